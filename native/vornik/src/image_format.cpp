@@ -1,0 +1,48 @@
+#include "image_format.h"
+
+#include <cstring>
+
+namespace vornik {
+namespace {
+
+// Takes the magic as a literal so that its length counts embedded zero bytes.
+template <std::size_t N>
+bool startsWith(std::span<const std::uint8_t> bytes, const char (&magic)[N], std::size_t offset = 0) {
+    const std::size_t n = N - 1;
+    return bytes.size() >= offset + n && std::memcmp(bytes.data() + offset, magic, n) == 0;
+}
+
+// TGA has no magic number; accept a header whose every field holds a value the format allows.
+bool looksLikeTga(std::span<const std::uint8_t> b) {
+    if (b.size() < 18) return false;
+    const unsigned idLength = b[0], colourMapType = b[1], imageType = b[2];
+    const unsigned width = b[12] | (b[13] << 8), height = b[14] | (b[15] << 8), depth = b[16];
+    (void)idLength;
+    const bool typeOk = imageType == 1 || imageType == 2 || imageType == 3 || imageType == 9 ||
+                        imageType == 10 || imageType == 11;
+    const bool mapOk = colourMapType == 0 || (colourMapType == 1 && (imageType == 1 || imageType == 9));
+    const bool depthOk = depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32;
+    return typeOk && mapOk && depthOk && width > 0 && height > 0;
+}
+
+} // namespace
+
+ImageFormat sniffFormat(std::span<const std::uint8_t> b) {
+    if (startsWith(b, "\xFF\xD8\xFF")) return ImageFormat::Jpeg;
+    if (startsWith(b, "\x89PNG\r\n\x1A\n")) return ImageFormat::Png;
+    if (startsWith(b, "RIFF") && startsWith(b, "WEBP", 8)) return ImageFormat::WebP;
+    if (startsWith(b, "GIF87a") || startsWith(b, "GIF89a")) return ImageFormat::Gif;
+    if (startsWith(b, "II*\0") || startsWith(b, "MM\0*")) return ImageFormat::Tiff;
+    // Raw containers of their own shape: Olympus ORF, Panasonic RW2, Fujifilm RAF, Minolta MRW,
+    // Canon CRW, ARRI, Sony SRF/SR2 variants and Leaf/Phase One headers are all left to LibRaw.
+    if (startsWith(b, "IIRO") || startsWith(b, "IIRS") || startsWith(b, "MMOR") ||
+        startsWith(b, "IIU\0") || startsWith(b, "FUJIFILM") || startsWith(b, "\0MRM") ||
+        startsWith(b, "HEAPCCDR", 6) || startsWith(b, "ARRI") || startsWith(b, "IIII") ||
+        startsWith(b, "MMMM"))
+        return ImageFormat::CameraRaw;
+    if (startsWith(b, "BM") && b.size() >= 26) return ImageFormat::Bmp;
+    if (looksLikeTga(b)) return ImageFormat::Tga;
+    return ImageFormat::Unknown;
+}
+
+} // namespace vornik

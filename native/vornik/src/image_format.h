@@ -1,0 +1,16 @@
+// Recognises an image format from the first bytes of a file, never from its name.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace vornik {
+
+enum class ImageFormat { Unknown, Jpeg, Png, Tiff, WebP, Bmp, Gif, Tga, CameraRaw };
+
+// `Tiff` covers every file with a TIFF header, which includes most camera raw formats (NEF, CR2,
+// ARW, DNG, ...): the caller asks LibRaw first and falls back to libtiff. `CameraRaw` is for raw
+// containers that are not TIFF-shaped (RAF, MRW, CRW, ARI, ORF and RW2 variants).
+ImageFormat sniffFormat(std::span<const std::uint8_t> bytes);
+
+} // namespace vornik

@@ -1,0 +1,4 @@
+#include "format_decoders.h"
+namespace vornik {
+GreyImage decodePng(Bytes) { return {}; }
+}

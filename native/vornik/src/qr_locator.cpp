@@ -1,0 +1,1 @@
+#include "qr_locator.h"

@@ -1,0 +1,2 @@
+// Finds QR codes in a grey image with zxing-cpp.
+#pragma once

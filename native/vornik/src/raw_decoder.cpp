@@ -1,0 +1,4 @@
+#include "raw_decoder.h"
+namespace vornik {
+bool decodeCameraRaw(Bytes, RawPicture&) { return false; }
+}

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Brindle need, skipping
+# those already present, so both README commands can start from a fresh Debian 12.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  # application
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev
+  # decoder: QR detection, camera raw, and the image formats
+  libzxing-dev libraw-dev libturbojpeg0-dev libjpeg62-turbo-dev libpng-dev libtiff-dev
+  libwebp-dev libgif-dev libstb-dev
+  # test fixtures and the programs the tests drive
+  libqrencode-dev xvfb xauth fonts-dejavu-core
+  # benchmark: the other readers and the decode floor
+  zxing-cpp-tools zbar-tools libjpeg-turbo-progs
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Missing packages: ${missing[*]}" >&2
+  echo "Run as root, or install them with: sudo apt-get install ${missing[*]}" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+apt-get install -y -q --no-install-recommends "${missing[@]}"

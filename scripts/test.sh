@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs the whole test suite twice: in the normal build
+# and in the AddressSanitizer + UndefinedBehaviorSanitizer build.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+
+run_suite() {
+  local dir=$1
+  shift
+  echo "== building $dir"
+  "$root/scripts/build.sh" "$dir" "$@"
+  echo "== testing $dir"
+  ctest --test-dir "$dir" --output-on-failure --timeout 600 -j "$(nproc)"
+}
+
+run_suite "$root/build"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+run_suite "$root/build-sanitize" -DBRINDLE_SANITIZE=ON -DBRINDLE_BENCH=OFF
+echo "== all tests passed in both builds"
