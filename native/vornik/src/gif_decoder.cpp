@@ -1,4 +1,6 @@
 #include "format_decoders.h"
 namespace vornik {
-GreyImage decodeGif(Bytes) { return {}; }
+GreyImage decodeGif(Bytes) {
+    return {};
 }
+} // namespace vornik

@@ -7,7 +7,8 @@ namespace {
 
 // Takes the magic as a literal so that its length counts embedded zero bytes.
 template <std::size_t N>
-bool startsWith(std::span<const std::uint8_t> bytes, const char (&magic)[N], std::size_t offset = 0) {
+bool startsWith(std::span<const std::uint8_t> bytes, const char (&magic)[N],
+                std::size_t offset = 0) {
     const std::size_t n = N - 1;
     return bytes.size() >= offset + n && std::memcmp(bytes.data() + offset, magic, n) == 0;
 }
@@ -20,7 +21,8 @@ bool looksLikeTga(std::span<const std::uint8_t> b) {
     (void)idLength;
     const bool typeOk = imageType == 1 || imageType == 2 || imageType == 3 || imageType == 9 ||
                         imageType == 10 || imageType == 11;
-    const bool mapOk = colourMapType == 0 || (colourMapType == 1 && (imageType == 1 || imageType == 9));
+    const bool mapOk =
+        colourMapType == 0 || (colourMapType == 1 && (imageType == 1 || imageType == 9));
     const bool depthOk = depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32;
     return typeOk && mapOk && depthOk && width > 0 && height > 0;
 }

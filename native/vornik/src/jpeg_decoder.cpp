@@ -1,5 +1,134 @@
+#include "decode_limits.h"
 #include "format_decoders.h"
+
+#include <csetjmp>
+#include <cstdio>
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jerror.h>
+#include <jpeglib.h>
+
 namespace vornik {
-GreyImage decodeJpeg(Bytes, int) { return {}; }
-Size jpegSize(Bytes) { return {}; }
+namespace {
+
+// A progressive JPEG may hold any number of scans, each a full pass over the coefficients; a
+// crafted file with thousands of them would take minutes. Real encoders write at most a dozen.
+constexpr long kMaxScans = 200;
+// Progressive and multi-scan files keep every coefficient in memory.
+constexpr long kMaxDecoderMemory = 1024L * 1024 * 1024;
+
+struct ErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+};
+
+void onError(j_common_ptr cinfo) {
+    auto* errors = reinterpret_cast<ErrorManager*>(cinfo->err);
+    std::longjmp(errors->jump, 1);
 }
+
+// Corrupt data warnings are common in real files and the decoder goes on regardless; stay silent.
+void onMessage(j_common_ptr, int) {}
+
+void onProgress(j_common_ptr cinfo) {
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->is_decompressor && d->input_scan_number > kMaxScans) onError(cinfo);
+}
+
+struct Decompressor {
+    jpeg_decompress_struct cinfo{};
+    ErrorManager errors{};
+    jpeg_progress_mgr progress{};
+
+    Decompressor() {
+        cinfo.err = jpeg_std_error(&errors.base);
+        errors.base.error_exit = onError;
+        errors.base.emit_message = onMessage;
+        errors.base.output_message = [](j_common_ptr) {};
+    }
+    ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
+};
+
+// Kept free of C++ objects with destructors between setjmp and the last longjmp: the caller owns
+// the output image, and a jump only abandons the work, it never skips a destructor.
+bool decodeInto(Decompressor& d, Bytes bytes, int scaleDenominator, GreyImage& out,
+                std::vector<JSAMPLE>& cmykRow, bool headerOnly) {
+    if (setjmp(d.errors.jump)) return false;
+    jpeg_create_decompress(&d.cinfo);
+    d.cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
+    d.progress.progress_monitor = onProgress;
+    d.cinfo.progress = &d.progress;
+    jpeg_mem_src(&d.cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    if (jpeg_read_header(&d.cinfo, TRUE) != JPEG_HEADER_OK) return false;
+    if (!dimensionsAcceptable(d.cinfo.image_width, d.cinfo.image_height)) return false;
+    if (headerOnly) {
+        out.width = static_cast<int>(d.cinfo.image_width);
+        out.height = static_cast<int>(d.cinfo.image_height);
+        return true;
+    }
+
+    // Only the luma plane is inverse-transformed; chroma is entropy-decoded and dropped.
+    d.cinfo.out_color_space = JCS_GRAYSCALE;
+    if (d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK)
+        d.cinfo.out_color_space = JCS_CMYK;
+    d.cinfo.scale_num = 1;
+    d.cinfo.scale_denom = static_cast<unsigned>(scaleDenominator);
+    d.cinfo.dct_method = JDCT_ISLOW;
+    d.cinfo.do_fancy_upsampling = FALSE;
+    d.cinfo.do_block_smoothing = FALSE;
+    jpeg_start_decompress(&d.cinfo);
+
+    const int width = static_cast<int>(d.cinfo.output_width);
+    const int height = static_cast<int>(d.cinfo.output_height);
+    const int components = d.cinfo.output_components;
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(static_cast<std::size_t>(width) * height);
+    if (components == 4) cmykRow.resize(static_cast<std::size_t>(width) * 4);
+
+    while (d.cinfo.output_scanline < d.cinfo.output_height) {
+        const int y = static_cast<int>(d.cinfo.output_scanline);
+        if (components == 1) {
+            JSAMPROW row = out.row(y);
+            jpeg_read_scanlines(&d.cinfo, &row, 1);
+        } else {
+            JSAMPROW row = cmykRow.data();
+            jpeg_read_scanlines(&d.cinfo, &row, 1);
+            // CMYK JPEGs come from Adobe software, which stores the channels inverted, so each
+            // value is already the light left after that ink.
+            std::uint8_t* grey = out.row(y);
+            for (int x = 0; x < width; ++x) {
+                const JSAMPLE* p = row + 4 * x;
+                grey[x] = static_cast<std::uint8_t>(lumaOf(p[0], p[1], p[2]) * p[3] / 255u);
+            }
+        }
+    }
+    jpeg_finish_decompress(&d.cinfo);
+    return true;
+}
+
+} // namespace
+
+GreyImage decodeJpeg(Bytes bytes, int scaleDenominator) {
+    if (scaleDenominator != 1 && scaleDenominator != 2 && scaleDenominator != 4 &&
+        scaleDenominator != 8)
+        return {};
+    GreyImage out;
+    std::vector<JSAMPLE> cmykRow;
+    try {
+        Decompressor d;
+        if (!decodeInto(d, bytes, scaleDenominator, out, cmykRow, false)) return {};
+    } catch (...) {
+        return {};
+    }
+    return out;
+}
+
+Size jpegSize(Bytes bytes) {
+    GreyImage header;
+    std::vector<JSAMPLE> unused;
+    Decompressor d;
+    if (!decodeInto(d, bytes, 1, header, unused, true)) return {};
+    return {header.width, header.height};
+}
+
+} // namespace vornik

@@ -1,4 +1,6 @@
 #include "format_decoders.h"
 namespace vornik {
-GreyImage decodePng(Bytes) { return {}; }
+GreyImage decodePng(Bytes) {
+    return {};
 }
+} // namespace vornik

@@ -1,1 +1,65 @@
 #include "qr_locator.h"
+
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
+#include <cmath>
+
+namespace vornik {
+namespace {
+
+double quadrilateralArea(const ZXing::Position& p) {
+    // Shoelace formula over the four corners.
+    double sum = 0;
+    for (int i = 0; i < 4; ++i) {
+        const auto& a = p[i];
+        const auto& b = p[(i + 1) % 4];
+        sum += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    return std::abs(sum) / 2;
+}
+
+GreyImage invertedCopy(const GreyImage& image) {
+    GreyImage out = image;
+    for (auto& v : out.pixels)
+        v = static_cast<std::uint8_t>(255 - v);
+    return out;
+}
+
+} // namespace
+
+ScanResult scanForQr(const GreyImage& image, const ScanOptions& options) {
+    ScanResult result;
+    if (image.empty()) return result;
+
+    GreyImage inverted;
+    const GreyImage& source = options.inverted ? (inverted = invertedCopy(image)) : image;
+
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::QRCode)
+        .setTryHarder(options.tryHarder)
+        .setTryRotate(false)    // finder patterns are found at any angle; rotation buys nothing
+        .setTryDownscale(false) // the caller owns the scale pyramid
+        .setBinarizer(options.binarization == Binarization::GlobalHistogram
+                          ? ZXing::Binarizer::GlobalHistogram
+                          : ZXing::Binarizer::LocalAverage)
+        .setReturnErrors(true);
+
+    const ZXing::ImageView view(source.pixels.data(), source.width, source.height,
+                                ZXing::ImageFormat::Lum);
+    for (const auto& symbol : ZXing::ReadBarcodes(view, hints)) {
+        if (symbol.format() != ZXing::BarcodeFormat::QRCode) continue;
+        if (!symbol.isValid()) {
+            result.codeLike = true;
+            continue;
+        }
+        const double area = quadrilateralArea(symbol.position());
+        if (!result.found || area > result.area) {
+            result.found = true;
+            result.text = symbol.text();
+            result.area = area;
+        }
+    }
+    return result;
+}
+
+} // namespace vornik

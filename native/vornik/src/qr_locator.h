@@ -1,2 +1,28 @@
-// Finds QR codes in a grey image with zxing-cpp.
+// Finds QR codes in a grey image with zxing-cpp, and reports whether anything code-like was seen.
 #pragma once
+
+#include "grey_image.h"
+
+#include <string>
+
+namespace vornik {
+
+enum class Binarization { LocalAverage, GlobalHistogram };
+
+struct ScanOptions {
+    Binarization binarization = Binarization::LocalAverage;
+    bool tryHarder = true; // scan every third row for finder patterns, not every few dozen
+    bool inverted = false; // light modules on a dark ground
+};
+
+struct ScanResult {
+    bool found = false;
+    std::string text; // of the largest code, when found
+    double area = 0;  // of that code, in pixels of the scanned image
+    // A symbol was located but could not be decoded: a larger scale or another pass may read it.
+    bool codeLike = false;
+};
+
+ScanResult scanForQr(const GreyImage& image, const ScanOptions& options);
+
+} // namespace vornik

@@ -1,10 +1,209 @@
 #include "qr_reader.h"
 
+#include "decode_limits.h"
 #include "file_bytes.h"
+#include "format_decoders.h"
+#include "grey_scaling.h"
+#include "image_format.h"
+#include "qr_locator.h"
+#include "raw_decoder.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <vector>
+#include <webp/decode.h>
 
 namespace vornik {
+namespace {
+
+// The pyramid's smallest level: a code of a tenth of the frame still has three pixels per module
+// here, and zxing scans it in a few milliseconds.
+constexpr int kSmallestSide = 700;
+// The first decode aims at this long side: a code of 3 % of a 24 MP frame keeps about two and a
+// half pixels per module, which zxing usually still reads.
+constexpr int kWorkingSide = 2000;
+// Below this many pixels every extra pass together costs less than one decode of a photograph.
+constexpr std::int64_t kCheapPixels = 2'500'000;
+// Codes in images this small are enlarged before a last attempt.
+constexpr int kTinySide = 480;
+
+int longSide(const GreyImage& image) {
+    return std::max(image.width, image.height);
+}
+
+// What a file decodes to: a JPEG or WebP stream that can be decoded at a chosen scale, or an
+// image that its format only gives at full size.
+class Picture {
+  public:
+    static std::optional<Picture> open(Bytes bytes, ImageFormat format);
+
+    int fullLongSide() const { return std::max(width_, height_); }
+    std::int64_t fullPixels() const { return static_cast<std::int64_t>(width_) * height_; }
+
+    // The picture with each side divided by `denominator` (1, 2, 4 or 8).
+    GreyImage at(int denominator) const {
+        switch (kind_) {
+        case Kind::Jpeg:
+            return decodeJpeg(encoded_, denominator);
+        case Kind::WebP:
+            return decodeWebP(encoded_, denominator);
+        case Kind::Decoded: {
+            GreyImage image = decoded_;
+            for (int d = denominator; d > 1; d /= 2)
+                image = halved(image);
+            return image;
+        }
+        }
+        return {};
+    }
+
+  private:
+    enum class Kind { Jpeg, WebP, Decoded };
+    Kind kind_ = Kind::Decoded;
+    Bytes encoded_;
+    std::vector<std::uint8_t> ownedEncoded_; // a raw file's JPEG preview
+    GreyImage decoded_;
+    int width_ = 0;
+    int height_ = 0;
+
+    static std::optional<Picture> fromJpeg(Bytes bytes) {
+        const Size size = jpegSize(bytes);
+        if (size.width <= 0) return std::nullopt;
+        Picture p;
+        p.kind_ = Kind::Jpeg;
+        p.encoded_ = bytes;
+        p.width_ = size.width;
+        p.height_ = size.height;
+        return p;
+    }
+
+    static std::optional<Picture> fromImage(GreyImage image) {
+        if (image.empty()) return std::nullopt;
+        Picture p;
+        p.width_ = image.width;
+        p.height_ = image.height;
+        p.decoded_ = std::move(image);
+        return p;
+    }
+
+    static std::optional<Picture> fromRaw(Bytes bytes) {
+        RawPicture raw;
+        if (!decodeCameraRaw(bytes, raw)) return std::nullopt;
+        if (raw.jpeg.empty()) return fromImage(std::move(raw.image));
+        auto p = fromJpeg(raw.jpeg);
+        if (!p) return std::nullopt;
+        // A moved vector keeps its buffer, so `encoded_` stays valid when the picture moves.
+        p->ownedEncoded_ = std::move(raw.jpeg);
+        p->encoded_ = p->ownedEncoded_;
+        return p;
+    }
+};
+
+std::optional<Picture> Picture::open(Bytes bytes, ImageFormat format) {
+    switch (format) {
+    case ImageFormat::Jpeg:
+        return fromJpeg(bytes);
+    case ImageFormat::WebP: {
+        int width = 0, height = 0;
+        if (!WebPGetInfo(bytes.data(), bytes.size(), &width, &height)) return std::nullopt;
+        if (!dimensionsAcceptable(width, height)) return std::nullopt;
+        Picture p;
+        p.kind_ = Kind::WebP;
+        p.encoded_ = bytes;
+        p.width_ = width;
+        p.height_ = height;
+        return p;
+    }
+    case ImageFormat::Png:
+        return fromImage(decodePng(bytes));
+    case ImageFormat::Gif:
+        return fromImage(decodeGif(bytes));
+    case ImageFormat::Bmp:
+        return fromImage(decodeBmp(bytes));
+    case ImageFormat::Tga:
+        return fromImage(decodeTga(bytes));
+    case ImageFormat::CameraRaw:
+        return fromRaw(bytes);
+    case ImageFormat::Tiff:
+        // Most camera raw formats are TIFF inside; a plain TIFF is what LibRaw turns down.
+        if (auto raw = fromRaw(bytes)) return raw;
+        return fromImage(decodeTiff(bytes));
+    case ImageFormat::Unknown:
+        break;
+    }
+    return std::nullopt;
+}
+
+class Search {
+  public:
+    explicit Search(ReadMode mode) : thorough_(mode == ReadMode::Thorough) {}
+
+    // Scans one image with the passes that this mode and the image's cost allow; true when a
+    // code was read.
+    bool scan(const GreyImage& image, bool cheap) {
+        if (image.empty()) return false;
+        if (attempt(image, {})) return true;
+        if (!(thorough_ || cheap || lastCodeLike_)) return false;
+        if (attempt(image, {.binarization = Binarization::GlobalHistogram})) return true;
+        if (!(thorough_ || cheap)) return false;
+        if (attempt(image, {.inverted = true})) return true;
+        if (longSide(image) < kTinySide) {
+            const GreyImage bigger = enlarged(image, 2);
+            if (attempt(bigger, {})) return true;
+            if (attempt(bigger, {.binarization = Binarization::GlobalHistogram})) return true;
+        }
+        return false;
+    }
+
+    bool sawCodeLike() const { return codeLike_; }
+    bool thorough() const { return thorough_; }
+    const std::string& text() const { return text_; }
+
+  private:
+    bool thorough_;
+    bool codeLike_ = false;
+    bool lastCodeLike_ = false;
+    std::string text_;
+
+    bool attempt(const GreyImage& image, const ScanOptions& options) {
+        const ScanResult r = scanForQr(image, options);
+        lastCodeLike_ = r.codeLike;
+        codeLike_ = codeLike_ || r.codeLike;
+        if (r.found) text_ = r.text;
+        return r.found;
+    }
+};
+
+std::string readPicture(const Picture& picture, ReadMode mode) {
+    Search search(mode);
+    const bool cheap = picture.fullPixels() <= kCheapPixels;
+
+    int denominator = 1;
+    while (denominator < 8 && picture.fullLongSide() / (denominator * 2) >= kWorkingSide)
+        denominator *= 2;
+
+    // Decode once at the working scale and build the smaller levels in memory: for JPEG, the
+    // entropy decoding that every scale pays dominates the cost.
+    std::vector<GreyImage> levels;
+    levels.push_back(picture.at(denominator));
+    if (levels.back().empty()) return {};
+    while (longSide(levels.back()) / 2 >= kSmallestSide)
+        levels.push_back(halved(levels.back()));
+
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level)
+        if (search.scan(*level, cheap)) return search.text();
+
+    // Full resolution costs a second, larger decode and a scan four times the size; pay it only
+    // where something code-like was seen, or where the caller asked for thoroughness.
+    while (denominator > 1 && (search.thorough() || search.sawCodeLike())) {
+        denominator /= 2;
+        if (search.scan(picture.at(denominator), cheap)) return search.text();
+    }
+    return {};
+}
+
+} // namespace
 
 ReadMode parseReadMode(const char* option) {
     return option && std::strcmp(option, "1") == 0 ? ReadMode::Thorough : ReadMode::Fast;
@@ -16,6 +215,14 @@ std::string readQrFromFile(const char* path, ReadMode mode) {
     return readQrFromBytes(*bytes, mode);
 }
 
-std::string readQrFromBytes(std::span<const std::uint8_t>, ReadMode) { return {}; }
+std::string readQrFromBytes(std::span<const std::uint8_t> bytes, ReadMode mode) {
+    try {
+        const auto picture = Picture::open(bytes, sniffFormat(bytes));
+        if (!picture) return {};
+        return readPicture(*picture, mode);
+    } catch (...) {
+        return {};
+    }
+}
 
 } // namespace vornik

@@ -1,7 +1,6 @@
 // The C boundary: no exception crosses it, and the answer lives in a per-thread buffer.
-#include "vornik/read_qr.h"
-
 #include "qr_reader.h"
+#include "vornik/read_qr.h"
 
 #include <string>
 

@@ -1,4 +1,6 @@
 #include "format_decoders.h"
 namespace vornik {
-GreyImage decodeTiff(Bytes) { return {}; }
+GreyImage decodeTiff(Bytes) {
+    return {};
 }
+} // namespace vornik

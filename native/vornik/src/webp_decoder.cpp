@@ -1,4 +1,6 @@
 #include "format_decoders.h"
 namespace vornik {
-GreyImage decodeWebP(Bytes, int) { return {}; }
+GreyImage decodeWebP(Bytes, int) {
+    return {};
 }
+} // namespace vornik

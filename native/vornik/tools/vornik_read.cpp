@@ -12,11 +12,20 @@ std::string escaped(const char* text) {
     std::string out;
     for (const char* p = text; *p; ++p) {
         switch (*p) {
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\\': out += "\\\\"; break;
-        default: out += *p;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        default:
+            out += *p;
         }
     }
     return out;
@@ -41,9 +50,12 @@ int main(int argc, char** argv) {
             ++first;
             break;
         }
-        if (std::strcmp(argv[first], "--time") == 0) timed = true;
-        else if (std::strcmp(argv[first], "--thorough") == 0) option = "1";
-        else return usage();
+        if (std::strcmp(argv[first], "--time") == 0)
+            timed = true;
+        else if (std::strcmp(argv[first], "--thorough") == 0)
+            option = "1";
+        else
+            return usage();
     }
     if (first >= argc) return usage();
 
