@@ -1,5 +1,6 @@
 #include "qr_reader.h"
 
+#include "code_candidates.h"
 #include "decode_limits.h"
 #include "file_bytes.h"
 #include "format_decoders.h"
@@ -20,9 +21,10 @@ namespace {
 // The pyramid's smallest level: a code of a tenth of the frame still has three pixels per module
 // here, and zxing scans it in a few milliseconds.
 constexpr int kSmallestSide = 700;
-// The first decode aims at this long side: a code of 3 % of a 24 MP frame keeps about two and a
-// half pixels per module, which zxing usually still reads.
-constexpr int kWorkingSide = 2000;
+// The first decode is the smallest DCT scale with at least this long side: 1/4 of a 24 MP frame.
+// Codes that are too small to read there still stand out as busy regions, which are then decoded
+// again at twice the scale, and only they are scanned.
+constexpr int kWorkingSide = 1400;
 // Below this many pixels every extra pass together costs less than one decode of a photograph.
 constexpr std::int64_t kCheapPixels = 2'500'000;
 // Codes in images this small are enlarged before a last attempt.
@@ -194,11 +196,21 @@ std::string readPicture(const Picture& picture, ReadMode mode) {
     for (auto level = levels.rbegin(); level != levels.rend(); ++level)
         if (search.scan(*level, cheap)) return search.text();
 
-    // Full resolution costs a second, larger decode and a scan four times the size; pay it only
-    // where something code-like was seen, or where the caller asked for thoroughness.
-    while (denominator > 1 && (search.thorough() || search.sawCodeLike())) {
+    // Larger scales cost a second, larger decode. Pay for it only where the working scale showed
+    // something: a located but unreadable symbol (scan the whole larger image), or busy regions
+    // (scan just those), unless the caller asked for thoroughness.
+    const std::vector<Region> regions = codeCandidates(levels.front());
+    for (int factor = 2; denominator > 1; factor *= 2) {
+        const bool whole = search.thorough() || search.sawCodeLike();
+        if (!whole && regions.empty()) break;
         denominator /= 2;
-        if (search.scan(picture.at(denominator), cheap)) return search.text();
+        const GreyImage larger = picture.at(denominator);
+        if (whole) {
+            if (search.scan(larger, cheap)) return search.text();
+            continue;
+        }
+        for (const Region& region : regions)
+            if (search.scan(cropped(larger, scaledUp(region, factor)), true)) return search.text();
     }
     return {};
 }
