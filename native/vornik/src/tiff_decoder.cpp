@@ -68,8 +68,15 @@ int closeTiff(thandle_t) {
 toff_t sizeTiff(thandle_t handle) {
     return static_cast<TiffSource*>(handle)->bytes.size();
 }
-int mapTiff(thandle_t, void**, toff_t*) {
-    return 0;
+// libtiff reads a mapped file in place, and never writes to it: it maps real files read-only.
+// Reading through the procedures instead is not only slower but, in libtiff 4.5, refuses every
+// uncompressed tile whose size is not a multiple of 1024 bytes.
+int mapTiff(thandle_t handle, void** base, toff_t* size) {
+    const Bytes bytes = static_cast<TiffSource*>(handle)->bytes;
+    if (bytes.empty()) return 0;
+    *base = const_cast<std::uint8_t*>(bytes.data());
+    *size = bytes.size();
+    return 1;
 }
 void unmapTiff(thandle_t, void*, toff_t) {}
 
@@ -95,9 +102,8 @@ std::unique_ptr<TIFF, TiffCloser> openFromMemory(TiffSource& source) {
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), ignoreTiffMessage, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), ignoreTiffMessage, nullptr);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxTiffAllocation);
-    // "m": read through our procedures rather than mapping; the bytes are already in memory.
     return std::unique_ptr<TIFF, TiffCloser>(
-        TIFFClientOpenExt("memory", "rm", &source, readTiff, writeTiff, seekTiff, closeTiff,
+        TIFFClientOpenExt("memory", "r", &source, readTiff, writeTiff, seekTiff, closeTiff,
                           sizeTiff, mapTiff, unmapTiff, options.get()));
 }
 
@@ -107,6 +113,15 @@ std::unique_ptr<TIFF, TiffCloser> openFromMemory(TiffSource& source) {
 bool isMirrored(std::uint16_t orientation) {
     return orientation == ORIENTATION_TOPRIGHT || orientation == ORIENTATION_BOTLEFT ||
            orientation == ORIENTATION_LEFTTOP || orientation == ORIENTATION_RIGHTBOT;
+}
+
+// libtiff hands out colour multiplied by alpha (alpha 255 where the file has none): it multiplies
+// unassociated alpha itself, except in one case, interleaved 8-bit grey, where it passes the
+// file's grey through as it is.
+bool greyKeepsStraightAlpha(const TIFFRGBAImage& rgba) {
+    const bool grey =
+        rgba.photometric == PHOTOMETRIC_MINISBLACK || rgba.photometric == PHOTOMETRIC_MINISWHITE;
+    return grey && rgba.isContig && rgba.bitspersample == 8 && rgba.alpha == EXTRASAMPLE_UNASSALPHA;
 }
 
 GreyImage readFirstImage(TIFF* tiff) {
@@ -126,6 +141,7 @@ GreyImage readFirstImage(TIFF* tiff) {
     // libtiff's flipping, which would otherwise act within each band rather than the image.
     rgba.req_orientation = rgba.orientation;
     const bool mirrored = isMirrored(rgba.orientation);
+    const bool straightAlpha = greyKeepsStraightAlpha(rgba);
 
     // A band is one strip or one row of tiles, so that no strip is decoded twice; only where that
     // exceeds the budget is it cut, at a multiple of 4 rows to keep chroma subsampling whole.
@@ -160,10 +176,10 @@ GreyImage readFirstImage(TIFF* tiff) {
             std::uint8_t* out = image.row(static_cast<int>(top + r));
             for (std::uint32_t x = 0; x < width; ++x) {
                 const std::uint32_t abgr = in[x];
-                // libtiff hands out colour already multiplied by alpha, whichever kind the file
-                // holds, and alpha 255 where it has none.
-                const std::uint8_t grey = premultipliedOverWhite(
-                    lumaOf(TIFFGetR(abgr), TIFFGetG(abgr), TIFFGetB(abgr)), TIFFGetA(abgr));
+                const unsigned luma = lumaOf(TIFFGetR(abgr), TIFFGetG(abgr), TIFFGetB(abgr));
+                const unsigned alpha = TIFFGetA(abgr);
+                const std::uint8_t grey =
+                    straightAlpha ? overWhite(luma, alpha) : premultipliedOverWhite(luma, alpha);
                 out[mirrored ? width - 1 - x : x] = grey;
             }
         }
