@@ -25,6 +25,18 @@ GreyImage invertedCopy(const GreyImage& image) {
     return out;
 }
 
+ZXing::Binarizer binarizerFor(Binarization b) {
+    switch (b) {
+    case Binarization::GlobalHistogram:
+        return ZXing::Binarizer::GlobalHistogram;
+    case Binarization::FixedThreshold:
+        return ZXing::Binarizer::FixedThreshold;
+    case Binarization::LocalAverage:
+        break;
+    }
+    return ZXing::Binarizer::LocalAverage;
+}
+
 } // namespace
 
 ScanResult scanForQr(const GreyImage& image, const ScanOptions& options) {
@@ -39,13 +51,12 @@ ScanResult scanForQr(const GreyImage& image, const ScanOptions& options) {
         .setTryHarder(options.tryHarder)
         .setTryRotate(false)    // finder patterns are found at any angle; rotation buys nothing
         .setTryDownscale(false) // the caller owns the scale pyramid
-        .setBinarizer(options.binarization == Binarization::GlobalHistogram
-                          ? ZXing::Binarizer::GlobalHistogram
-                          : ZXing::Binarizer::LocalAverage)
+        .setBinarizer(binarizerFor(options.binarization))
         .setReturnErrors(true);
 
-    const ZXing::ImageView view(source.pixels.data(), source.width, source.height,
-                                ZXing::ImageFormat::Lum);
+    const ZXing::ImageView view =
+        ZXing::ImageView(source.pixels.data(), source.width, source.height, ZXing::ImageFormat::Lum)
+            .rotated(options.quarterTurn ? 90 : 0);
     for (const auto& symbol : ZXing::ReadBarcodes(view, hints)) {
         if (symbol.format() != ZXing::BarcodeFormat::QRCode) continue;
         if (!symbol.isValid()) {

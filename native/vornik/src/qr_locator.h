@@ -7,12 +7,15 @@
 
 namespace vornik {
 
-enum class Binarization { LocalAverage, GlobalHistogram };
+enum class Binarization { LocalAverage, GlobalHistogram, FixedThreshold };
 
 struct ScanOptions {
     Binarization binarization = Binarization::LocalAverage;
     bool tryHarder = true; // scan every third row for finder patterns, not every few dozen
     bool inverted = false; // light modules on a dark ground
+    // Scanned a quarter turn round: zxing looks for finder patterns along rows first, and a
+    // warped code that defeats one direction sometimes yields to the other.
+    bool quarterTurn = false;
 };
 
 struct ScanResult {

@@ -149,11 +149,19 @@ class Search {
         if (!(thorough_ || cheap || lastCodeLike_)) return false;
         if (attempt(image, {.binarization = Binarization::GlobalHistogram})) return true;
         if (!(thorough_ || cheap)) return false;
+        // The passes below each read a few more of the hard photographs (warped cards, texture
+        // inside the modules, tiny prints) that the two above miss; on a small image they cost
+        // less together than one decode of a photograph.
         if (attempt(image, {.inverted = true})) return true;
+        if (attempt(image, {.binarization = Binarization::GlobalHistogram, .quarterTurn = true}))
+            return true;
+        if (attempt(halved(image), {.binarization = Binarization::GlobalHistogram})) return true;
         if (longSide(image) < kTinySide) {
             const GreyImage bigger = enlarged(image, 2);
             if (attempt(bigger, {})) return true;
             if (attempt(bigger, {.binarization = Binarization::GlobalHistogram})) return true;
+            if (attempt(enlarged(image, 3), {.binarization = Binarization::FixedThreshold}))
+                return true;
         }
         return false;
     }
