@@ -34,8 +34,8 @@ void Renamer::_renameOne() {
     if (_nextToRead >= _state.files.size()) return;
     const std::shared_ptr<UIFile> file = _state.files.at(_nextToRead);
     ++_nextToRead;
-    // Its file was moved by an earlier run, so there is nothing left at its listed path to read.
-    // A record whose rename failed still has its file there and is read again.
+    // Grouped by an earlier real run: its file has moved, or kept its name, and is not read again.
+    // A record whose rename failed still has its file at its listed path and is read again.
     if (file->renamed && !file->dryRun && file->diskRename != DiskRename::Failed) {
         _handleFileComplete();
         return;
