@@ -59,15 +59,15 @@ void TestEndToEnd::initTestCase() {
     QVERIFY(_originals.isValid());
     std::uint32_t seed = 1;
     for (const auto& [name, code] : photos) {
-        fixtures::PhotoSpec spec;
-        spec.seed = seed++;
+        fixtures::PhotoSpec photo;
+        photo.seed = seed++;
         if (!code.isEmpty()) {
             fixtures::QrPlacement card;
             card.text = code.toStdString();
             card.widthFraction = 0.3;
-            spec.qr = card;
+            photo.qr = card;
         }
-        QVERIFY(fixtures::writeImage(fixtures::makePhoto(spec), fixtures::FileFormat::Jpeg,
+        QVERIFY(fixtures::writeImage(fixtures::makePhoto(photo), fixtures::FileFormat::Jpeg,
                                      _originals.filePath(name).toStdString()));
     }
 }
