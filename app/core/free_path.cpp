@@ -1,0 +1,25 @@
+#include "core/free_path.h"
+
+#include "core/paths.h"
+
+#include <QFileInfo>
+
+namespace brindle {
+
+QString freePath(const QString& folder, const QString& name,
+                 const std::function<bool(const QString&)>& taken) {
+    const QString stem = withoutExtension(name);
+    const QString extension = extensionOf(name);
+    QString candidate = joinPath(folder, name);
+    for (qint64 n = 2; taken(candidate); ++n)
+        candidate =
+            joinPath(folder, QStringLiteral("%1 (%2)%3").arg(stem, QString::number(n), extension));
+    return candidate;
+}
+
+bool existsOnDisk(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+} // namespace brindle

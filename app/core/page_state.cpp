@@ -1,0 +1,30 @@
+#include "core/page_state.h"
+
+#include "core/renamer.h"
+
+namespace brindle {
+
+PageState::PageState()
+    : extensions{"jpg", "jpeg", "png", "bmp", "gif", "tga", "tiff", "webp", "mrw", "arw",
+                 "srf", "sr2",  "mef", "orf", "srw", "erf", "kdc",  "dcs",  "rw2", "raf",
+                 "dcr", "pef",  "crw", "iiq", "3fr", "nrw", "nef",  "mos",  "cr2", "ari"},
+      formatController(QStringLiteral("{qr} {file-name}")),
+      _renamer(std::make_unique<Renamer>(*this)) {}
+
+PageState::~PageState() = default;
+
+void PageState::setState(const std::function<void()>& change) {
+    if (change) change();
+    if (_changeAnnounced) return;
+    _changeAnnounced = true;
+    // Queued on this object, so it is dropped unrun if the page goes first.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            _changeAnnounced = false;
+            emit changed();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace brindle

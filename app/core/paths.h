@@ -1,0 +1,26 @@
+// The path rules that every part of the run agrees on: plain POSIX texts, taken apart by hand so
+// that no file-system lookup or platform convention changes a name.
+#pragma once
+
+#include <QString>
+
+namespace brindle {
+
+// Last component of `path`, trailing separators ignored ("/a/b.jpg/" gives "b.jpg").
+QString lastComponent(const QString& path);
+
+// Extension of a file name, from its last "." to its end, dot included. A name without a dot, or
+// whose only dot is its first character (".42"), has none.
+QString extensionOf(const QString& name);
+
+// The name without its extension.
+QString withoutExtension(const QString& name);
+
+// All of `path` but its last component: "/a/b.jpg" gives "/a", "/b.jpg" gives "/", and a bare
+// name gives ".".
+QString folderOf(const QString& path);
+
+// `folder` and `name` with one "/" between them.
+QString joinPath(const QString& folder, const QString& name);
+
+} // namespace brindle

@@ -1,0 +1,163 @@
+#include "core/renamer.h"
+
+#include "core/free_path.h"
+#include "core/name_template.h"
+#include "core/page_state.h"
+#include "core/paths.h"
+#include "core/run_figures.h"
+#include "core/ui_file.h"
+
+#include <QDebug>
+#include <QThread>
+
+namespace brindle {
+
+Renamer::Renamer(PageState& state)
+    : _state(state), _workers(workersFor(QThread::idealThreadCount())) {}
+
+void Renamer::setWorkers(qint64 workers) {
+    _workers = std::max<qint64>(1, workers);
+}
+
+void Renamer::start(const QString& format) {
+    _format = format;
+    _nextToRead = 0;
+    _completeCount = 0;
+    _nextToRename = 0;
+    _givenPaths.clear();
+    for (qint64 i = 0; i < _workers; ++i)
+        _renameOne();
+}
+
+void Renamer::_renameOne() {
+    if (!_state.running) return;
+    if (_nextToRead >= _state.files.size()) return;
+    const std::shared_ptr<UIFile> file = _state.files.at(_nextToRead);
+    ++_nextToRead;
+    // Grouped by an earlier real run: its file has moved, or kept its name, and is not read again.
+    // A record whose rename failed still has its file at its listed path and is read again.
+    if (file->renamed && !file->dryRun && file->diskRename != DiskRename::Failed) {
+        _handleFileComplete();
+        return;
+    }
+    _reader.read_qr(file->path(),
+                    [this, file](const ReadResult& result) { _handleRead(file, result); });
+}
+
+void Renamer::_handleRead(const std::shared_ptr<UIFile>& file, const ReadResult& result) {
+    if (!result.ok) {
+        // A failed read counts as a read that found no code; only the console hears of it.
+        qWarning().noquote() << "Reading the QR code of" << file->path()
+                             << "failed:" << result.error;
+    } else if (_state.running) {
+        if (!result.text.isEmpty()) file->setQr(result.text);
+        _maybeRename();
+    }
+
+    if (!_state.running) return;
+    file->complete = true;
+    file->dryRun = _state.dryRun;
+    _state.outsideSetState();
+    _handleFileComplete();
+}
+
+void Renamer::_handleFileComplete() {
+    _incrementComplete();
+    _maybeRename();
+    _maybeStopRunning();
+    _renameOne();
+}
+
+void Renamer::_incrementComplete() {
+    ++_completeCount;
+    _state.progress = progressPercent(_completeCount, _state.files.size());
+    _state.outsideSetState();
+}
+
+void Renamer::_maybeStopRunning() {
+    if (_completeCount >= _state.files.size()) _stopRunning();
+}
+
+void Renamer::_stopRunning() {
+    if (!_state.running) return;
+    _state.running = false;
+    _state.outsideSetState();
+}
+
+void Renamer::_maybeRename() {
+    // Reads complete in any order, so one completion can make several groups closable at once;
+    // closing only the first would leave the others unnamed when the run then ends.
+    while (_closeNextGroup()) {
+    }
+}
+
+bool Renamer::_closeNextGroup() {
+    const auto& files = _state.files;
+    const qint64 count = files.size();
+    const auto hasQr = [&files](qint64 k) { return !files.at(k)->qr().isEmpty(); };
+
+    qint64 first = _nextToRename;
+    // Files before the first code belong to no group and keep their names.
+    if (_nextToRename == 0)
+        while (first < count && files.at(first)->complete && !hasQr(first))
+            ++first;
+    if (first >= count || !hasQr(first)) return false;
+
+    qint64 end = first + 1;
+    while (end < count && files.at(end)->complete && !hasQr(end))
+        ++end;
+    // A file still being read could yet bring a code of its own, so the group's end is unknown.
+    if (end < count && !hasQr(end)) return false;
+
+    const QString qr = files.at(first)->qr();
+    for (qint64 k = first; k < end; ++k) {
+        const std::shared_ptr<UIFile> file = files.at(k);
+        file->renamed = true;
+        _renameFile(file, qr);
+    }
+    _nextToRename = end;
+    _state.outsideSetState();
+    return true;
+}
+
+void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr) {
+    // Moved (or moving) by an earlier run: its listed path is empty now, and giving it another
+    // new name would lose the way back for Undo.
+    if (file->diskRename == DiskRename::Done || file->diskRename == DiskRename::Pending) {
+        _givenPaths.insert(file->newPath());
+        _givenPaths.insert(file->path());
+        return;
+    }
+    const std::optional<QString> name = composeName(_format, file->name(), file->fileNumber(), qr);
+    if (!name) return;
+
+    const QString from = file->path();
+    const QString to = freePath(folderOf(from), *name, [this, &from](const QString& path) {
+        return _givenPaths.contains(path) || (path != from && existsOnDisk(path));
+    });
+    // The old name stays reserved too: Undo must find it free to rename the file back.
+    _givenPaths.insert(to);
+    _givenPaths.insert(from);
+    file->setNewPath(to);
+    file->diskRename = DiskRename::None;
+    file->renameError.clear();
+    if (_state.dryRun || to == from) return;
+
+    file->diskRename = DiskRename::Pending;
+    _diskRenames.rename(
+        from, to, [this, file, to](const QString& error) { _handleDiskRename(file, to, error); });
+}
+
+void Renamer::_handleDiskRename(const std::shared_ptr<UIFile>& file, const QString& to,
+                                const QString& error) {
+    if (error.isEmpty()) {
+        file->diskRename = DiskRename::Done;
+    } else {
+        file->diskRename = DiskRename::Failed;
+        file->renameError = error;
+        qWarning().noquote() << "Renaming" << file->path() << "to" << to << "failed:" << error;
+    }
+    _state.outsideSetState();
+}
+
+} // namespace brindle

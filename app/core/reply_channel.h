@@ -1,0 +1,85 @@
+// Runs blocking jobs on the shared thread pool and hands each answer back, as an event on the
+// owner's thread, to the callback given with the job. Once the owner is gone the answers go
+// nowhere: a job that outlives it never touches it.
+#pragma once
+
+#include <QObject>
+#include <QThreadPool>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+namespace brindle {
+
+namespace detail {
+
+// Where a worker posts its answer. The owner closes the gate before it goes away; the lock makes
+// "still open, so post" and "close" exclude each other, so nothing is ever posted to a receiver
+// that is being destroyed. Events posted before the close die with the receiver, unrun.
+class ReplyGate {
+  public:
+    explicit ReplyGate(QObject* receiver) : _receiver(receiver) {}
+
+    void close();
+
+    template <class Call> void post(Call&& call) {
+        const std::lock_guard lock(_mutex);
+        if (_receiver != nullptr)
+            QMetaObject::invokeMethod(_receiver, std::forward<Call>(call), Qt::QueuedConnection);
+    }
+
+  private:
+    std::mutex _mutex;
+    QObject* _receiver;
+};
+
+} // namespace detail
+
+template <class Answer> class ReplyChannel {
+  public:
+    // Runs on a pool thread. It must not throw, and it must work only on what it holds by value.
+    using Job = std::function<Answer()>;
+    // Runs on the channel's thread. It may hold anything of that thread.
+    using Done = std::function<void(Answer)>;
+
+    ReplyChannel() : _gate(std::make_shared<detail::ReplyGate>(&_receiver)) {}
+    ~ReplyChannel() { _gate->close(); }
+    ReplyChannel(const ReplyChannel&) = delete;
+    ReplyChannel& operator=(const ReplyChannel&) = delete;
+
+    // `done` runs exactly once, with the answer of `job`, unless this channel is destroyed first.
+    // The callback stays on this thread meanwhile, so whatever it holds is never released on a
+    // pool thread.
+    void start(Job job, Done done) {
+        const quint64 id = ++_lastId;
+        _pending.emplace(id, std::move(done));
+        QThreadPool::globalInstance()->start([gate = _gate, this, id, job = std::move(job)] {
+            Answer answer = job();
+            // `this` is only followed on the owner's thread, where the event runs only while
+            // the receiver, and with it this channel, still exists.
+            gate->post([this, id, answer = std::move(answer)]() mutable {
+                _deliver(id, std::move(answer));
+            });
+        });
+    }
+
+    // Jobs started whose answers have not been handed on yet.
+    qsizetype pendingCount() const { return qsizetype(_pending.size()); }
+
+  private:
+    void _deliver(quint64 id, Answer answer) {
+        const auto found = _pending.find(id);
+        if (found == _pending.end()) return;
+        Done done = std::move(found->second);
+        _pending.erase(found);
+        done(std::move(answer));
+    }
+
+    QObject _receiver;
+    std::shared_ptr<detail::ReplyGate> _gate;
+    std::unordered_map<quint64, Done> _pending;
+    quint64 _lastId = 0;
+};
+
+} // namespace brindle

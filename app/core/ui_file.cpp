@@ -1,0 +1,41 @@
+#include "core/ui_file.h"
+
+#include "core/paths.h"
+
+namespace brindle {
+
+UIFile::UIFile(const QString& path) {
+    setPath(path);
+}
+
+void UIFile::setPath(const QString& path) {
+    _path = path;
+    _name = lastComponent(path);
+    _fileNumber = _extractFileNumber(path);
+    bool fits = false;
+    const qint64 value = _fileNumber.toLongLong(&fits, 10);
+    _intFileNumber = fits ? value : 0;
+}
+
+void UIFile::setQr(const QString& text) {
+    _qr = text;
+    qrController.setText(text);
+}
+
+bool UIFile::renamedOnDisk() const {
+    return renamed && !dryRun && diskRename == DiskRename::Done && !_newPath.isEmpty();
+}
+
+QString UIFile::_extractFileNumber(const QString& path) {
+    // ASCII digits only: a regular expression's \d would also take other scripts' digits.
+    const QString base = withoutExtension(lastComponent(path));
+    qsizetype end = base.size();
+    while (end > 0 && !(base.at(end - 1) >= u'0' && base.at(end - 1) <= u'9'))
+        --end;
+    qsizetype start = end;
+    while (start > 0 && base.at(start - 1) >= u'0' && base.at(start - 1) <= u'9')
+        --start;
+    return base.mid(start, end - start);
+}
+
+} // namespace brindle

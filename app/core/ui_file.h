@@ -1,0 +1,64 @@
+// One listed image file: where it is, the number in its name, its QR text, the new path a run gave
+// it, and what became of the rename on disk.
+#pragma once
+
+#include "core/text_holder.h"
+
+#include <QString>
+
+namespace brindle {
+
+// What the file system said about the one disk rename of a record. Only `Done` means the file
+// now lives at `newPath`.
+enum class DiskRename {
+    None,    // nothing asked of the disk (never grouped, dry run, or the name stayed)
+    Pending, // asked, not answered yet
+    Done,    // the file system confirmed it
+    Failed,  // refused; the file is still at `path`, and `renameError` says why
+};
+
+class UIFile {
+  public:
+    explicit UIFile(const QString& path);
+    UIFile(const UIFile&) = delete;
+    UIFile& operator=(const UIFile&) = delete;
+
+    // The path as listed. A run never changes it, so after a disk rename it names the old place.
+    const QString& path() const { return _path; }
+    void setPath(const QString& path);
+
+    const QString& name() const { return _name; }
+    const QString& newPath() const { return _newPath; }
+    void setNewPath(const QString& path) { _newPath = path; }
+    // The last digit run of the name without its extension, leading zeros kept.
+    const QString& fileNumber() const { return _fileNumber; }
+    // 0 when there is no digit run, and also when the run is too long for 64 bits: such a name
+    // sorts with the unnumbered ones rather than refusing the whole intake.
+    qint64 intFileNumber() const { return _intFileNumber; }
+    const QString& qr() const { return _qr; }
+    // Keeps the QR cell showing the same text.
+    void setQr(const QString& text);
+
+    // True only when the file system confirmed that this record's file now lives at `newPath`:
+    // the one case in which Undo has something to rename back.
+    bool renamedOnDisk() const;
+
+    static QString _extractFileNumber(const QString& path);
+
+    bool dryRun = false;   // the page's dry-run flag when this record's read last completed
+    bool complete = false; // its read completed in a run
+    bool renamed = false;  // it became a member of a closed group (also in dry run)
+    TextHolder qrController;
+    DiskRename diskRename = DiskRename::None;
+    QString renameError; // the file system's reason, when `diskRename` is `Failed`
+
+  private:
+    QString _path;
+    QString _name;
+    QString _newPath;
+    QString _fileNumber;
+    qint64 _intFileNumber = 0;
+    QString _qr;
+};
+
+} // namespace brindle

@@ -1,0 +1,83 @@
+#include "core/vornik.h"
+
+#include <QStringDecoder>
+#include <dlfcn.h>
+#include <optional>
+
+namespace brindle {
+
+namespace {
+
+QString loaderError(const char* fallback) {
+    const char* error = dlerror();
+    return QString::fromLocal8Bit(error != nullptr ? error : fallback);
+}
+
+} // namespace
+
+const char* Vornik::libraryFileName() {
+#ifdef __APPLE__
+    return "libvornik.dylib";
+#else
+    return "libvornik.so";
+#endif
+}
+
+Vornik::Vornik() {
+    // dlopen itself, not QLibrary: the loader searches the runpath of the object that calls it,
+    // and that must be the code that links this bridge, not Qt's own library. The handle is never
+    // closed: a pool thread may still be inside the decoder when a Vornik goes away.
+    void* library = dlopen(libraryFileName(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr)
+        throw VornikLoadError(loaderError("cannot open the QR decoder").toStdString());
+    void* symbol = dlsym(library, "read_qr_ffi");
+    if (symbol == nullptr)
+        throw VornikLoadError(loaderError("the QR decoder has no read_qr_ffi").toStdString());
+    readQr = reinterpret_cast<ReadQrFn>(symbol);
+}
+
+Vornik::~Vornik() = default;
+
+void Vornik::read_qr(const QString& path, std::function<void(const ReadResult&)> done) {
+    if (!_replies) _replies = std::make_unique<ReplyChannel<ReadResult>>();
+    _replies->start([path] { return read_qr_isolate(path, 0); },
+                    [done = std::move(done)](ReadResult result) { done(result); });
+}
+
+qsizetype Vornik::pendingReads() const {
+    return _replies ? _replies->pendingCount() : 0;
+}
+
+Vornik& Vornik::instance() {
+    thread_local std::optional<Vornik> slot;
+    if (!slot) slot.emplace();
+    return *slot;
+}
+
+QString Vornik::read_qr_ffi(const QString& path, qint64 option) {
+    // QByteArray keeps a zero byte after its data, so both arguments are NUL-terminated UTF-8.
+    const QByteArray pathBytes = path.toUtf8();
+    const QByteArray optionBytes = QByteArray::number(option);
+    const char* answer = instance().readQr(pathBytes.constData(), optionBytes.constData());
+    if (answer == nullptr) throw std::runtime_error("the QR decoder answered with a null pointer");
+    // Strict: a text that is not UTF-8 is an error rather than a name with replacement
+    // characters, and a leading byte-order mark is part of the code's text.
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                      QStringConverter::Flag::ConvertInitialBom);
+    QString text = decode(QByteArrayView(answer, qsizetype(qstrlen(answer))));
+    if (decode.hasError())
+        throw std::runtime_error("the QR decoder answered with text that is not UTF-8");
+    return text;
+}
+
+ReadResult Vornik::read_qr_isolate(const QString& path, qint64 option) {
+    try {
+        return ReadResult::success(read_qr_ffi(path, option));
+    } catch (const std::exception& error) {
+        return ReadResult::failure(QString::fromUtf8(error.what()));
+    } catch (...) {
+        return ReadResult::failure(QStringLiteral("unknown error"));
+    }
+}
+
+} // namespace brindle

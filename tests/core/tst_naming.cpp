@@ -1,0 +1,202 @@
+// New names: the template's tokens and extension rules, the path rules they rest on, and the
+// numbered suffix that keeps a new name from landing on a taken one.
+#include "core/free_path.h"
+#include "core/name_template.h"
+#include "core/paths.h"
+
+#include <QSet>
+#include <QTest>
+
+class TestNaming : public QObject {
+    Q_OBJECT
+  private slots:
+    void compose_data();
+    void compose();
+    void pathParts_data();
+    void pathParts();
+    void freePathSuffix_data();
+    void freePathSuffix();
+};
+
+void TestNaming::compose_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("fileNumber");
+    QTest::addColumn<QString>("qr");
+    QTest::addColumn<QString>("expected"); // "-" when the file keeps its name
+
+    QTest::newRow("qr and name") << "{qr} {file-name}"
+                                 << "IMG_0042.JPG"
+                                 << "0042"
+                                 << "LOT7"
+                                 << "LOT7 IMG_0042.JPG";
+    QTest::newRow("number keeps zeros") << "{qr}-{file-number}"
+                                        << "DSC_0042.nef"
+                                        << "0042"
+                                        << "LOT7"
+                                        << "LOT7-0042.nef";
+    QTest::newRow("extension in template, other case") << "{qr}.jpg"
+                                                       << "a.JPG"
+                                                       << ""
+                                                       << "LOT7"
+                                                       << "LOT7.jpg";
+    QTest::newRow("no qr token, name holds code") << "{file-name} done"
+                                                  << "LOT7_001.jpg"
+                                                  << "001"
+                                                  << "LOT7"
+                                                  << "-";
+    QTest::newRow("no qr token") << "{file-name} done"
+                                 << "IMG_002.jpg"
+                                 << "002"
+                                 << "LOT7"
+                                 << "IMG_002 done.jpg";
+    QTest::newRow("extension case kept") << "{qr}"
+                                         << "IMG_1.JpG"
+                                         << "1"
+                                         << "LOT7"
+                                         << "LOT7.JpG";
+    QTest::newRow("no extension") << "{qr} {file-name}"
+                                  << "README"
+                                  << ""
+                                  << "LOT7"
+                                  << "LOT7 README";
+    QTest::newRow("only dot first") << "{qr}{file-name}"
+                                    << ".42"
+                                    << "42"
+                                    << "LOT7"
+                                    << "LOT7.42";
+    QTest::newRow("every occurrence") << "{qr}{qr}-{file-number}{file-number}"
+                                      << "a7.png"
+                                      << "7"
+                                      << "K"
+                                      << "KK-77.png";
+    QTest::newRow("qr text not trimmed") << "{qr}|{file-name}"
+                                         << "a.jpg"
+                                         << ""
+                                         << " K "
+                                         << " K |a.jpg";
+    // Passes run in order, so tokens brought in by an earlier pass are expanded by a later one.
+    QTest::newRow("qr text holds name token") << "{qr}"
+                                              << "IMG_9.jpg"
+                                              << "9"
+                                              << "x{file-name}"
+                                              << "xIMG_9.jpg";
+    QTest::newRow("qr text holds number token") << "{qr}"
+                                                << "IMG_9.jpg"
+                                                << "9"
+                                                << "n{file-number}"
+                                                << "n9.jpg";
+    QTest::newRow("name holds number token") << "{file-name}"
+                                             << "a{file-number}7.jpg"
+                                             << "7"
+                                             << "K"
+                                             << "a77.jpg";
+    QTest::newRow("qr token after expansion not re-expanded") << "{file-name}"
+                                                              << "{qr}1.jpg"
+                                                              << "1"
+                                                              << "K"
+                                                              << "{qr}1.jpg";
+    QTest::newRow("slash in qr") << "{qr} {file-name}"
+                                 << "a.jpg"
+                                 << ""
+                                 << "../up"
+                                 << "-";
+    QTest::newRow("slash in qr, template without it") << "{file-name} x"
+                                                      << "a.jpg"
+                                                      << ""
+                                                      << "a/b"
+                                                      << "a x.jpg";
+    QTest::newRow("empty template") << ""
+                                    << "a.jpg"
+                                    << ""
+                                    << "K"
+                                    << ".jpg";
+    QTest::newRow("empty template, no extension") << ""
+                                                  << "README"
+                                                  << ""
+                                                  << "K"
+                                                  << "-";
+}
+
+void TestNaming::compose() {
+    QFETCH(QString, format);
+    QFETCH(QString, name);
+    QFETCH(QString, fileNumber);
+    QFETCH(QString, qr);
+    QFETCH(QString, expected);
+    const std::optional<QString> result = brindle::composeName(format, name, fileNumber, qr);
+    QCOMPARE(result.value_or("-"), expected);
+}
+
+void TestNaming::pathParts_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("extension");
+
+    QTest::newRow("plain") << "/a/b/IMG_1.jpg"
+                           << "/a/b"
+                           << "IMG_1.jpg"
+                           << ".jpg";
+    QTest::newRow("in root") << "/IMG_1.jpg"
+                             << "/"
+                             << "IMG_1.jpg"
+                             << ".jpg";
+    QTest::newRow("bare name") << "IMG_1.jpg"
+                               << "."
+                               << "IMG_1.jpg"
+                               << ".jpg";
+    QTest::newRow("trailing separators") << "/a//b.tar.gz//"
+                                         << "/a"
+                                         << "b.tar.gz"
+                                         << ".gz";
+    QTest::newRow("dot file") << "/a/.hidden"
+                              << "/a"
+                              << ".hidden"
+                              << "";
+    QTest::newRow("dot at end") << "/a/b."
+                                << "/a"
+                                << "b."
+                                << ".";
+}
+
+void TestNaming::pathParts() {
+    QFETCH(QString, path);
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QString, extension);
+    QCOMPARE(brindle::folderOf(path), folder);
+    QCOMPARE(brindle::lastComponent(path), name);
+    QCOMPARE(brindle::extensionOf(name), extension);
+    QCOMPARE(brindle::withoutExtension(name) + extension, name);
+    QCOMPARE(brindle::joinPath(folder, name), folder == "/" ? "/" + name : folder + "/" + name);
+}
+
+void TestNaming::freePathSuffix_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("taken"); // names in /f
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("free") << "K a.jpg" << QStringList{"K b.jpg"} << "/f/K a.jpg";
+    QTest::newRow("taken") << "K.jpg" << QStringList{"K.jpg"} << "/f/K (2).jpg";
+    QTest::newRow("next free") << "K.JPG" << QStringList{"K.JPG", "K (2).JPG", "K (3).JPG"}
+                               << "/f/K (4).JPG";
+    QTest::newRow("gap is used") << "K.jpg" << QStringList{"K.jpg", "K (3).jpg"} << "/f/K (2).jpg";
+    QTest::newRow("no extension") << "K" << QStringList{"K"} << "/f/K (2)";
+    QTest::newRow("dot file") << ".K" << QStringList{".K"} << "/f/.K (2)";
+    QTest::newRow("percent signs") << "%1%2.jpg" << QStringList{"%1%2.jpg"} << "/f/%1%2 (2).jpg";
+}
+
+void TestNaming::freePathSuffix() {
+    QFETCH(QString, name);
+    QFETCH(QStringList, taken);
+    QFETCH(QString, expected);
+    QSet<QString> paths;
+    for (const QString& t : taken)
+        paths.insert("/f/" + t);
+    QCOMPARE(brindle::freePath("/f", name, [&](const QString& p) { return paths.contains(p); }),
+             expected);
+}
+
+QTEST_GUILESS_MAIN(TestNaming)
+#include "tst_naming.moc"

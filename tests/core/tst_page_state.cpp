@@ -1,0 +1,45 @@
+// PageState: rebuild requests apply at once and are announced once per turn of the event loop.
+#include "core/page_state.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using brindle::PageState;
+
+class TestPageState : public QObject {
+    Q_OBJECT
+  private slots:
+    void rebuildRequestsCoalesce();
+    void announcementDiesWithPage();
+};
+
+void TestPageState::rebuildRequestsCoalesce() {
+    PageState state;
+    QCOMPARE(state.progress, -1);
+    QCOMPARE(state.formatController.text(), QString("{qr} {file-name}"));
+    QSignalSpy changed(&state, &PageState::changed);
+
+    state.setState([&] { state.dryRun = true; });
+    QVERIFY(state.dryRun); // applied before the request returns
+    state.outsideSetState();
+    state.setState([&] { state.progress = 5; });
+    QCOMPARE(changed.count(), 0);
+
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.count(), 1);
+
+    // A request after the announcement is announced anew.
+    state.outsideSetState();
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.count(), 2);
+}
+
+void TestPageState::announcementDiesWithPage() {
+    auto state = std::make_unique<PageState>();
+    state->outsideSetState();
+    state.reset();
+    QCoreApplication::processEvents(); // the queued announcement must not reach a dead page
+}
+
+QTEST_GUILESS_MAIN(TestPageState)
+#include "tst_page_state.moc"

@@ -1,0 +1,292 @@
+// Runs over real files, with the fake decoder answering: exactly the grouped files are renamed,
+// to the template's names; a dry run touches nothing; no file is ever replaced, a taken name gets
+// a numbered suffix, a refused rename shows as failed, and no file is lost or changed.
+#include "core/page_state.h"
+#include "core/renamer.h"
+#include "fake_decoder.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+using brindle::DiskRename;
+using brindle::PageState;
+using brindle::UIFile;
+
+class TestRenamerDisk : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void run_data();
+    void run();
+    void failedRename_data();
+    void failedRename();
+    void secondRunSkipsRenamedFiles();
+    void closingDuringRun();
+
+  private:
+    QTemporaryDir _decoderDir;
+};
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// Names in `folder`, sorted.
+QStringList names(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden, QDir::Name);
+}
+
+// Hashes of every file under `folder`, sorted: renames change names, never this.
+QStringList contentHashes(const QString& folder) {
+    QStringList hashes;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(file.fileName()));
+        hashes.append(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+    }
+    hashes.sort();
+    return hashes;
+}
+
+// A page listing `fileNames` in `folder`, the files written with distinct contents, and the fake
+// decoder answering `codes` for them.
+void listFiles(PageState& state, const QString& folder, const QStringList& fileNames,
+               const QStringList& codes, QList<fake_decoder::Answer>& table) {
+    for (qsizetype i = 0; i < fileNames.size(); ++i) {
+        const QString path = folder + '/' + fileNames[i];
+        writeFile(path, "photo " + fileNames[i].toUtf8());
+        state.files.append(std::make_shared<UIFile>(path));
+        table.append({fileNames[i], 0, codes.value(i)});
+    }
+}
+
+void runToEnd(PageState& state, const QString& format) {
+    state.running = true;
+    state.renamer().start(format);
+    QTRY_VERIFY_WITH_TIMEOUT(!state.running && state.renamer().pendingRenames() == 0, 20000);
+}
+
+// Marks a folder immutable, so that even root cannot rename inside it, until destroyed.
+class ImmutableFolder {
+  public:
+    explicit ImmutableFolder(const QString& path)
+        : _fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY)) {
+        if (_fd < 0 || ::ioctl(_fd, FS_IOC_GETFLAGS, &_flags) != 0) return;
+        int flags = _flags | FS_IMMUTABLE_FL;
+        _set = ::ioctl(_fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ~ImmutableFolder() {
+        if (_set) ::ioctl(_fd, FS_IOC_SETFLAGS, &_flags);
+        if (_fd >= 0) ::close(_fd);
+    }
+    bool isSet() const { return _set; }
+
+  private:
+    int _fd;
+    int _flags = 0;
+    bool _set = false;
+};
+
+} // namespace
+
+void TestRenamerDisk::initTestCase() {
+    QVERIFY(_decoderDir.isValid());
+    fake_decoder::useFolder(_decoderDir.path());
+}
+
+void TestRenamerDisk::run_data() {
+    QTest::addColumn<bool>("dryRun");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("unlisted"); // files in the folder that the page does not list
+    QTest::addColumn<QStringList>("newNames"); // per listed file; "-": no new path
+
+    const QStringList groups{"-", "K1 IMG_0002.JPG", "K1 IMG_0003.JPG", "K2 IMG_0004.jpg",
+                             "K2 IMG_0005.nef"};
+    QTest::newRow("real run") << false << "{qr} {file-name}" << QStringList{} << groups;
+    QTest::newRow("dry run") << true << "{qr} {file-name}" << QStringList{} << groups;
+
+    // Taken by an unlisted file, and by an earlier file of the same run.
+    const QStringList suffixed{"-", "K1 (2).JPG", "K1 (3).JPG", "K2.jpg", "K2.nef"};
+    QTest::newRow("collisions") << false << "{qr}" << QStringList{"K1.JPG"} << suffixed;
+    QTest::newRow("collisions, dry run") << true << "{qr}" << QStringList{"K1.JPG"} << suffixed;
+    // A file whose new name is its own name is not in its own way, and nothing is asked of the
+    // disk for it.
+    QTest::newRow("names unchanged")
+        << false << "{file-name}" << QStringList{}
+        << QStringList{"-", "IMG_0002.JPG", "IMG_0003.JPG", "IMG_0004.jpg", "IMG_0005.nef"};
+}
+
+void TestRenamerDisk::run() {
+    QFETCH(bool, dryRun);
+    QFETCH(QString, format);
+    QFETCH(QStringList, unlisted);
+    QFETCH(QStringList, newNames);
+
+    QTemporaryDir photos;
+    const QStringList fileNames{"IMG_0001.jpg", "IMG_0002.JPG", "IMG_0003.JPG", "IMG_0004.jpg",
+                                "IMG_0005.nef"};
+    PageState state;
+    QList<fake_decoder::Answer> table;
+    listFiles(state, photos.path(), fileNames, {"", "K1", "", "K2", ""}, table);
+    fake_decoder::answer(table);
+    for (const QString& name : unlisted)
+        writeFile(photos.filePath(name), "unlisted " + name.toUtf8());
+    const QStringList namesBefore = names(photos.path());
+    const QStringList hashesBefore = contentHashes(photos.path());
+
+    state.dryRun = dryRun;
+    state.renamer().setWorkers(2);
+    runToEnd(state, format);
+
+    QStringList expectedOnDisk = unlisted;
+    for (qsizetype i = 0; i < fileNames.size(); ++i) {
+        const UIFile& file = *state.files[i];
+        const bool grouped = newNames[i] != "-";
+        const bool moves = grouped && !dryRun && newNames[i] != fileNames[i];
+        QCOMPARE(file.newPath(), grouped ? photos.filePath(newNames[i]) : QString());
+        QCOMPARE(file.renamed, grouped);
+        QCOMPARE(file.diskRename, moves ? DiskRename::Done : DiskRename::None);
+        QCOMPARE(file.renamedOnDisk(), moves);
+        QVERIFY(file.renameError.isEmpty());
+        expectedOnDisk.append(grouped ? newNames[i] : fileNames[i]);
+        // The content moved with its name.
+        if (moves) {
+            QFile moved(file.newPath());
+            QVERIFY(moved.open(QIODevice::ReadOnly));
+            QCOMPARE(moved.readAll(), "photo " + fileNames[i].toUtf8());
+        }
+    }
+    expectedOnDisk.sort();
+    QCOMPARE(names(photos.path()), dryRun ? namesBefore : expectedOnDisk);
+    QCOMPARE(contentHashes(photos.path()), hashesBefore);
+}
+
+void TestRenamerDisk::failedRename_data() {
+    QTest::addColumn<bool>("immutableFolder"); // else the listed file is gone before the run
+
+    QTest::newRow("file gone") << false;
+    QTest::newRow("folder refuses renames") << true;
+}
+
+void TestRenamerDisk::failedRename() {
+    QFETCH(bool, immutableFolder);
+
+    // Two folders in one list: renames in `good` succeed, those in `bad` are refused.
+    QTemporaryDir root;
+    const QString good = root.filePath("good");
+    const QString bad = root.filePath("bad");
+    QVERIFY(QDir().mkpath(good) && QDir().mkpath(bad));
+    PageState state;
+    QList<fake_decoder::Answer> table;
+    listFiles(state, good, {"IMG_1.jpg", "IMG_2.jpg"}, {"K1", ""}, table);
+    listFiles(state, bad, {"IMG_3.jpg", "IMG_4.jpg"}, {"", ""}, table);
+    listFiles(state, good, {"IMG_5.jpg"}, {"K2"}, table);
+    fake_decoder::answer(table);
+
+    std::optional<ImmutableFolder> lock;
+    if (immutableFolder) {
+        lock.emplace(bad);
+        if (!lock->isSet())
+            QSKIP("cannot mark a folder immutable here (needs root on ext4 or similar)");
+    } else {
+        QVERIFY(QFile::remove(bad + "/IMG_4.jpg"));
+    }
+    const QStringList hashesBefore = contentHashes(root.path());
+
+    state.renamer().setWorkers(2);
+    runToEnd(state, "{qr} {file-name}");
+    lock.reset();
+
+    QCOMPARE(state.progress, 100);
+    for (const auto& file : std::as_const(state.files)) {
+        const bool refused =
+            file->path() == bad + "/IMG_4.jpg" || (immutableFolder && file->path().startsWith(bad));
+        QVERIFY(file->renamed);
+        QCOMPARE(file->diskRename, refused ? DiskRename::Failed : DiskRename::Done);
+        QCOMPARE(file->renameError.isEmpty(), !refused);
+        QCOMPARE(file->renamedOnDisk(), !refused);
+        // The failed file keeps the name it was given, so the row can show what was refused.
+        const QString code = file->name() == "IMG_5.jpg" ? "K2 " : "K1 ";
+        QCOMPARE(file->newPath(), QFileInfo(file->path()).path() + '/' + code + file->name());
+        QCOMPARE(QFile::exists(file->newPath()), !refused);
+    }
+    const QStringList leftInBad =
+        immutableFolder ? QStringList{"IMG_3.jpg", "IMG_4.jpg"} : QStringList{"K1 IMG_3.jpg"};
+    QCOMPARE(names(bad), leftInBad);
+    QCOMPARE(contentHashes(root.path()), hashesBefore);
+}
+
+void TestRenamerDisk::secondRunSkipsRenamedFiles() {
+    // First run: IMG_2 is gone, so its rename fails; the others are renamed.
+    QTemporaryDir photos;
+    PageState state;
+    QList<fake_decoder::Answer> table;
+    listFiles(state, photos.path(), {"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg"}, {"K1", "", ""}, table);
+    fake_decoder::answer(table);
+    QVERIFY(QFile::rename(photos.filePath("IMG_2.jpg"), photos.filePath("aside")));
+    state.renamer().setWorkers(1);
+    runToEnd(state, "{qr} {file-name}");
+    QCOMPARE(state.files[1]->diskRename, DiskRename::Failed);
+
+    // Second run, with the file back and another template: the files already moved are not
+    // read or renamed again and keep their names; the one that failed is renamed.
+    QVERIFY(QFile::rename(photos.filePath("aside"), photos.filePath("IMG_2.jpg")));
+    fake_decoder::answer(table);
+    runToEnd(state, "{qr}-{file-number}");
+
+    for (const QByteArray& call : fake_decoder::calls())
+        QVERIFY2(call.startsWith(photos.filePath("IMG_2.jpg").toUtf8()), call.constData());
+    QCOMPARE(state.files[0]->newPath(), photos.filePath("K1 IMG_1.jpg"));
+    QCOMPARE(state.files[1]->newPath(), photos.filePath("K1-2.jpg"));
+    QCOMPARE(state.files[2]->newPath(), photos.filePath("K1 IMG_3.jpg"));
+    for (const auto& file : std::as_const(state.files)) {
+        QCOMPARE(file->diskRename, DiskRename::Done);
+        QVERIFY(file->renameError.isEmpty());
+    }
+    QCOMPARE(names(photos.path()), (QStringList{"K1 IMG_1.jpg", "K1 IMG_3.jpg", "K1-2.jpg"}));
+    QCOMPARE(state.progress, 100);
+}
+
+void TestRenamerDisk::closingDuringRun() {
+    // The page goes while reads are in flight and renames may be under way: nothing that
+    // answers later may reach it, and no file may be lost.
+    QTemporaryDir photos;
+    auto state = std::make_unique<PageState>();
+    QList<fake_decoder::Answer> table;
+    listFiles(*state, photos.path(), {"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "IMG_4.jpg"},
+              {"K1", "K2", "", ""}, table);
+    table[2].delayMs = 300;
+    table[3].delayMs = 300;
+    fake_decoder::answer(table);
+    const QStringList hashesBefore = contentHashes(photos.path());
+
+    state->renamer().setWorkers(2);
+    state->running = true;
+    state->renamer().start("{qr} {file-name}");
+    // Wait until the two slow reads are running, then close.
+    QTRY_COMPARE_WITH_TIMEOUT(fake_decoder::calls().size(), 4, 10000);
+    state.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(names(photos.path()).size(), 4);
+    QCOMPARE(contentHashes(photos.path()), hashesBefore);
+}
+
+QTEST_GUILESS_MAIN(TestRenamerDisk)
+#include "tst_renamer_disk.moc"
