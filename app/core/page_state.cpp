@@ -27,4 +27,22 @@ void PageState::setState(const std::function<void()>& change) {
         Qt::QueuedConnection);
 }
 
+// Placeholders until the page commands and intake are built; the screen already calls them.
+void PageState::_toggleRunning() { setState([this] { running = !running; }); }
+void PageState::_toggleDryrun() { setState([this] { dryRun = !dryRun; }); }
+void PageState::_closeFiles() { setState([this] { files.clear(); }); }
+void PageState::_undo() {}
+void PageState::_insertFormatter(const QString& token) {
+    formatController.setText(formatController.text() + token);
+}
+void PageState::_browseFiles() {}
+void PageState::_browseDirectory() {}
+void PageState::_onDragEntered() {
+    if (!running) setState([this] { dragging = true; });
+}
+void PageState::_onDragExited() {
+    if (!running) setState([this] { dragging = false; });
+}
+void PageState::_onDrop(const QStringList&) {}
+
 } // namespace brindle

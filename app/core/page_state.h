@@ -16,6 +16,11 @@ namespace brindle {
 
 class Renamer;
 
+// The file table's scroll position, held by the state so that a rebuild keeps it.
+struct ScrollPosition {
+    int offset = 0; // pixels from the top
+};
+
 class PageState : public QObject {
     Q_OBJECT
   public:
@@ -32,6 +37,21 @@ class PageState : public QObject {
 
     Renamer& renamer() { return *_renamer; }
 
+    // Page commands, called by the screen's controls and by the command line.
+    void _toggleRunning();
+    void _toggleDryrun();
+    void _closeFiles();
+    void _undo();
+    void _insertFormatter(const QString& token);
+
+    // File intake: the two dialogs, and the drop area's three events. The drag handlers act only
+    // while no run is in progress.
+    void _browseFiles();
+    void _browseDirectory();
+    void _onDragEntered();
+    void _onDragExited();
+    void _onDrop(const QStringList& paths);
+
     QList<std::shared_ptr<UIFile>> files;
     const QStringList extensions;
     bool running = false;
@@ -39,6 +59,7 @@ class PageState : public QObject {
     bool dragging = false;
     qint64 progress = -1; // percentage of the current or last run; -1 before any
     TextHolder formatController;
+    ScrollPosition scrollController;
 
   signals:
     // The state changed: the screen rebuilds from it, the command line reports it.
