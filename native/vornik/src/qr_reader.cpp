@@ -155,7 +155,6 @@ class Search {
         if (attempt(image, {.inverted = true})) return true;
         if (attempt(image, {.binarization = Binarization::GlobalHistogram, .quarterTurn = true}))
             return true;
-        if (attempt(halved(image), {.binarization = Binarization::GlobalHistogram})) return true;
         if (longSide(image) < kTinySide) {
             const GreyImage bigger = enlarged(image, 2);
             if (attempt(bigger, {})) return true;
