@@ -139,6 +139,17 @@ def package_version(package):
         return "?"
 
 
+def source_revision():
+    try:
+        head = subprocess.run(["git", "-C", ROOT, "rev-parse", "--short", "HEAD"], check=True,
+                              capture_output=True, text=True).stdout.strip()
+        dirty = subprocess.run(["git", "-C", ROOT, "status", "--porcelain", "--untracked-files=no"],
+                               check=True, capture_output=True, text=True).stdout.strip()
+        return head + (" with uncommitted changes" if dirty else "")
+    except (OSError, subprocess.CalledProcessError):
+        return "unknown"
+
+
 def cpu_model():
     try:
         with open("/proc/cpuinfo") as f:
@@ -336,7 +347,7 @@ def main():
         [f"Command: `{command}`", "",
          f"Date: {datetime.date.today().isoformat()}. Machine: {os.cpu_count()} processors "
          f"(`nproc`), {cpu_model()}, {platform.system()} {platform.release()}. "
-         f"Readers: {versions}.", "",
+         f"vornik-read built from commit {source_revision()}; {versions}.", "",
          f"Corpus: {corpus_description(corpus, entries)}", "",
          *table, "", *notes])
     print(block)
