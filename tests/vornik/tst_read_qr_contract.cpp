@@ -1,0 +1,337 @@
+// The promises of libvornik's C entry point beyond reading codes: any input, however broken or
+// hostile, answers with text (empty for no code) without crashing, blocking or allocating
+// without bound, and the answer is safe to use from several threads at once.
+#include "photo_fixtures.h"
+#include "read_qr_call.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <barrier>
+#include <cstring>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace fixtures;
+
+Q_DECLARE_METATYPE(fixtures::FileFormat)
+
+namespace {
+
+QByteArray fileContents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool saveBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Deterministic filler that is no image of anything.
+QByteArray noise(qsizetype size, std::uint32_t seed) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& b : bytes) {
+        seed = seed * 1664525u + 1013904223u;
+        b = static_cast<char>(seed >> 24);
+    }
+    return bytes;
+}
+
+void putBe32(QByteArray& bytes, qsizetype at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>(v >> (24 - 8 * i));
+}
+
+void putBe16(QByteArray& bytes, qsizetype at, std::uint32_t v) {
+    bytes[at] = static_cast<char>(v >> 8);
+    bytes[at + 1] = static_cast<char>(v);
+}
+
+void putLe16(QByteArray& bytes, qsizetype at, std::uint32_t v) {
+    bytes[at] = static_cast<char>(v);
+    bytes[at + 1] = static_cast<char>(v >> 8);
+}
+
+void putLe32(QByteArray& bytes, qsizetype at, std::uint32_t v) {
+    putLe16(bytes, at, v & 0xFFFF);
+    putLe16(bytes, at + 2, v >> 16);
+}
+
+std::uint32_t crc32(const char* data, qsizetype size) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (qsizetype i = 0; i < size; ++i) {
+        crc ^= static_cast<std::uint8_t>(data[i]);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A grey TIFF whose only strip is 64 bytes long, under a header that claims `width` x `height`.
+QByteArray tiffClaiming(std::uint32_t width, std::uint32_t height) {
+    struct Field {
+        std::uint16_t tag, type;
+        std::uint32_t value;
+    };
+    const Field fields[] = {{256, 4, width}, {257, 4, height}, {258, 3, 8},
+                            {259, 3, 1},     {262, 3, 1},      {273, 4, 8},
+                            {277, 3, 1},     {278, 4, height}, {279, 4, 64}};
+    QByteArray bytes("II*\0\0\0\0\0", 8);
+    bytes += noise(64, 9);
+    putLe32(bytes, 4, static_cast<std::uint32_t>(bytes.size()));
+    QByteArray ifd(2 + 12 * std::size(fields) + 4, '\0');
+    putLe16(ifd, 0, std::size(fields));
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        putLe16(ifd, 2 + 12 * i, fields[i].tag);
+        putLe16(ifd, 4 + 12 * i, fields[i].type);
+        putLe32(ifd, 6 + 12 * i, 1);
+        putLe32(ifd, 10 + 12 * i, fields[i].value);
+    }
+    return bytes + ifd;
+}
+
+} // namespace
+
+class TestReadQrContract : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void unreadableInputGivesEmptyText_data();
+    void unreadableInputGivesEmptyText();
+    void truncatedFileGivesEmptyOrTrueText_data();
+    void truncatedFileGivesEmptyOrTrueText();
+    void giganticDimensionsAreRefused_data();
+    void giganticDimensionsAreRefused();
+    void fifoDoesNotBlock();
+    void nullArgumentsDoNotCrash();
+    void concurrentCallsKeepTheirOwnAnswers();
+
+  private:
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    QString writeFixture(FileFormat format, const std::string& text, const QString& name,
+                         std::uint32_t seed = 3);
+
+    QTemporaryDir dir_;
+    QMap<FileFormat, QString> withCode_; // one photo with kText per format
+};
+
+namespace {
+const std::string kText = "contract card 17";
+}
+
+QString TestReadQrContract::writeFixture(FileFormat format, const std::string& text,
+                                         const QString& name, std::uint32_t seed) {
+    PhotoSpec spec;
+    spec.width = 800;
+    spec.height = 533;
+    spec.seed = seed;
+    spec.qr = QrPlacement{text, 0.35, 0.5, 0.5, 10.0};
+    const QString file = path(name + '.' + QString::fromStdString(defaultExtension(format)));
+    if (!writeImage(makePhoto(spec), format, file.toStdString()))
+        qFatal("cannot write %s", qPrintable(file));
+    return file;
+}
+
+void TestReadQrContract::initTestCase() {
+    QVERIFY(dir_.isValid());
+    for (FileFormat format : {FileFormat::Jpeg, FileFormat::Png, FileFormat::Tiff, FileFormat::WebP,
+                              FileFormat::Bmp, FileFormat::Gif, FileFormat::Tga, FileFormat::Dng})
+        withCode_[format] = writeFixture(format, kText, "with code");
+}
+
+void TestReadQrContract::unreadableInputGivesEmptyText_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("missing file") << path("missing.jpg");
+    QVERIFY(saveBytes(path("empty.jpg"), {}));
+    QTest::newRow("empty file") << path("empty.jpg");
+    QVERIFY(QDir(dir_.path()).mkpath("folder.jpg"));
+    QTest::newRow("folder") << path("folder.jpg");
+    QVERIFY(saveBytes(path("text.jpg"), "This is a note, not a photograph.\n"));
+    QTest::newRow("text named .jpg") << path("text.jpg");
+    QVERIFY(saveBytes(path("noise.png"), noise(100000, 1)));
+    QTest::newRow("random bytes named .png") << path("noise.png");
+    QVERIFY(saveBytes(path("noise.nef"), noise(100000, 2)));
+    QTest::newRow("random bytes named .nef") << path("noise.nef");
+
+    // A real header followed by garbage: the decoders get past the signature and must fail
+    // cleanly further in. The header lengths keep each format's opening structures whole.
+    const std::pair<FileFormat, int> headers[] = {
+        {FileFormat::Jpeg, 620}, {FileFormat::Png, 33}, {FileFormat::Tiff, 8},
+        {FileFormat::WebP, 30},  {FileFormat::Bmp, 54}, {FileFormat::Gif, 13 + 768},
+        {FileFormat::Tga, 18},   {FileFormat::Dng, 8}};
+    for (const auto& [format, headerSize] : headers) {
+        const QString extension = QString::fromStdString(defaultExtension(format));
+        QByteArray bytes = fileContents(withCode_[format]);
+        const QByteArray garbage = noise(bytes.size() - headerSize, headerSize);
+        bytes.replace(headerSize, garbage.size(), garbage);
+        const QString file = path("garbage body." + extension);
+        QVERIFY(saveBytes(file, bytes));
+        QTest::addRow("%s header, garbage body", qPrintable(extension)) << file;
+    }
+}
+
+void TestReadQrContract::unreadableInputGivesEmptyText() {
+    QFETCH(QString, file);
+    QCOMPARE(readQr(file), QByteArray());
+    QCOMPARE(readQr(file, "1"), QByteArray());
+}
+
+// A decoder may read what survives of a truncated file, so the code may still come out when
+// the cut falls after it; what it must never do is crash or answer anything else. A cut inside
+// the first bytes leaves no picture at all.
+void TestReadQrContract::truncatedFileGivesEmptyOrTrueText_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("mayHoldCode");
+    for (const auto& [format, original] : withCode_.asKeyValueRange()) {
+        const QByteArray bytes = fileContents(original);
+        const QString extension = QString::fromStdString(defaultExtension(format));
+        for (const double fraction : {0.0, 0.1, 0.5, 0.9, 1.0}) {
+            // 0 stands for 20 bytes, a cut inside the header; 1 for all but the last byte.
+            const qsizetype size = fraction == 0.0   ? 20
+                                   : fraction == 1.0 ? bytes.size() - 1
+                                                     : qsizetype(bytes.size() * fraction);
+            const QString file = path(QStringLiteral("cut %1.%2").arg(size).arg(extension));
+            QVERIFY(saveBytes(file, bytes.left(size)));
+            QTest::addRow("%s cut at %lld of %lld", qPrintable(extension), qlonglong(size),
+                          qlonglong(bytes.size()))
+                << file << (fraction > 0.0);
+        }
+    }
+}
+
+void TestReadQrContract::truncatedFileGivesEmptyOrTrueText() {
+    QFETCH(QString, file);
+    QFETCH(bool, mayHoldCode);
+    const QByteArray text = readQr(file);
+    if (text.isEmpty()) return;
+    QVERIFY2(mayHoldCode, text.constData());
+    QCOMPARE(text, QByteArray::fromStdString(kText));
+}
+
+// Headers that ask for more pixels than any camera makes: the decoder must refuse them before
+// it allocates, not fail (or succeed) with a buffer of gigabytes. The body is short noise.
+void TestReadQrContract::giganticDimensionsAreRefused_data() {
+    QTest::addColumn<QString>("file");
+    const auto add = [&](const char* name, const QString& extension, const QByteArray& bytes) {
+        const QString file = path(QStringLiteral("huge %1.%2").arg(name, extension));
+        QVERIFY(saveBytes(file, bytes));
+        QTest::newRow(name) << file;
+    };
+
+    {
+        QByteArray jpeg = fileContents(withCode_[FileFormat::Jpeg]);
+        const qsizetype sof = jpeg.indexOf("\xFF\xC0");
+        QVERIFY(sof > 0);
+        putBe16(jpeg, sof + 5, 65000); // height, after the length and the precision
+        putBe16(jpeg, sof + 7, 65000); // width
+        add("jpeg 65000x65000", "jpg", jpeg.left(4096));
+    }
+    {
+        QByteArray png = fileContents(withCode_[FileFormat::Png]).left(4096);
+        putBe32(png, 16, 1000000);
+        putBe32(png, 20, 1000000);
+        putBe32(png, 29, crc32(png.constData() + 12, 17)); // a valid IHDR, CRC and all
+        add("png 1000000x1000000", "png", png);
+    }
+    {
+        QByteArray bmp = fileContents(withCode_[FileFormat::Bmp]).left(4096);
+        putLe32(bmp, 18, 60000);
+        putLe32(bmp, 22, 60000);
+        add("bmp 60000x60000", "bmp", bmp);
+    }
+    {
+        QByteArray gif = fileContents(withCode_[FileFormat::Gif]).left(4096);
+        putLe16(gif, 6, 65535);
+        putLe16(gif, 8, 65535);
+        const qsizetype descriptor = 13 + 768; // after the global palette
+        QCOMPARE(gif.at(descriptor), ',');
+        putLe16(gif, descriptor + 5, 65535);
+        putLe16(gif, descriptor + 7, 65535);
+        add("gif 65535x65535", "gif", gif);
+    }
+    {
+        QByteArray tga = fileContents(withCode_[FileFormat::Tga]).left(4096);
+        putLe16(tga, 12, 65535);
+        putLe16(tga, 14, 65535);
+        add("tga 65535x65535", "tga", tga);
+    }
+    add("tiff 60000x60000", "tif", tiffClaiming(60000, 60000));
+    add("tiff 1000000x1000000", "tif", tiffClaiming(1000000, 1000000));
+    {
+        // VP8X carries the canvas size in 24 bits a side: 16777216 x 16777216.
+        QByteArray webp("RIFF\0\0\0\0WEBPVP8X\x0A\0\0\0\0\0\0\0\xFF\xFF\xFF\xFF\xFF\xFF", 30);
+        webp += noise(4096, 5);
+        putLe32(webp, 4, static_cast<std::uint32_t>(webp.size() - 8));
+        add("webp canvas 16777216x16777216", "webp", webp);
+    }
+}
+
+void TestReadQrContract::giganticDimensionsAreRefused() {
+    QFETCH(QString, file);
+    QCOMPARE(readQr(file), QByteArray());
+    QCOMPARE(readQr(file, "1"), QByteArray());
+}
+
+// Opening a FIFO for reading waits for a writer that never comes. A hang here shows as the
+// test's timeout.
+void TestReadQrContract::fifoDoesNotBlock() {
+    const QString fifo = path("pipe.jpg");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QCOMPARE(readQr(fifo), QByteArray());
+}
+
+void TestReadQrContract::nullArgumentsDoNotCrash() {
+    const QByteArray withCode = withCode_[FileFormat::Jpeg].toUtf8();
+    const char* answer = read_qr_ffi(nullptr, "0");
+    QVERIFY(answer != nullptr);
+    QCOMPARE(QByteArray(answer), QByteArray());
+    answer = read_qr_ffi(nullptr, nullptr);
+    QVERIFY(answer != nullptr);
+    QCOMPARE(QByteArray(answer), QByteArray());
+    // No option at all is an unrecognised option: the fast mode.
+    answer = read_qr_ffi(withCode.constData(), nullptr);
+    QVERIFY(answer != nullptr);
+    QCOMPARE(QByteArray(answer), QByteArray::fromStdString(kText));
+}
+
+// Each thread reads its own file and checks its answer only after every other thread has made
+// a call since: a buffer shared between threads would by then hold another thread's text.
+void TestReadQrContract::concurrentCallsKeepTheirOwnAnswers() {
+    constexpr int kThreads = 8, kRounds = 4;
+    const FileFormat formats[kThreads] = {FileFormat::Jpeg, FileFormat::Png, FileFormat::Tiff,
+                                          FileFormat::WebP, FileFormat::Bmp, FileFormat::Gif,
+                                          FileFormat::Tga,  FileFormat::Dng};
+    QByteArray files[kThreads];
+    std::string texts[kThreads];
+    for (int i = 0; i < kThreads; ++i) {
+        texts[i] = "thread " + std::to_string(i) + " card";
+        files[i] =
+            writeFixture(formats[i], texts[i], QStringLiteral("thread %1").arg(i), 40 + i).toUtf8();
+    }
+
+    std::barrier allCalled(kThreads);
+    std::atomic<int> nullAnswers{0}, wrongAnswers{0};
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < kRounds; ++round) {
+                const char* answer = read_qr_ffi(files[i].constData(), round % 2 ? "1" : "0");
+                allCalled.arrive_and_wait();
+                if (!answer)
+                    ++nullAnswers;
+                else if (texts[i] != answer)
+                    ++wrongAnswers;
+            }
+        });
+    }
+    threads.clear(); // joins
+    QCOMPARE(nullAnswers.load(), 0);
+    QCOMPARE(wrongAnswers.load(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestReadQrContract)
+#include "tst_read_qr_contract.moc"

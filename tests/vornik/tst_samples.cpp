@@ -1,0 +1,95 @@
+// Black-box reading of real photographs: folders of images with the expected text beside each
+// (qrcode-N) and folders of images that hold no code (falsepositives-N).
+#include "read_qr_call.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <optional>
+
+class TestSamples : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void readsTheSamplePhotographs();
+};
+
+namespace {
+
+// The images of a folder, each with its expected text when a NAME.txt stands beside it.
+// NAME.result.txt holds other metadata and is not an image's expected text.
+struct Sample {
+    QString image;
+    std::optional<QByteArray> expected;
+};
+
+QList<Sample> samplesIn(const QDir& folder) {
+    QList<Sample> samples;
+    for (const QFileInfo& file : folder.entryInfoList(QDir::Files, QDir::Name)) {
+        if (file.suffix().compare("txt", Qt::CaseInsensitive) == 0) continue;
+        Sample sample{file.filePath(), std::nullopt};
+        QFile expected(folder.filePath(file.completeBaseName() + ".txt"));
+        if (expected.open(QIODevice::ReadOnly)) sample.expected = expected.readAll();
+        samples.append(sample);
+    }
+    return samples;
+}
+
+} // namespace
+
+// The bar sits a little above what zxing-cpp 1.4 reads itself from these folders (145 of 162),
+// and false positives fail outright: a wrong text renames a whole group of photographs.
+void TestSamples::readsTheSamplePhotographs() {
+    const QDir root(qEnvironmentVariable("BRINDLE_SAMPLES"));
+    if (qEnvironmentVariableIsEmpty("BRINDLE_SAMPLES") || !root.exists("qrcode-1"))
+        QSKIP("no sample photographs here (BRINDLE_SAMPLES)");
+
+    int total = 0, correct = 0;
+    QStringList wrong, falsePositives;
+    for (const QString& name : root.entryList({"qrcode-*"}, QDir::Dirs, QDir::Name)) {
+        int folderTotal = 0, folderCorrect = 0;
+        for (const Sample& sample : samplesIn(QDir(root.filePath(name)))) {
+            if (!sample.expected) continue;
+            ++folderTotal;
+            const QByteArray text = readQr(sample.image);
+            // A zero byte cannot cross the C boundary; the text stops there.
+            const qsizetype zero = sample.expected->indexOf('\0');
+            const QByteArray expected = zero < 0 ? *sample.expected : sample.expected->first(zero);
+            if (text == expected)
+                ++folderCorrect;
+            else if (!text.isEmpty())
+                wrong << QStringLiteral("%1: %2 instead of %3")
+                             .arg(sample.image, QString::fromUtf8(text),
+                                  QString::fromUtf8(expected));
+        }
+        qInfo("%s: %d of %d read", qPrintable(name), folderCorrect, folderTotal);
+        total += folderTotal;
+        correct += folderCorrect;
+    }
+    for (const QString& name : root.entryList({"falsepositives-*"}, QDir::Dirs, QDir::Name)) {
+        const QList<Sample> samples = samplesIn(QDir(root.filePath(name)));
+        int silent = 0;
+        for (const Sample& sample : samples) {
+            const QByteArray text = readQr(sample.image);
+            if (text.isEmpty())
+                ++silent;
+            else
+                falsePositives << QStringLiteral("%1: %2").arg(sample.image,
+                                                               QString::fromUtf8(text));
+        }
+        qInfo("%s: %d of %lld without a code", qPrintable(name), silent, samples.size());
+    }
+    qInfo("total: %d of %d read", correct, total);
+
+    for (const QString& line : wrong)
+        qWarning("wrong text: %s", qPrintable(line));
+    for (const QString& line : falsePositives)
+        qWarning("false positive: %s", qPrintable(line));
+    QVERIFY2(wrong.isEmpty(), "a code was read with the wrong text");
+    QVERIFY2(falsePositives.isEmpty(), "a text came out of a photograph without a code");
+    QVERIFY2(correct >= 150,
+             qPrintable(QStringLiteral("only %1 of %2 read").arg(correct).arg(total)));
+}
+
+QTEST_GUILESS_MAIN(TestSamples)
+#include "tst_samples.moc"
