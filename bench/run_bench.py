@@ -106,10 +106,12 @@ def run(cmd, **kwargs):
 
 
 def build(build_dir, jobs):
+    # The tests are configured because the corpus generator shares their fixture library; only
+    # the two programs the benchmark runs are built.
     if not (build_dir / "CMakeCache.txt").exists():
         generator = ["-G", "Ninja"] if shutil.which("ninja") else []
         run(["cmake", "-S", ROOT, "-B", build_dir, *generator, "-DCMAKE_BUILD_TYPE=Release",
-             "-DBRINDLE_TESTS=OFF", "-DBRINDLE_BENCH=ON"], stdout=subprocess.DEVNULL)
+             "-DBRINDLE_TESTS=ON", "-DBRINDLE_BENCH=ON"], stdout=subprocess.DEVNULL)
     run(["cmake", "--build", build_dir, "-j", str(jobs), "--target", "vornik-read",
          "make-corpus"], stdout=subprocess.DEVNULL)
     return build_dir / "native" / "vornik" / "vornik-read", build_dir / "bench" / "make-corpus"
@@ -214,9 +216,10 @@ def summarise(readers, entries, results):
             continue
         misses = sorted(others - read)
         if misses:
-            detail = ", ".join(
-                f"{m} ({' and '.join(o for o, s in read_sets.items() if m in s and not o.startswith('vornik'))})"
-                for m in misses)
+            def readers_of(m):
+                return " and ".join(o for o, s in read_sets.items()
+                                    if m in s and not o.startswith("vornik"))
+            detail = ", ".join(f"{m} ({readers_of(m)})" for m in misses)
             coverage.append(f"Every code that ZXingReader or zbarimg reads is also read by "
                             f"{name}: **no** — missed {detail}.")
         else:
@@ -281,13 +284,12 @@ def main():
     corpus = args.corpus or build_dir / f"corpus-{args.count}-{args.megapixels}-{args.seed}"
     corpus = corpus.resolve()
     if not (corpus / "manifest.tsv").exists():
-        cmd = [make_corpus, corpus, "--count", str(args.count), "--seed", str(args.seed),
-               "--jobs", str(args.jobs)]
+        corpus_args = ["--count", str(args.count), "--seed", str(args.seed)]
         if args.megapixels != "mix":
-            cmd += ["--megapixels", args.megapixels]
-        run(cmd)
-        (corpus / "corpus.txt").write_text(
-            shlex.join(["make-corpus", "OUTDIR", *map(str, cmd[2:-2])]) + "\n")
+            corpus_args += ["--megapixels", args.megapixels]
+        run([make_corpus, corpus, *corpus_args, "--jobs", str(args.jobs)])
+        made_by = shlex.join(["make-corpus", "OUTDIR", *corpus_args])
+        (corpus / "corpus.txt").write_text(made_by + "\n")
     entries = read_manifest(corpus)
 
     tools = {"ZXingReader": "zxing-cpp-tools", "zbarimg": "zbar-tools",
