@@ -28,6 +28,11 @@ RAW_EXTENSIONS = {"nef", "cr2", "arw", "dng", "orf", "rw2", "raf", "srw", "pef",
 SMOKE_BELOW = 40
 
 
+def escape(text):
+    """The escapes of the manifest, for the per-file results."""
+    return text.replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n").replace("\r", "\\r")
+
+
 def unescape(text):
     """Undoes the escapes of vornik-read's output and of the manifest: \\t \\n \\r \\\\."""
     out = []
@@ -59,7 +64,7 @@ def parse_zxing(stdout):
 
 
 def parse_zbar(stdout):
-    # -q --raw writes each symbol's bytes followed by one newline; the corpus has one code a file.
+    # -q --raw writes each symbol's bytes and then one newline; the corpus has one code a file.
     return stdout[:-1] if stdout.endswith(b"\n") else stdout
 
 
@@ -305,8 +310,11 @@ def main():
                               parse_vornik))
     readers += [
         Reader("ZXingReader", ["ZXingReader", "-format", "QRCode", "-bytes"], parse_zxing),
-        Reader("zbarimg", ["zbarimg", "-q", "--raw", "--nodbus", "-Sdisable", "-Sqrcode.enable"],
-               parse_zbar),
+        # qrcode.binary: without it zbar guesses a character set for the code's bytes and, for
+        # UTF-8 without an ECI marker, often guesses wrong ("í" read as Shift-JIS); --raw alone
+        # only stops zbarimg's own conversion of the output.
+        Reader("zbarimg", ["zbarimg", "-q", "--raw", "--nodbus", "-Sdisable", "-Sqrcode.enable",
+                           "-Sqrcode.binary"], parse_zbar),
         Reader("floor: djpeg 1/8 grey", ["djpeg", "-grayscale", "-scale", "1/8", "-outfile",
                                          os.devnull], lambda _: b"", only_jpeg=True),
     ]
@@ -337,7 +345,7 @@ def main():
                 text = v["text"].decode("utf-8", "backslashreplace")
                 correct = "" if r.only_jpeg else str(int(v["text"] == dict(entries)[name]))
                 f.write(f"{name}\t{r.name}\t{v['seconds']:.4f}\t{v['rss']:.0f}\t{v['status']}\t"
-                        f"{correct}\t{text.encode('unicode_escape').decode('ascii')}\n")
+                        f"{correct}\t{escape(text)}\n")
 
     table, notes = summarise(readers, entries, results)
     command = "bench/run_bench.py" + ("" if len(sys.argv) < 2 else " " + shlex.join(sys.argv[1:]))
