@@ -235,6 +235,12 @@ def summarise(readers, entries, results):
         bad = [n for n, v in results[r.name].items() if v["timed_out"]]
         if bad:
             failures.append(f"{r.name} timed out on {', '.join(bad)} (counted as not read).")
+        # The other readers exit non-zero for "nothing found"; ours answers "" and exits 0, so
+        # anything else is a crash worth seeing in the table.
+        crashed = [n for n, v in results[r.name].items()
+                   if r.name.startswith("vornik") and v["status"] != 0 and not v["timed_out"]]
+        if crashed:
+            failures.append(f"{r.name} failed (non-zero exit) on {', '.join(crashed)}.")
     return lines, coverage + failures
 
 
