@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTest>
+#include <ZXing/ReadBarcode.h>
 #include <optional>
 
 class TestSamples : public QObject {
@@ -35,6 +37,22 @@ QList<Sample> samplesIn(const QDir& folder) {
     return samples;
 }
 
+// Every text zxing-cpp finds in the picture. Some samples hold two codes (a small one printed
+// inside a large one, say) and expect the text of only one; the library answers with the
+// largest, so a text of another code in the picture is a miss, not a text made up.
+QList<QByteArray> codesInPicture(const QString& image) {
+    const QImage grey = QImage(image).convertToFormat(QImage::Format_Grayscale8);
+    if (grey.isNull()) return {};
+    const auto results = ZXing::ReadBarcodes(
+        ZXing::ImageView(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
+                         static_cast<int>(grey.bytesPerLine())),
+        ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode).setTryHarder(true));
+    QList<QByteArray> texts;
+    for (const auto& result : results)
+        if (result.isValid()) texts << QByteArray::fromStdString(result.text());
+    return texts;
+}
+
 } // namespace
 
 // The bar sits a little above what zxing-cpp 1.4 reads itself from these folders (145 of 162),
@@ -55,12 +73,17 @@ void TestSamples::readsTheSamplePhotographs() {
             // A zero byte cannot cross the C boundary; the text stops there.
             const qsizetype zero = sample.expected->indexOf('\0');
             const QByteArray expected = zero < 0 ? *sample.expected : sample.expected->first(zero);
-            if (text == expected)
+            if (text == expected) {
                 ++folderCorrect;
-            else if (!text.isEmpty())
-                wrong << QStringLiteral("%1: %2 instead of %3")
-                             .arg(sample.image, QString::fromUtf8(text),
-                                  QString::fromUtf8(expected));
+            } else if (!text.isEmpty()) {
+                const QString line =
+                    QStringLiteral("%1: %2 instead of %3")
+                        .arg(sample.image, QString::fromUtf8(text), QString::fromUtf8(expected));
+                if (codesInPicture(sample.image).contains(text))
+                    qInfo("read another code of the picture: %s", qPrintable(line));
+                else
+                    wrong << line;
+            }
         }
         qInfo("%s: %d of %d read", qPrintable(name), folderCorrect, folderTotal);
         total += folderTotal;
