@@ -294,7 +294,14 @@ def main():
     vornik_read, make_corpus = build(build_dir, args.jobs)
     corpus = args.corpus or build_dir / f"corpus-{args.count}-{args.megapixels}-{args.seed}"
     corpus = corpus.resolve()
-    if not (corpus / "manifest.tsv").exists():
+    manifest = corpus / "manifest.tsv"
+    # A generator rebuilt since the corpus was drawn may draw other pixels: a corpus of our own
+    # naming is redrawn; one the user named is theirs to keep, with a word of warning.
+    stale = manifest.exists() and manifest.stat().st_mtime < make_corpus.stat().st_mtime
+    if stale and args.corpus:
+        print(f"warning: {corpus} is older than {make_corpus}; delete it to redraw",
+              file=sys.stderr)
+    if not manifest.exists() or (stale and not args.corpus):
         corpus_args = ["--count", str(args.count), "--seed", str(args.seed)]
         if args.megapixels != "mix":
             corpus_args += ["--megapixels", args.megapixels]
