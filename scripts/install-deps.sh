@@ -13,8 +13,8 @@ packages=(
   libwebp-dev libgif-dev libstb-dev
   # test fixtures and the programs the tests drive
   libqrencode-dev xvfb xauth fonts-dejavu-core
-  # benchmark: the other readers and the decode floor
-  zxing-cpp-tools zbar-tools libjpeg-turbo-progs
+  # benchmark: the other readers, the decode floor, the driver and its memory probe
+  zxing-cpp-tools zbar-tools libjpeg-turbo-progs python3 time
 )
 
 missing=()
