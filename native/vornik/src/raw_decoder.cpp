@@ -10,7 +10,7 @@ namespace vornik {
 namespace {
 
 // A preview smaller than this is a thumbnail for a camera's index screen; a code in it is too
-// small to read, so the raw data itself is decoded instead.
+// small to read, so the raw data itself is decoded instead, where that gives more pixels.
 constexpr int kUsefulPreviewSide = 1000;
 
 void ignoreMemoryError(void*, const char*, const char*) {}
@@ -35,8 +35,9 @@ bool takePreview(LibRaw& raw, RawPicture& out) {
     if (raw.unpack_thumb() != LIBRAW_SUCCESS) return false;
     const libraw_thumbnail_t& thumb = raw.imgdata.thumbnail;
     if (!thumb.thumb || thumb.tlength == 0) return false;
-    if (std::max<int>(thumb.twidth, thumb.theight) < kUsefulPreviewSide &&
-        (thumb.twidth != 0 || thumb.theight != 0))
+    const int previewSide = std::max<int>(thumb.twidth, thumb.theight);
+    const int halfRawSide = std::max<int>(raw.imgdata.sizes.width, raw.imgdata.sizes.height) / 2;
+    if (previewSide != 0 && previewSide < kUsefulPreviewSide && previewSide < halfRawSide)
         return false;
     if (thumb.tformat == LIBRAW_THUMBNAIL_JPEG) {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(thumb.thumb);
