@@ -49,6 +49,11 @@ QColor FileTableModel::statusColor(const UIFile& file) {
     return color(UIColors::gray3);
 }
 
+QString FileTableModel::statusIcon(const UIFile& file) {
+    return file.diskRename == DiskRename::Failed ? QStringLiteral("error")
+                                                 : QStringLiteral("check_circle");
+}
+
 FileTableModel::NewNameCell FileTableModel::newNameCell(const UIFile& file) {
     if (file.diskRename == DiskRename::Failed) {
         const QString reason = file.renameError.isEmpty()
@@ -79,6 +84,7 @@ QVariant FileTableModel::data(const QModelIndex& index, int role) const {
     switch (index.column()) {
     case StatusColumn:
         if (role == StatusColorRole) return statusColor(file);
+        if (role == StatusIconRole) return statusIcon(file);
         break;
     case NameColumn:
         if (role == Qt::DisplayRole) return file.name();

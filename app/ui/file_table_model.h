@@ -19,6 +19,7 @@ class FileTableModel : public QAbstractTableModel {
     enum Column { StatusColumn, NameColumn, QrColumn, NewNameColumn, ColumnCount };
     enum Role {
         StatusColorRole = Qt::UserRole + 1, // QColor of the status icon
+        StatusIconRole,                     // its bundled icon's name
     };
 
     explicit FileTableModel(PageState& state, QObject* parent = nullptr);
@@ -37,6 +38,8 @@ class FileTableModel : public QAbstractTableModel {
     // (not read yet, or read in dry run). A rename the file system refused, or has not yet
     // confirmed, is never drawn as done.
     static QColor statusColor(const UIFile& file);
+    // A tick in a circle, or for a refused rename a warning sign: a tick would say it worked.
+    static QString statusIcon(const UIFile& file);
 
     struct NewNameCell {
         QString text;

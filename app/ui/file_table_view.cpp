@@ -77,9 +77,7 @@ FileTableView::FileTableView(FileTableModel* model, QWidget* parent) : QTableVie
                        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
                        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
             .arg(color(UIColors::gray4).name()));
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (!_showingOffset) emit scrolled(value);
-    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &FileTableView::scrolled);
 }
 
 std::pair<int, int> FileTableView::visibleRows() const {
@@ -91,11 +89,10 @@ std::pair<int, int> FileTableView::visibleRows() const {
 }
 
 void FileTableView::showOffset(int offset) {
-    _showingOffset = true;
+    if (verticalScrollBar()->value() == offset) return;
     // A new row count reaches the scroll bar only at the next layout; the range is needed now.
     updateGeometries();
     verticalScrollBar()->setValue(offset);
-    _showingOffset = false;
 }
 
 void FileTableView::setBackground(const QColor& color) {
@@ -117,8 +114,9 @@ void FileTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     switch (index.column()) {
     case FileTableModel::StatusColumn: {
         const QColor tint = index.data(FileTableModel::StatusColorRole).value<QColor>();
-        const QPixmap icon = icons::pixmap(QStringLiteral("check_circle"), tint, statusIconSize,
-                                           painter->device()->devicePixelRatioF());
+        const QPixmap icon =
+            icons::pixmap(index.data(FileTableModel::StatusIconRole).toString(), tint,
+                          statusIconSize, painter->device()->devicePixelRatioF());
         const int x = cell.left() + (FileTableView::statusColumnWidth - statusIconSize) / 2;
         painter->drawPixmap(x, cell.top() + (cell.height() - 1 - statusIconSize) / 2, icon);
         break;

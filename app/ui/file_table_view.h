@@ -21,19 +21,15 @@ class FileTableView : public QTableView {
 
     // The rows the viewport shows now, first and last; (0, -1) when it shows none.
     std::pair<int, int> visibleRows() const;
-    // Scrolls to `offset` pixels from the top, as far as the rows allow. Not reported back
-    // through `scrolled`: a position that the rows cannot reach yet (they are still being laid
-    // out) must not overwrite the one the state keeps.
+    // Scrolls to `offset` pixels from the top, as far as the rows allow.
     void showOffset(int offset);
     // The colour behind the rows: the file area's, so a drag lights up the whole area.
     void setBackground(const QColor& color);
 
   signals:
-    // The user (or a change of size) moved the rows to `offset` pixels from the top.
+    // The rows moved to `offset` pixels from the top: the user scrolled, or a change of size
+    // left less to scroll.
     void scrolled(int offset);
-
-  private:
-    bool _showingOffset = false;
 };
 
 // Draws every cell itself (no selection, no focus frame), and gives the QR cell its editor: a
