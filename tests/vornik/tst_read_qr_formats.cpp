@@ -52,6 +52,8 @@ class TestReadQrFormats : public QObject {
     void largerOfTwoCodesWins();
     void everyOptionReads_data();
     void everyOptionReads();
+    void readsSmallCodesInCameraSizedPhotographs_data();
+    void readsSmallCodesInCameraSizedPhotographs();
 
   private:
     QString write(const RgbImage& photo, FileFormat format, const QString& name);
@@ -206,4 +208,33 @@ void TestReadQrFormats::everyOptionReads() {
 }
 
 QTEST_GUILESS_MAIN(TestReadQrFormats)
+// A camera-sized frame is first decoded at a reduced scale, where a small card is too coarse to
+// read; only the regions that look like one are decoded again larger. These must still be found.
+void TestReadQrFormats::readsSmallCodesInCameraSizedPhotographs_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QrPlacement>("placement");
+    QTest::addRow("24 MP, 3 %% card, rotated")
+        << 6000 << 4000 << QrPlacement{"LOT-0003 small card", 0.03, 0.3, 0.6, 20.0};
+    QTest::addRow("12 MP, 4 %% card, blurred, low contrast, in perspective")
+        << 4240 << 2832
+        << QrPlacement{"LOT-0004 faint card", 0.04, 0.7, 0.3, -35.0, 0.1, 1.2, 0.35};
+    QTest::addRow("24 MP, 10 %% card, very blurred, low contrast")
+        << 6000 << 4000 << QrPlacement{"LOT-0010 soft card", 0.10, 0.55, 0.45, 60.0, 0.0, 2.5, 0.3};
+    QTest::addRow("24 MP, no card") << 6000 << 4000 << QrPlacement{};
+}
+
+void TestReadQrFormats::readsSmallCodesInCameraSizedPhotographs() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QrPlacement, placement);
+    PhotoSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.seed = 7;
+    if (!placement.text.empty()) spec.qr = placement;
+    const QString path = write(makePhoto(spec), FileFormat::Jpeg, "camera");
+    QCOMPARE(readQr(path), QByteArray::fromStdString(placement.text));
+}
+
 #include "tst_read_qr_formats.moc"

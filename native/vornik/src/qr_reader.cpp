@@ -200,13 +200,31 @@ std::string readPicture(const Picture& picture, ReadMode mode) {
     while (longSide(levels.back()) / 2 >= kSmallestSide)
         levels.push_back(halved(levels.back()));
 
-    for (auto level = levels.rbegin(); level != levels.rend(); ++level)
+    // The smaller levels are scanned whole: large codes are read there at once.
+    for (auto level = levels.rbegin(); level + 1 != levels.rend(); ++level)
         if (search.scan(*level, cheap)) return search.text();
+
+    // The working level is scanned whole only where that is cheap or something code-like was
+    // seen; otherwise only its busy regions, as they look at this scale (small codes) and at
+    // half of it (codes of middling size, whose modules are too coarse to look busy here).
+    const GreyImage& working = levels.front();
+    std::vector<Region> regions = codeCandidates(working);
+    const bool wholeWorking =
+        cheap || search.thorough() || search.sawCodeLike() || levels.size() == 1;
+    if (wholeWorking) {
+        if (search.scan(working, cheap)) return search.text();
+    } else {
+        std::vector<Region> wider = codeCandidates(levels[1]);
+        for (Region& r : wider)
+            r = scaledUp(r, 2);
+        for (const auto* list : {&regions, &wider})
+            for (const Region& region : *list)
+                if (search.scan(cropped(working, region), true)) return search.text();
+    }
 
     // Larger scales cost a second, larger decode. Pay for it only where the working scale showed
     // something: a located but unreadable symbol (scan the whole larger image), or busy regions
     // (scan just those), unless the caller asked for thoroughness.
-    const std::vector<Region> regions = codeCandidates(levels.front());
     for (int factor = 2; denominator > 1; factor *= 2) {
         const bool whole = search.thorough() || search.sawCodeLike();
         if (!whole && regions.empty()) break;
