@@ -3,18 +3,13 @@
 // a numbered suffix, a refused rename shows as failed, and no file is lost or changed.
 #include "core/page_state.h"
 #include "core/renamer.h"
+#include "disk_fixture.h"
 #include "fake_decoder.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 using brindle::DiskRename;
 using brindle::PageState;
@@ -37,31 +32,10 @@ class TestRenamerDisk : public QObject {
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-// Names in `folder`, sorted.
-QStringList names(const QString& folder) {
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden, QDir::Name);
-}
-
-// Hashes of every file under `folder`, sorted: renames change names, never this.
-QStringList contentHashes(const QString& folder) {
-    QStringList hashes;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(file.fileName()));
-        hashes.append(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
-    }
-    hashes.sort();
-    return hashes;
-}
+using disk_fixture::contentHashes;
+using disk_fixture::ImmutableFolder;
+using disk_fixture::names;
+using disk_fixture::writeFile;
 
 // A page listing `fileNames` in `folder`, the files written with distinct contents, and the fake
 // decoder answering `codes` for them.
@@ -80,27 +54,6 @@ void runToEnd(PageState& state, const QString& format) {
     state.renamer().start(format);
     QTRY_VERIFY_WITH_TIMEOUT(!state.running && state.renamer().pendingRenames() == 0, 20000);
 }
-
-// Marks a folder immutable, so that even root cannot rename inside it, until destroyed.
-class ImmutableFolder {
-  public:
-    explicit ImmutableFolder(const QString& path)
-        : _fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY)) {
-        if (_fd < 0 || ::ioctl(_fd, FS_IOC_GETFLAGS, &_flags) != 0) return;
-        int flags = _flags | FS_IMMUTABLE_FL;
-        _set = ::ioctl(_fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ~ImmutableFolder() {
-        if (_set) ::ioctl(_fd, FS_IOC_SETFLAGS, &_flags);
-        if (_fd >= 0) ::close(_fd);
-    }
-    bool isSet() const { return _set; }
-
-  private:
-    int _fd;
-    int _flags = 0;
-    bool _set = false;
-};
 
 } // namespace
 
