@@ -2,7 +2,7 @@
 // and the names the template gives and changes nothing; a real run renames, and undoing its
 // journal brings back every original name with the same contents.
 #include "cli_process.h"
-#include "photo_fixtures.h"
+#include "shoot_folder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -56,19 +56,7 @@ QMap<QString, QByteArray> contents(const QString& folder) {
 
 void TestCliPhotos::initTestCase() {
     QVERIFY(_config.isValid() && _folder.isValid());
-    std::uint32_t seed = 1;
-    for (const auto& [name, code] : photos) {
-        fixtures::PhotoSpec photo;
-        photo.seed = seed++;
-        if (!code.isEmpty()) {
-            fixtures::QrPlacement card;
-            card.text = code.toStdString();
-            card.widthFraction = 0.3;
-            photo.qr = card;
-        }
-        QVERIFY(fixtures::writeImage(fixtures::makePhoto(photo), fixtures::FileFormat::Jpeg,
-                                     _folder.filePath(name).toStdString()));
-    }
+    QVERIFY(fixtures::writeShoot(_folder.path(), photos));
 }
 
 void TestCliPhotos::dryRunRunAndUndo() {

@@ -2,7 +2,7 @@
 // are renamed by the groups their codes make; a dry run gives the same names and touches nothing.
 #include "core/page_state.h"
 #include "core/renamer.h"
-#include "photo_fixtures.h"
+#include "shoot_folder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -57,19 +57,7 @@ QStringList contentHashes(const QString& folder) {
 
 void TestEndToEnd::initTestCase() {
     QVERIFY(_originals.isValid());
-    std::uint32_t seed = 1;
-    for (const auto& [name, code] : photos) {
-        fixtures::PhotoSpec photo;
-        photo.seed = seed++;
-        if (!code.isEmpty()) {
-            fixtures::QrPlacement card;
-            card.text = code.toStdString();
-            card.widthFraction = 0.3;
-            photo.qr = card;
-        }
-        QVERIFY(fixtures::writeImage(fixtures::makePhoto(photo), fixtures::FileFormat::Jpeg,
-                                     _originals.filePath(name).toStdString()));
-    }
+    QVERIFY(fixtures::writeShoot(_originals.path(), photos));
 }
 
 void TestEndToEnd::run_data() {
