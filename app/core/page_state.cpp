@@ -1,6 +1,9 @@
 #include "core/page_state.h"
 
+#include "core/plugins.h"
 #include "core/renamer.h"
+
+#include <QDebug>
 
 namespace brindle {
 
@@ -9,7 +12,17 @@ PageState::PageState()
                  "srf", "sr2",  "mef", "orf", "srw", "erf", "kdc",  "dcs",  "rw2", "raf",
                  "dcr", "pef",  "crw", "iiq", "3fr", "nrw", "nef",  "mos",  "cr2", "ari"},
       formatController(QStringLiteral("{qr} {file-name}")),
-      _renamer(std::make_unique<Renamer>(*this)) {}
+      _renamer(std::make_unique<Renamer>(*this)) {
+    if (const std::shared_ptr<PreferenceSource> source = plugins::preferenceSource()) {
+        source->request(
+            this, [this](std::shared_ptr<Preferences> prefs) { _receivePrefs(std::move(prefs)); });
+        return;
+    }
+    static bool told = false;
+    if (!std::exchange(told, true))
+        qWarning("No preference store is registered: the name template is neither loaded nor "
+                 "saved");
+}
 
 PageState::~PageState() = default;
 
@@ -26,23 +39,5 @@ void PageState::setState(const std::function<void()>& change) {
         },
         Qt::QueuedConnection);
 }
-
-// Placeholders until the page commands and intake are built; the screen already calls them.
-void PageState::_toggleRunning() { setState([this] { running = !running; }); }
-void PageState::_toggleDryrun() { setState([this] { dryRun = !dryRun; }); }
-void PageState::_closeFiles() { setState([this] { files.clear(); }); }
-void PageState::_undo() {}
-void PageState::_insertFormatter(const QString& token) {
-    formatController.setText(formatController.text() + token);
-}
-void PageState::_browseFiles() {}
-void PageState::_browseDirectory() {}
-void PageState::_onDragEntered() {
-    if (!running) setState([this] { dragging = true; });
-}
-void PageState::_onDragExited() {
-    if (!running) setState([this] { dragging = false; });
-}
-void PageState::_onDrop(const QStringList&) {}
 
 } // namespace brindle

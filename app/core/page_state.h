@@ -3,6 +3,7 @@
 // request, which applies at once and announces itself once per turn of the event loop.
 #pragma once
 
+#include "core/disk_rename.h"
 #include "core/text_holder.h"
 #include "core/ui_file.h"
 
@@ -11,10 +12,21 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 
 namespace brindle {
 
+class Preferences;
 class Renamer;
+
+// A folder of an intake could not be listed; the text is the system's reason.
+class IntakeError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+using FileList = QList<std::shared_ptr<UIFile>>;
 
 // The file table's scroll position, held by the state so that a rebuild keeps it.
 struct ScrollPosition {
@@ -25,7 +37,8 @@ class PageState : public QObject {
     Q_OBJECT
   public:
     // Creates the page's Renamer, which opens the QR decoder; throws VornikLoadError when the
-    // decoder cannot be opened, so no page exists that could never run.
+    // decoder cannot be opened, so no page exists that could never run. Then asks the registered
+    // preference source for the store, without waiting for it.
     PageState();
     ~PageState() override;
 
@@ -36,11 +49,18 @@ class PageState : public QObject {
     void outsideSetState() { setState({}); }
 
     Renamer& renamer() { return *_renamer; }
+    // The preference store, once it has arrived.
+    const std::shared_ptr<Preferences>& prefs() const { return _prefs; }
+    // Renames back that Undo asked for and that the file system has not answered yet.
+    qsizetype pendingRenamesBack() const { return _renamesBack.pending(); }
 
     // Page commands, called by the screen's controls and by the command line.
+    // Run and Stop: a run starts with the template as it stands, after saving it.
     void _toggleRunning();
     void _toggleDryrun();
     void _closeFiles();
+    // Stops the run, renames back every file the file system confirmed as renamed, and resets
+    // the records; see the definition for the records whose rename back is refused.
     void _undo();
     void _insertFormatter(const QString& token);
 
@@ -52,7 +72,17 @@ class PageState : public QObject {
     void _onDragExited();
     void _onDrop(const QStringList& paths);
 
-    QList<std::shared_ptr<UIFile>> files;
+    // Replaces `files` by what the paths give, as one drop: a folder gives its accepted files, one
+    // level deep; anything else is taken as it is. Returns false, with `files` as it was and the
+    // reason on the console, when a folder cannot be listed.
+    bool _handleFileDrop(const QStringList& paths);
+    // The regular files directly in `folder` (symbolic links followed) whose extension is
+    // accepted, in listing order. Throws IntakeError when the folder cannot be listed.
+    FileList _readDir(const QString& folder) const;
+    // By file number, then by name in UTF-16 code units.
+    static void _sortByFileNumber(FileList& list);
+
+    FileList files;
     const QStringList extensions;
     bool running = false;
     bool dryRun = false;
@@ -64,9 +94,20 @@ class PageState : public QObject {
   signals:
     // The state changed: the screen rebuilds from it, the command line reports it.
     void changed();
+    // The preference store has arrived, and the template has been taken from it.
+    void preferencesArrived();
 
   private:
+    void _start();
+    void _receivePrefs(std::shared_ptr<Preferences> prefs);
+    void _renameBack(const std::shared_ptr<UIFile>& file);
+    void _replaceFiles(FileList list);
+
+    std::shared_ptr<Preferences> _prefs;
+    // The template of a Run made before the store arrived, saved once it does.
+    std::optional<QString> _unsavedFormat;
     std::unique_ptr<Renamer> _renamer;
+    DiskRenames _renamesBack;
     bool _changeAnnounced = false;
 };
 

@@ -24,6 +24,7 @@ void Renamer::start(const QString& format) {
     _nextToRead = 0;
     _completeCount = 0;
     _nextToRename = 0;
+    ++_run;
     _givenPaths.clear();
     for (qint64 i = 0; i < _workers; ++i)
         _renameOne();
@@ -40,8 +41,12 @@ void Renamer::_renameOne() {
         _handleFileComplete();
         return;
     }
-    _reader.read_qr(file->path(),
-                    [this, file](const ReadResult& result) { _handleRead(file, result); });
+    // A read begun before a Stop may answer during the next run. Counted there, it would end that
+    // run before every file is complete and leave groups unnamed; the next run reads the file
+    // again anyway.
+    _reader.read_qr(file->path(), [this, file, run = _run](const ReadResult& result) {
+        if (run == _run) _handleRead(file, result);
+    });
 }
 
 void Renamer::_handleRead(const std::shared_ptr<UIFile>& file, const ReadResult& result) {
@@ -123,7 +128,8 @@ bool Renamer::_closeNextGroup() {
 void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr) {
     // Moved (or moving) by an earlier run: its listed path is empty now, and giving it another
     // new name would lose the way back for Undo.
-    if (file->diskRename == DiskRename::Done || file->diskRename == DiskRename::Pending) {
+    if (file->diskRename == DiskRename::Done || file->diskRename == DiskRename::Pending ||
+        file->diskRename == DiskRename::UndoFailed) {
         _givenPaths.insert(file->newPath());
         _givenPaths.insert(file->path());
         return;

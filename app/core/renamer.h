@@ -56,6 +56,7 @@ class Renamer {
     qint64 _nextToRead = 0;
     qint64 _completeCount = 0;
     qint64 _nextToRename = 0;
+    quint64 _run = 0; // counts the runs started, so that a read knows which run it belongs to
     Vornik _reader;
     DiskRenames _diskRenames;
     // New paths given in this run, so that two records never get the same one, even before

@@ -23,7 +23,9 @@ void UIFile::setQr(const QString& text) {
 }
 
 bool UIFile::renamedOnDisk() const {
-    return renamed && !dryRun && diskRename == DiskRename::Done && !_newPath.isEmpty();
+    return renamed && !dryRun &&
+           (diskRename == DiskRename::Done || diskRename == DiskRename::UndoFailed) &&
+           !_newPath.isEmpty();
 }
 
 QString UIFile::_extractFileNumber(const QString& path) {

@@ -15,6 +15,9 @@ enum class DiskRename {
     Pending, // asked, not answered yet
     Done,    // the file system confirmed it
     Failed,  // refused; the file is still at `path`, and `renameError` says why
+    // Done, but Undo's rename back was refused; the file is still at `newPath`, and
+    // `renameError` says why.
+    UndoFailed,
 };
 
 class UIFile {
@@ -39,8 +42,9 @@ class UIFile {
     // Keeps the QR cell showing the same text.
     void setQr(const QString& text);
 
-    // True only when the file system confirmed that this record's file now lives at `newPath`:
-    // the one case in which Undo has something to rename back.
+    // True only when the file system confirmed that this record's file now lives at `newPath`
+    // (and a rename back, if any was tried, was refused): the one case in which Undo has
+    // something to rename back.
     bool renamedOnDisk() const;
 
     static QString _extractFileNumber(const QString& path);

@@ -1,0 +1,52 @@
+// The per-user preference store: the one setting Brindle keeps between launches, its key, and the
+// store on QSettings that the programs use.
+#pragma once
+
+#include <QLatin1String>
+#include <QSettings>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace brindle {
+
+// The key of the name template, the only setting there is.
+inline constexpr QLatin1String formatKey{"format"};
+
+// Something other than a string is stored under a key that holds a string.
+class PreferenceError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+class Preferences {
+  public:
+    virtual ~Preferences() = default;
+
+    // The string stored under `key`, the empty one included; no value when nothing is stored.
+    // Throws PreferenceError when what is stored is not a string.
+    virtual std::optional<QString> getString(const QString& key) const = 0;
+    // Nobody waits for the save: a failure is written to the console and otherwise ignored.
+    virtual void setString(const QString& key, const QString& value) = 0;
+};
+
+// Preferences in a QSettings store. Every key gets a prefix of the store's own, so that the keys
+// of the page never meet anything else kept in the same file.
+class SettingsPreferences : public Preferences {
+  public:
+    // The user's own store, which the screen and the command line share.
+    SettingsPreferences();
+    // A store in the INI file `fileName`, for tests and other separate stores.
+    explicit SettingsPreferences(const QString& fileName);
+
+    std::optional<QString> getString(const QString& key) const override;
+    void setString(const QString& key, const QString& value) override;
+
+    static QString storedKey(const QString& key);
+
+  private:
+    std::unique_ptr<QSettings> _settings;
+};
+
+} // namespace brindle

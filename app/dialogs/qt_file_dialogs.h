@@ -1,0 +1,30 @@
+// The page's file dialogs on QFileDialog: window-modal, so the rest of the program goes on
+// handling its events while the user chooses.
+#pragma once
+
+#include "core/file_dialogs.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace brindle {
+
+class QtFileDialogs : public FileDialogs {
+  public:
+    // The dialogs belong to `parent`'s window; without one they are modal for the application.
+    explicit QtFileDialogs(QWidget* parent = nullptr);
+
+    void openFiles(const QString& label, const QStringList& extensions, QObject* receiver,
+                   std::function<void(const QStringList&)> chosen) override;
+    void chooseFolder(QObject* receiver,
+                      std::function<void(const std::optional<QString>&)> chosen) override;
+
+    // "label (*.jpg *.JPG ...)": each extension in lower and upper case, since not every
+    // platform's dialog matches without regard to case.
+    static QString nameFilter(const QString& label, const QStringList& extensions);
+
+  private:
+    QPointer<QWidget> _parent;
+};
+
+} // namespace brindle

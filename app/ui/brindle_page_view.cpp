@@ -1,0 +1,314 @@
+#include "ui/brindle_page_view.h"
+
+#include "core/page_state.h"
+#include "ui/drop_area.h"
+#include "ui/file_table_model.h"
+#include "ui/file_table_view.h"
+#include "ui/flat_button.h"
+#include "ui/ui_colors.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace brindle {
+
+namespace {
+
+constexpr int textPixelSize = 14;
+constexpr int chipPixelSize = 12;
+constexpr int headlinePixelSize = 24;
+
+QWidget* filledRow(QRgb background, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    row->setAutoFillBackground(true);
+    QPalette colors = row->palette();
+    colors.setColor(QPalette::Window, color(background));
+    row->setPalette(colors);
+    return row;
+}
+
+QLabel* textLabel(const QString& text, int pixelSize, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    QPalette colors = label->palette();
+    colors.setColor(QPalette::WindowText, color(UIColors::text));
+    label->setPalette(colors);
+    return label;
+}
+
+} // namespace
+
+BrindlePageView::BrindlePageView(PageState& state, QWidget* parent)
+    : QWidget(parent), _state(state), _model(new FileTableModel(state, this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(topBar());
+    layout->addWidget(formatBar());
+    layout->addWidget(formatGenerators());
+    _fileArea = new QStackedWidget(this);
+    _fileArea->setObjectName(QStringLiteral("fileArea"));
+    _fileArea->addWidget(openFilesBox());
+    _fileArea->addWidget(fileTable());
+    layout->addWidget(_fileArea, 1);
+    layout->addWidget(bottomBar());
+
+    connect(&_state, &PageState::changed, this, &BrindlePageView::build);
+    build();
+}
+
+void BrindlePageView::build() {
+    ++_buildCount;
+    topBar();
+    formatBar();
+    formatGenerators();
+    if (_state.files.isEmpty()) {
+        _fileArea->setCurrentWidget(openFilesBox());
+        // Lets go of the records of a closed list; nothing to repaint when there were none.
+        _model->sync(0, -1);
+    } else {
+        _fileArea->setCurrentWidget(fileTable());
+    }
+    bottomBar();
+}
+
+FlatButton* BrindlePageView::barButton(std::function<bool()> enabledTest, const QString& icon,
+                                       std::function<void()> action, const QString& label) {
+    auto* button = new FlatButton(this);
+    button->setIconName(icon);
+    button->setText(QStringLiteral("  ") + label);
+    button->setBackground(color(UIColors::gray3));
+    button->setCornerRadius(6);
+    // The test is asked again at the press: the state may have moved on since the last rebuild.
+    connect(button, &QAbstractButton::clicked, this, [this, enabledTest, action] {
+        if (enabledTest() && !_state.running) action();
+    });
+    _enabledTests.insert(button, enabledTest);
+    applyBarButton(button);
+    return button;
+}
+
+void BrindlePageView::applyBarButton(FlatButton* button) {
+    // During a run the test is not asked: every bar button is inert then.
+    const bool acts = !_state.running && _enabledTests.value(button)();
+    button->setContentColor(color(acts ? UIColors::text : UIColors::disabled));
+}
+
+QWidget* BrindlePageView::topBar() {
+    if (_topBar == nullptr) {
+        _topBar = filledRow(UIColors::gray2, this);
+        _topBar->setObjectName(QStringLiteral("topBar"));
+        _closeFilesButton =
+            barButton([this] { return !_state.files.isEmpty(); }, QStringLiteral("close"),
+                      [this] { _state._closeFiles(); }, QStringLiteral("Close Files"));
+        _closeFilesButton->setObjectName(QStringLiteral("closeFilesButton"));
+        _undoButton = barButton(
+            [this] {
+                return std::any_of(
+                    _state.files.cbegin(), _state.files.cend(),
+                    [](const auto& file) { return file->renamed || file->complete; });
+            },
+            QStringLiteral("undo"), [this] { _state._undo(); }, QStringLiteral("Undo"));
+        _undoButton->setObjectName(QStringLiteral("undoButton"));
+        auto* row = new QHBoxLayout(_topBar);
+        row->setContentsMargins(10, 8, 10, 8);
+        row->setSpacing(8);
+        row->addWidget(_closeFilesButton);
+        row->addWidget(_undoButton);
+        row->addStretch(1);
+    }
+    applyBarButton(_closeFilesButton);
+    applyBarButton(_undoButton);
+    return _topBar;
+}
+
+QWidget* BrindlePageView::formatBar() {
+    if (_formatBar == nullptr) {
+        _formatBar = filledRow(UIColors::gray4, this);
+        _formatBar->setObjectName(QStringLiteral("formatBar"));
+        _formatBar->setFixedHeight(50);
+        _formatField = new QLineEdit(_formatBar);
+        _formatField->setObjectName(QStringLiteral("formatField"));
+        QFont font = _formatField->font();
+        font.setPixelSize(textPixelSize);
+        _formatField->setFont(font);
+        _formatField->setStyleSheet(
+            QStringLiteral("QLineEdit { color: %1; background: transparent; border: 1px solid %1;"
+                           " border-radius: 4px; padding: 3px 8px; selection-background-color: "
+                           "%2; }")
+                .arg(color(UIColors::text).name(), color(UIColors::green1).name()));
+        // The field shows the template's holder and writes into it; chips append through the
+        // holder while the user may be typing.
+        connect(&_state.formatController, &TextHolder::textChanged, _formatField,
+                [this](const QString& text) {
+                    if (_formatField->text() != text) _formatField->setText(text);
+                });
+        connect(_formatField, &QLineEdit::textEdited, &_state.formatController,
+                &TextHolder::setText);
+        auto* row = new QHBoxLayout(_formatBar);
+        row->setContentsMargins(12, 0, 12, 0);
+        row->setSpacing(0);
+        row->addWidget(textLabel(QStringLiteral("Rename to:  "), textPixelSize, _formatBar));
+        row->addWidget(_formatField, 1);
+    }
+    if (_formatField->text() != _state.formatController.text())
+        _formatField->setText(_state.formatController.text());
+    return _formatBar;
+}
+
+QWidget* BrindlePageView::formatGenerators() {
+    if (_formatGenerators == nullptr) {
+        _formatGenerators = filledRow(UIColors::gray4, this);
+        _formatGenerators->setObjectName(QStringLiteral("formatGenerators"));
+        auto* row = new QHBoxLayout(_formatGenerators);
+        row->setContentsMargins(12, 0, 12, 10);
+        row->setSpacing(8);
+        // Chips act at any time, also during a run: they change only the template shown.
+        const auto formatButton = [this](const QString& label, const QString& token) {
+            auto* chip = new FlatButton(_formatGenerators);
+            chip->setText(label);
+            chip->setLabelPixelSize(chipPixelSize);
+            chip->setBackground(color(UIColors::gray3));
+            chip->setCornerRadius(6);
+            chip->setContentColor(color(UIColors::text));
+            connect(chip, &QAbstractButton::clicked, this,
+                    [this, token] { _state._insertFormatter(token); });
+            return chip;
+        };
+        const struct {
+            const char* objectName;
+            QString label;
+            QString token;
+        } chips[] = {
+            {"qrDataChip", QStringLiteral("QR Data"), QStringLiteral("{qr}")},
+            {"fileNameChip", QStringLiteral("File Name"), QStringLiteral("{file-name}")},
+            {"fileNumberChip", QStringLiteral("File Number"), QStringLiteral("{file-number}")}};
+        for (const auto& chip : chips) {
+            FlatButton* button = formatButton(chip.label, chip.token);
+            button->setObjectName(QLatin1String(chip.objectName));
+            row->addWidget(button);
+        }
+        row->addStretch(1);
+    }
+    return _formatGenerators;
+}
+
+QColor BrindlePageView::fileAreaBackground() const {
+    return color(_state.dragging ? UIColors::green1 : UIColors::gray2);
+}
+
+QWidget* BrindlePageView::openFilesBox() {
+    if (_dropZone == nullptr) {
+        auto* content = new QWidget;
+        _dropZone = new DropArea(content, this);
+        _dropZone->setObjectName(QStringLiteral("dropZone"));
+        connect(_dropZone, &DropArea::dragEntered, this, [this] { _state._onDragEntered(); });
+        connect(_dropZone, &DropArea::dragExited, this, [this] { _state._onDragExited(); });
+        connect(_dropZone, &DropArea::dropped, this,
+                [this](const QStringList& paths) { _state._onDrop(paths); });
+
+        _openFilesButton =
+            barButton([] { return true; }, QStringLiteral("image"),
+                      [this] { _state._browseFiles(); }, QStringLiteral("Open Files"));
+        _openFilesButton->setObjectName(QStringLiteral("openFilesButton"));
+        _openFolderButton =
+            barButton([] { return true; }, QStringLiteral("folder"),
+                      [this] { _state._browseDirectory(); }, QStringLiteral("Open Folder"));
+        _openFolderButton->setObjectName(QStringLiteral("openFolderButton"));
+
+        auto* buttons = new QHBoxLayout;
+        buttons->setSpacing(10);
+        buttons->addWidget(_openFilesButton);
+        buttons->addWidget(_openFolderButton);
+        auto* group = new QVBoxLayout;
+        group->setSpacing(0);
+        group->addWidget(textLabel(QStringLiteral("Drop Files Here"), headlinePixelSize, content),
+                         0, Qt::AlignHCenter);
+        group->addSpacing(8);
+        group->addWidget(textLabel(QStringLiteral("or"), textPixelSize, content), 0,
+                         Qt::AlignHCenter);
+        group->addSpacing(12);
+        group->addLayout(buttons);
+        auto* centre = new QVBoxLayout(content);
+        centre->addStretch(1);
+        centre->addLayout(group);
+        centre->addStretch(1);
+        centre->setAlignment(group, Qt::AlignHCenter);
+    }
+    _dropZone->setBackground(fileAreaBackground());
+    applyBarButton(_openFilesButton);
+    applyBarButton(_openFolderButton);
+    return _dropZone;
+}
+
+QWidget* BrindlePageView::fileTable() {
+    if (_tableArea == nullptr) {
+        _table = new FileTableView(_model);
+        _tableArea = new DropArea(_table, this);
+        _tableArea->setObjectName(QStringLiteral("tableArea"));
+        connect(_tableArea, &DropArea::dragEntered, this, [this] { _state._onDragEntered(); });
+        connect(_tableArea, &DropArea::dragExited, this, [this] { _state._onDragExited(); });
+        connect(_tableArea, &DropArea::dropped, this,
+                [this](const QStringList& paths) { _state._onDrop(paths); });
+        connect(_table, &FileTableView::scrolled, this,
+                [this](int offset) { _state.scrollController.offset = offset; });
+    }
+    const QColor background = fileAreaBackground();
+    _tableArea->setBackground(background);
+    _table->setBackground(background);
+    const auto [first, last] = _table->visibleRows();
+    // A different list is a new page of work: it starts at its top.
+    if (_model->sync(first, last)) _state.scrollController.offset = 0;
+    _table->showOffset(_state.scrollController.offset);
+    return _tableArea;
+}
+
+QWidget* BrindlePageView::bottomBar() {
+    if (_bottomBar == nullptr) {
+        _bottomBar = filledRow(UIColors::gray1, this);
+        _bottomBar->setObjectName(QStringLiteral("bottomBar"));
+        _progressText = textLabel(QString(), textPixelSize, _bottomBar);
+        _progressText->setObjectName(QStringLiteral("progressText"));
+
+        _dryRunToggle = new FlatButton(_bottomBar);
+        _dryRunToggle->setObjectName(QStringLiteral("dryRunToggle"));
+        _dryRunToggle->setText(QStringLiteral(" Dry Run"));
+        connect(_dryRunToggle, &QAbstractButton::clicked, this, [this] {
+            if (!_state.running) _state._toggleDryrun();
+        });
+
+        _runButton = new FlatButton(_bottomBar);
+        _runButton->setObjectName(QStringLiteral("runButton"));
+        _runButton->setBackground(color(UIColors::gray3));
+        _runButton->setCornerRadius(6);
+        _runButton->setContentColor(color(UIColors::text));
+        // One width for " Run" and " Stop", so the button keeps its size when a run starts.
+        _runButton->setContentWidth(70);
+        connect(_runButton, &QAbstractButton::clicked, this, [this] { _state._toggleRunning(); });
+
+        auto* row = new QHBoxLayout(_bottomBar);
+        row->setContentsMargins(14, 8, 12, 8);
+        row->setSpacing(0);
+        row->addWidget(_progressText);
+        row->addStretch(1);
+        row->addWidget(_dryRunToggle);
+        row->addSpacing(10);
+        row->addWidget(_runButton);
+    }
+    _progressText->setText(_state.progress < 0 ? QString()
+                                               : QStringLiteral("%1%").arg(_state.progress));
+    _dryRunToggle->setIconName(_state.dryRun ? QStringLiteral("check_box")
+                                             : QStringLiteral("check_box_blank"));
+    _dryRunToggle->setContentColor(color(_state.running ? UIColors::disabled : UIColors::text));
+    _runButton->setIconName(_state.running ? QStringLiteral("stop") : QStringLiteral("play"));
+    _runButton->setText(_state.running ? QStringLiteral(" Stop") : QStringLiteral(" Run"));
+    return _bottomBar;
+}
+
+} // namespace brindle

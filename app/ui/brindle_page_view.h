@@ -1,0 +1,75 @@
+// The one screen, drawn from the page's state: top bar, template bar, token chips, the file area
+// (drop zone or file table) and the bottom bar. The widgets are made once; every rebuild applies
+// every visible property to them again, so what shows is always a function of the state.
+#pragma once
+
+#include <QHash>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+
+namespace brindle {
+
+class DropArea;
+class FileTableModel;
+class FileTableView;
+class FlatButton;
+class PageState;
+
+class BrindlePageView : public QWidget {
+    Q_OBJECT
+  public:
+    explicit BrindlePageView(PageState& state, QWidget* parent = nullptr);
+
+    // Applies the whole state to the screen. The state's rebuild requests arrive here once per
+    // turn of the event loop, however many were made in it.
+    void build();
+    qint64 buildCount() const { return _buildCount; }
+
+    // Each part is made on its first call and brought up to the state on every call.
+    QWidget* topBar();
+    QWidget* formatBar();
+    QWidget* formatGenerators();
+    QWidget* bottomBar();
+    QWidget* openFilesBox();
+    QWidget* fileTable();
+
+    // The button of the bars and the drop zone. `enabledTest` decides its colour at each rebuild
+    // and, asked again at the press, whether `action` runs; during a run it is not asked at all
+    // and the button does nothing.
+    FlatButton* barButton(std::function<bool()> enabledTest, const QString& icon,
+                          std::function<void()> action, const QString& label);
+
+    FileTableModel* fileTableModel() const { return _model; }
+
+  private:
+    void applyBarButton(FlatButton* button);
+    QColor fileAreaBackground() const;
+
+    PageState& _state;
+    FileTableModel* _model;
+    qint64 _buildCount = 0;
+    QHash<const FlatButton*, std::function<bool()>> _enabledTests;
+
+    QWidget* _topBar = nullptr;
+    FlatButton* _closeFilesButton = nullptr;
+    FlatButton* _undoButton = nullptr;
+    QWidget* _formatBar = nullptr;
+    QLineEdit* _formatField = nullptr;
+    QWidget* _formatGenerators = nullptr;
+    QStackedWidget* _fileArea = nullptr;
+    DropArea* _dropZone = nullptr;
+    FlatButton* _openFilesButton = nullptr;
+    FlatButton* _openFolderButton = nullptr;
+    DropArea* _tableArea = nullptr;
+    FileTableView* _table = nullptr;
+    QWidget* _bottomBar = nullptr;
+    QLabel* _progressText = nullptr;
+    FlatButton* _dryRunToggle = nullptr;
+    FlatButton* _runButton = nullptr;
+};
+
+} // namespace brindle

@@ -1,0 +1,193 @@
+#include "ui/file_table_view.h"
+
+#include "core/ui_file.h"
+#include "ui/file_table_model.h"
+#include "ui/icons.h"
+#include "ui/ui_colors.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace brindle {
+
+namespace {
+
+constexpr int cellPadding = 8;
+constexpr int statusIconSize = 22;
+
+QRect textRect(const QRect& cell) {
+    return cell.adjusted(cellPadding, 0, -cellPadding, -1);
+}
+
+// Where a QR cell's text sits, read or edited, so that starting to type moves nothing.
+QRect fieldRect(const QRect& cell) {
+    return cell.adjusted(cellPadding, 6, -cellPadding, -8);
+}
+
+void drawText(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+              const QRect& area) {
+    painter->setFont(option.font);
+    painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
+    const QString text =
+        option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, area.width());
+    painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
+} // namespace
+
+FileTableView::FileTableView(FileTableModel* model, QWidget* parent) : QTableView(parent) {
+    setModel(model);
+    setItemDelegate(new FileTableDelegate(model, this));
+    setObjectName(QStringLiteral("fileTable"));
+    QFont cellFont = font();
+    cellFont.setPixelSize(14);
+    setFont(cellFont);
+
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    // Fixed row heights keep the row under a point a computation, whatever the list's length.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+    horizontalHeader()->setMinimumSectionSize(statusColumnWidth);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    horizontalHeader()->setSectionResizeMode(FileTableModel::StatusColumn, QHeaderView::Fixed);
+    horizontalHeader()->resizeSection(FileTableModel::StatusColumn, statusColumnWidth);
+    setShowGrid(false);
+    setFrameShape(QFrame::NoFrame);
+    setWordWrap(false);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // One click in a QR cell starts typing, as in a text field.
+    setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
+                    QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    // Drops belong to the drop area around the table, not to the table or its editors.
+    setAcceptDrops(false);
+    viewport()->setAcceptDrops(false);
+    setDragDropMode(QAbstractItemView::NoDragDrop);
+    viewport()->setAutoFillBackground(true);
+
+    verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: %1; border-radius: 4px;"
+                       " min-height: 24px; margin: 1px; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+            .arg(color(UIColors::gray4).name()));
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &FileTableView::scrolled);
+}
+
+std::pair<int, int> FileTableView::visibleRows() const {
+    const int count = model()->rowCount();
+    if (count == 0) return {0, -1};
+    const int first = std::max(rowAt(0), 0);
+    const int last = rowAt(viewport()->height() - 1);
+    return {first, last < 0 ? count - 1 : last};
+}
+
+void FileTableView::showOffset(int offset) {
+    if (verticalScrollBar()->value() == offset) return;
+    // A new row count reaches the scroll bar only at the next layout; the range is needed now.
+    updateGeometries();
+    verticalScrollBar()->setValue(offset);
+}
+
+void FileTableView::setBackground(const QColor& color) {
+    QPalette colors = viewport()->palette();
+    if (colors.color(QPalette::Base) == color) return;
+    colors.setColor(QPalette::Base, color);
+    colors.setColor(QPalette::Window, color);
+    viewport()->setPalette(colors);
+    setPalette(colors);
+}
+
+FileTableDelegate::FileTableDelegate(FileTableModel* model, QObject* parent)
+    : QStyledItemDelegate(parent), _model(model) {}
+
+void FileTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    const QRect cell = option.rect;
+    painter->save();
+    switch (index.column()) {
+    case FileTableModel::StatusColumn: {
+        const QColor tint = index.data(FileTableModel::StatusColorRole).value<QColor>();
+        const QPixmap icon =
+            icons::pixmap(index.data(FileTableModel::StatusIconRole).toString(), tint,
+                          statusIconSize, painter->device()->devicePixelRatioF());
+        const int x = cell.left() + (FileTableView::statusColumnWidth - statusIconSize) / 2;
+        painter->drawPixmap(x, cell.top() + (cell.height() - 1 - statusIconSize) / 2, icon);
+        break;
+    }
+    case FileTableModel::QrColumn: {
+        // The plain frame of a text field: an underline, no box.
+        const QRect field = fieldRect(cell);
+        painter->setPen(color(UIColors::gray4));
+        painter->drawLine(field.left(), field.bottom() + 2, field.right(), field.bottom() + 2);
+        // The open editor draws the text itself, on a transparent background.
+        if (index == _editing) break;
+        drawText(painter, option, index, field);
+        break;
+    }
+    default:
+        drawText(painter, option, index, textRect(cell));
+        break;
+    }
+    // A line between two rows: under every row but the last.
+    if (index.row() + 1 < index.model()->rowCount()) {
+        painter->setPen(color(UIColors::green1));
+        painter->drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());
+    }
+    painter->restore();
+}
+
+QWidget* FileTableDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                         const QModelIndex& index) const {
+    const std::shared_ptr<UIFile> file = _model->fileAt(index.row());
+    if (index.column() != FileTableModel::QrColumn || !file) return nullptr;
+
+    auto* editor = new QLineEdit(parent);
+    editor->setObjectName(QStringLiteral("qrField"));
+    editor->setFrame(false);
+    editor->setTextMargins(0, 0, 0, 0);
+    editor->setContentsMargins(0, 0, 0, 0);
+    editor->setFont(option.font);
+    editor->setAcceptDrops(false);
+    QPalette colors = editor->palette();
+    colors.setColor(QPalette::Base, Qt::transparent);
+    colors.setColor(QPalette::Text, color(UIColors::text));
+    editor->setPalette(colors);
+
+    // Bound to the record, not to the row: the list may change under an open editor.
+    const std::weak_ptr<UIFile> record = file;
+    FileTableModel* model = _model;
+    connect(editor, &QLineEdit::textEdited, editor, [model, record](const QString& text) {
+        if (const std::shared_ptr<UIFile> f = record.lock()) model->setQr(f, text);
+    });
+    connect(&file->qrController, &TextHolder::textChanged, editor, [editor](const QString& text) {
+        if (editor->text() != text) editor->setText(text);
+    });
+    _editing = index;
+    return editor;
+}
+
+void FileTableDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+    if (index == _editing) _editing = QPersistentModelIndex();
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+void FileTableDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    auto* field = qobject_cast<QLineEdit*>(editor);
+    const QString text = index.data(Qt::EditRole).toString();
+    // Setting the same text again would move the caret under the user's fingers.
+    if (field != nullptr && field->text() != text) field->setText(text);
+}
+
+void FileTableDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                             const QModelIndex&) const {
+    editor->setGeometry(fieldRect(option.rect));
+}
+
+} // namespace brindle

@@ -1,0 +1,58 @@
+// The file table as a widget: four columns without a header, the status column narrow and the
+// other three equal, green lines between rows and no other grid, an editable QR cell, and a
+// scroll position that lives in the page's state.
+#pragma once
+
+#include <QPersistentModelIndex>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+namespace brindle {
+
+class FileTableModel;
+
+class FileTableView : public QTableView {
+    Q_OBJECT
+  public:
+    static constexpr int statusColumnWidth = 36;
+    static constexpr int rowHeight = 40;
+
+    explicit FileTableView(FileTableModel* model, QWidget* parent = nullptr);
+
+    // The rows the viewport shows now, first and last; (0, -1) when it shows none.
+    std::pair<int, int> visibleRows() const;
+    // Scrolls to `offset` pixels from the top, as far as the rows allow.
+    void showOffset(int offset);
+    // The colour behind the rows: the file area's, so a drag lights up the whole area.
+    void setBackground(const QColor& color);
+
+  signals:
+    // The rows moved to `offset` pixels from the top: the user scrolled, or a change of size
+    // left less to scroll.
+    void scrolled(int offset);
+};
+
+// Draws every cell itself (no selection, no focus frame), and gives the QR cell its editor: a
+// frameless line edit that sets the record's QR text at every keystroke.
+class FileTableDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+  public:
+    explicit FileTableDelegate(FileTableModel* model, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    // Every keystroke has already reached the record.
+    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
+
+  private:
+    FileTableModel* _model;
+    mutable QPersistentModelIndex _editing;
+};
+
+} // namespace brindle

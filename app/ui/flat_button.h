@@ -1,0 +1,54 @@
+// The one painted button of the screen: an optional rounded background, then an icon and a
+// label in one content colour. The bar buttons, the chips, the dry-run toggle and Run/Stop are
+// all drawn by it; what a press does and which colour means what belong to the page.
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <optional>
+
+namespace brindle {
+
+class FlatButton : public QAbstractButton {
+    Q_OBJECT
+  public:
+    explicit FlatButton(QWidget* parent = nullptr);
+
+    // A bundled icon (see icons.h); empty for none.
+    void setIconName(const QString& name);
+    const QString& iconName() const { return _iconName; }
+    // The colour of the icon and the label.
+    void setContentColor(const QColor& color);
+    const QColor& contentColor() const { return _contentColor; }
+    // No background when empty.
+    void setBackground(std::optional<QColor> color);
+    void setCornerRadius(qreal radius);
+    void setLabelPixelSize(int pixels);
+    // The icon and label row is this wide whatever the label, so swapping the label does not
+    // resize the button; 0 makes it as wide as its content.
+    void setContentWidth(int pixels);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+  private:
+    int iconSize() const;
+    int contentWidth() const;
+
+    QString _iconName;
+    QColor _contentColor;
+    std::optional<QColor> _background;
+    qreal _cornerRadius = 4;
+    int _contentWidth = 0;
+    bool _hovered = false;
+    bool _keyboardFocus = false; // a focus ring only for focus that came by keyboard
+};
+
+} // namespace brindle

@@ -1,0 +1,31 @@
+// The palette every state-signalling colour of the screen is drawn from.
+#pragma once
+
+#include <QColor>
+#include <QRgb>
+
+namespace brindle {
+
+class UIColors {
+  public:
+    static constexpr QRgb gray1 = 0xFF0F1113;    // bottom bar
+    static constexpr QRgb gray2 = 0xFF191B1F;    // top bar; file area while no drag hovers
+    static constexpr QRgb gray3 = 0xFF2B2F35;    // buttons and chips; a file not yet done
+    static constexpr QRgb gray4 = 0xFF3C4047;    // template bar and chip row
+    static constexpr QRgb text = 0xFFAEBCCE;     // ordinary text; a control that will act
+    static constexpr QRgb disabled = 0xFF474C53; // a control that will not act; "unchanged"
+    static constexpr QRgb green1 = 0xFF437D6C;   // file area under a drag; lines between rows
+    static constexpr QRgb green2 = 0xFF00B27D;   // a file placed in a rename group
+    static constexpr QRgb blue = 0xFF1FB4C4;     // a file read but left out of every group
+};
+
+// A rename the file system refused. Kept out of the palette: none of its nine colours says
+// "failed", and a refusal drawn in `text` would read as a new name, in `disabled` as "unchanged"
+// and too faint to read. A soft red, 5.9:1 against `gray2`, so the reason stays legible.
+inline constexpr QRgb failedRenameColor = 0xFFEF6F6C;
+
+inline QColor color(QRgb argb) {
+    return QColor::fromRgba(argb);
+}
+
+} // namespace brindle

@@ -1,0 +1,144 @@
+// brindle-cli: renames photographs by their QR codes from the command line, with the same run as
+// the screen's Run; or renames back what a journal of such a run records.
+#include "cli_run.h"
+#include "core/page_state.h"
+#include "core/plugins.h"
+#include "core/vornik.h"
+#include "journal.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace {
+
+constexpr int usageError = 2;
+
+const char usage[] =
+    "Usage: brindle-cli [--template T] [--dry-run] [--json] [--journal FILE] PATH...\n"
+    "       brindle-cli --undo FILE\n";
+
+const char help[] =
+    "\n"
+    "Reads the QR code of every photograph given, groups each photograph that holds a code with\n"
+    "the ones after it, and renames the members of each group from the template. A folder gives\n"
+    "the photographs directly inside it; the files are taken in the order of the number in their\n"
+    "names. No file is ever replaced.\n"
+    "\n"
+    "  --template T     the name template, with {qr}, {file-name} and {file-number}; by default\n"
+    "                   the template last used in Brindle, else \"{qr} {file-name}\"\n"
+    "  --dry-run        show the new names, rename nothing\n"
+    "  --json           print a JSON array of {path, qr, newPath, status} instead of lines\n"
+    "  --journal FILE   add each rename to FILE as the file system confirms it\n"
+    "  --undo FILE      rename back every rename recorded in the journal FILE\n"
+    "  -h, --help       show this help\n"
+    "\n"
+    "Prints one line per file: path, QR text, new path (empty when unchanged) and status\n"
+    "(renamed, unchanged, dry run, failed: reason), separated by tabs; backslash, tab and line\n"
+    "breaks in them are written as \\\\, \\t, \\n and \\r.\n"
+    "Exit status: 0 when every rename succeeded, 1 when any failed or a path cannot be read,\n"
+    "2 for bad usage.\n";
+
+int badUsage(const QString& message) {
+    std::fprintf(stderr, "brindle-cli: %s\n%s", qPrintable(message), usage);
+    return usageError;
+}
+
+// The store of the screen's programs, read for the template; the command line never writes it.
+class ReadOnlyPreferences : public brindle::Preferences {
+  public:
+    explicit ReadOnlyPreferences(std::unique_ptr<brindle::Preferences> store)
+        : _store(std::move(store)) {}
+    std::optional<QString> getString(const QString& key) const override {
+        return _store->getString(key);
+    }
+    void setString(const QString&, const QString&) override {}
+
+  private:
+    std::unique_ptr<brindle::Preferences> _store;
+};
+
+int renameFiles(const cli::RunOptions& options) {
+    bool unreadable = false;
+    for (const QString& path : options.paths) {
+        const QString problem = cli::readProblem(path);
+        if (problem.isEmpty()) continue;
+        std::fprintf(stderr, "brindle-cli: cannot read %s: %s\n", qPrintable(path),
+                     qPrintable(problem));
+        unreadable = true;
+    }
+    // Leaving a path out would change the groups of the others, so nothing is renamed.
+    if (unreadable) return 1;
+
+    cli::JournalWriter journal;
+    if (!options.journal.isEmpty()) {
+        const QString error = journal.open(options.journal);
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "brindle-cli: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
+
+    brindle::plugins::registerPreferenceSource(
+        std::make_shared<brindle::QueuedPreferenceSource>([] {
+            return std::make_shared<ReadOnlyPreferences>(
+                std::make_unique<brindle::SettingsPreferences>());
+        }));
+    std::unique_ptr<brindle::PageState> page;
+    try {
+        page = std::make_unique<brindle::PageState>();
+    } catch (const brindle::VornikLoadError& error) {
+        std::fprintf(stderr, "brindle-cli: cannot open the QR decoder: %s\n", error.what());
+        return 1;
+    }
+    cli::CliRun run(*page, options, options.journal.isEmpty() ? nullptr : &journal);
+    // The template is settled only once the store has arrived.
+    QObject::connect(page.get(), &brindle::PageState::preferencesArrived, &run,
+                     &cli::CliRun::begin);
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    const QCommandLineOption templateOption("template", "name template", "T");
+    const QCommandLineOption dryRunOption("dry-run", "rename nothing");
+    const QCommandLineOption jsonOption("json", "print JSON");
+    const QCommandLineOption journalOption("journal", "journal file", "FILE");
+    const QCommandLineOption undoOption("undo", "undo a journal", "FILE");
+    const QCommandLineOption helpOption(QStringList{"h", "help"}, "show help");
+    parser.addOptions(
+        {templateOption, dryRunOption, jsonOption, journalOption, undoOption, helpOption});
+    parser.addPositionalArgument("PATH", "photographs or folders", "PATH...");
+    if (!parser.parse(QCoreApplication::arguments())) return badUsage(parser.errorText());
+
+    if (parser.isSet(helpOption)) {
+        std::printf("%s%s", usage, help);
+        return 0;
+    }
+    for (const QCommandLineOption& option : {templateOption, journalOption, undoOption})
+        if (parser.values(option).size() > 1)
+            return badUsage(
+                QStringLiteral("--%1 given more than once").arg(option.names().first()));
+
+    if (parser.isSet(undoOption)) {
+        if (!parser.positionalArguments().isEmpty() || parser.isSet(templateOption) ||
+            parser.isSet(dryRunOption) || parser.isSet(jsonOption) || parser.isSet(journalOption))
+            return badUsage("--undo takes a journal and nothing else");
+        return cli::undoJournal(parser.value(undoOption));
+    }
+
+    cli::RunOptions options;
+    options.paths = parser.positionalArguments();
+    if (options.paths.isEmpty()) return badUsage("no PATH given");
+    if (parser.isSet(templateOption)) options.format = parser.value(templateOption);
+    options.dryRun = parser.isSet(dryRunOption);
+    options.json = parser.isSet(jsonOption);
+    options.journal = parser.value(journalOption);
+    if (parser.isSet(journalOption) && options.journal.isEmpty())
+        return badUsage("--journal needs a file name");
+    return renameFiles(options);
+}

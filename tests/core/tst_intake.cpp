@@ -1,0 +1,275 @@
+// File intake: drops and the two dialogs build one list, sorted by file number, that replaces the
+// old one; folders give their accepted files one level deep, following symbolic links.
+#include "core/page_state.h"
+#include "core/plugins.h"
+#include "disk_fixture.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <dirent.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+
+using namespace brindle;
+
+class TestIntake : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void drop_data();
+    void drop();
+    void unreadableFolder();
+    void dragDuringRun();
+    void dialogs_data();
+    void dialogs();
+    void sortByFileNumber_data();
+    void sortByFileNumber();
+
+  private:
+    QTemporaryDir _root;
+};
+
+namespace {
+
+// Paths of the records, relative to `root`.
+QStringList relative(const FileList& files, const QString& root) {
+    QStringList paths;
+    for (const auto& file : files)
+        paths.append(file->path().mid(root.size() + 1));
+    return paths;
+}
+
+// Takes away this thread's power to read past permission bits, which root has, until destroyed.
+class PermissionBitsBind {
+  public:
+    PermissionBitsBind() {
+        if (::syscall(SYS_capget, &_header, _saved) != 0) return;
+        __user_cap_data_struct reduced[2] = {_saved[0], _saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        _set = ::syscall(SYS_capset, &_header, reduced) == 0;
+    }
+    ~PermissionBitsBind() {
+        if (_set) ::syscall(SYS_capset, &_header, _saved);
+    }
+    PermissionBitsBind(const PermissionBitsBind&) = delete;
+    PermissionBitsBind& operator=(const PermissionBitsBind&) = delete;
+
+  private:
+    __user_cap_header_struct _header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct _saved[2] = {};
+    bool _set = false;
+};
+
+// Answers the page's dialogs when the test says.
+class FakeDialogs : public FileDialogs {
+  public:
+    void openFiles(const QString& label, const QStringList& extensions, QObject* receiver,
+                   std::function<void(const QStringList&)> chosen) override {
+        this->label = label;
+        this->extensions = extensions;
+        _receiver = receiver;
+        _files = std::move(chosen);
+    }
+    void chooseFolder(QObject* receiver,
+                      std::function<void(const std::optional<QString>&)> chosen) override {
+        _receiver = receiver;
+        _folder = std::move(chosen);
+    }
+    // The user's choice: the paths, or none for Cancel.
+    void answer(const QStringList& paths) {
+        if (!_receiver) return;
+        if (_files) std::exchange(_files, {})(paths);
+        if (_folder)
+            std::exchange(_folder, {})(paths.isEmpty() ? std::nullopt
+                                                       : std::optional<QString>(paths.first()));
+    }
+
+    QString label;
+    QStringList extensions;
+
+  private:
+    QPointer<QObject> _receiver;
+    std::function<void(const QStringList&)> _files;
+    std::function<void(const std::optional<QString>&)> _folder;
+};
+
+FileList oneRecord() {
+    return {std::make_shared<UIFile>("/before/IMG_9.jpg")};
+}
+
+} // namespace
+
+void TestIntake::initTestCase() {
+    QVERIFY(_root.isValid());
+    const QDir root(_root.path());
+    QVERIFY(root.mkpath("shoot/sub") && root.mkpath("nothing accepted"));
+    for (const char* name :
+         {"IMG_10.jpg", "IMG_2.JPG", "b.Jpeg", ".IMG_5.png", "IMG_7.txt.jpg", // accepted
+          "notes.txt", ".jpg", "archive.jpg.txt", "noextension", "sub/IMG_1.jpg"})
+        disk_fixture::writeFile(root.filePath(QString("shoot/") + name), name);
+    disk_fixture::writeFile(root.filePath("loose.txt"), "text");
+    disk_fixture::writeFile(root.filePath("nothing accepted/readme.md"), "text");
+    QVERIFY(QFile::link("IMG_2.JPG", root.filePath("shoot/link.png")));
+    QVERIFY(QFile::link("gone.jpg", root.filePath("shoot/broken.jpg")));
+    QVERIFY(QFile::link("sub", root.filePath("shoot/folder.jpg")));
+    QVERIFY(QFile::link("shoot", root.filePath("link to shoot")));
+    QVERIFY(QFile::link("gone.jpg", root.filePath("broken alone.jpg")));
+}
+
+void TestIntake::drop_data() {
+    QTest::addColumn<QStringList>("dropped"); // relative to the fixture's root
+    QTest::addColumn<QStringList>("listed");
+
+    // Numbers first (none counts as 0), then names by code unit.
+    const QStringList shoot{"b.Jpeg",     "link.png",      "IMG_2.JPG",
+                            ".IMG_5.png", "IMG_7.txt.jpg", "IMG_10.jpg"};
+    QStringList throughLink;
+    for (const QString& name : shoot)
+        throughLink.append("link to shoot/" + name);
+    QStringList shootPaths;
+    for (const QString& name : shoot)
+        shootPaths.append("shoot/" + name);
+
+    QTest::newRow("folder") << QStringList{"shoot"} << shootPaths;
+    QTest::newRow("link to a folder") << QStringList{"link to shoot"} << throughLink;
+    QTest::newRow("file of any type") << QStringList{"loose.txt"} << QStringList{"loose.txt"};
+    QTest::newRow("broken link by itself")
+        << QStringList{"broken alone.jpg"} << QStringList{"broken alone.jpg"};
+    QTest::newRow("missing path") << QStringList{"missing.jpg"} << QStringList{"missing.jpg"};
+    QTest::newRow("folder and files, sorted together")
+        << QStringList{"shoot/IMG_10.jpg", "shoot", "loose.txt"}
+        << QStringList{"shoot/b.Jpeg",     "shoot/link.png",   "loose.txt",
+                       "shoot/IMG_2.JPG",  "shoot/.IMG_5.png", "shoot/IMG_7.txt.jpg",
+                       "shoot/IMG_10.jpg", "shoot/IMG_10.jpg"};
+    QTest::newRow("folder without accepted files")
+        << QStringList{"nothing accepted"} << QStringList{};
+}
+
+void TestIntake::drop() {
+    QFETCH(QStringList, dropped);
+    QFETCH(QStringList, listed);
+    QStringList paths;
+    for (const QString& path : dropped)
+        paths.append(_root.filePath(path));
+
+    PageState state;
+    state.files = oneRecord();
+    state._onDrop(paths);
+    QCOMPARE(relative(state.files, _root.path()), listed);
+}
+
+void TestIntake::unreadableFolder() {
+    QTemporaryDir root;
+    const QString locked = root.filePath("locked");
+    QVERIFY(QDir().mkpath(locked));
+    disk_fixture::writeFile(locked + "/IMG_1.jpg", "photo");
+    QVERIFY(::chmod(QFile::encodeName(locked).constData(), 0) == 0);
+    const PermissionBitsBind bind;
+    if (DIR* dir = ::opendir(QFile::encodeName(locked).constData())) {
+        ::closedir(dir);
+        QSKIP("permission bits do not stop this process from reading a folder");
+    }
+
+    PageState state;
+    state.files = oneRecord();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot list .*locked"));
+    QVERIFY(!state._handleFileDrop({_root.filePath("shoot"), locked}));
+    QCOMPARE(relative(state.files, "/before"), QStringList{"IMG_9.jpg"});
+    ::chmod(QFile::encodeName(locked).constData(), 0700);
+}
+
+void TestIntake::dragDuringRun() {
+    PageState state;
+    state._onDragEntered();
+    QVERIFY(state.dragging);
+    state._onDragExited();
+    QVERIFY(!state.dragging);
+
+    state.files = oneRecord();
+    state.running = true;
+    state._onDragEntered();
+    QVERIFY(!state.dragging);
+    state._onDrop({_root.filePath("shoot")});
+    QCOMPARE(relative(state.files, "/before"), QStringList{"IMG_9.jpg"});
+}
+
+void TestIntake::dialogs_data() {
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QStringList>("answer"); // empty: cancelled
+    QTest::addColumn<QStringList>("listed"); // "-": the list as it was
+
+    QTest::newRow("files chosen") << false << QStringList{"shoot/IMG_10.jpg", "shoot/IMG_2.JPG"}
+                                  << QStringList{"shoot/IMG_2.JPG", "shoot/IMG_10.jpg"};
+    QTest::newRow("files cancelled") << false << QStringList{} << QStringList{"-"};
+    QTest::newRow("folder chosen")
+        << true << QStringList{"shoot"}
+        << QStringList{"shoot/b.Jpeg",     "shoot/link.png",      "shoot/IMG_2.JPG",
+                       "shoot/.IMG_5.png", "shoot/IMG_7.txt.jpg", "shoot/IMG_10.jpg"};
+    QTest::newRow("folder without accepted files")
+        << true << QStringList{"nothing accepted"} << QStringList{};
+    QTest::newRow("folder cancelled") << true << QStringList{} << QStringList{"-"};
+}
+
+void TestIntake::dialogs() {
+    QFETCH(bool, folder);
+    QFETCH(QStringList, answer);
+    QFETCH(QStringList, listed);
+    const auto fake = std::make_shared<FakeDialogs>();
+    plugins::registerFileDialogs(fake);
+
+    PageState state;
+    state.files = oneRecord();
+    if (folder) {
+        state._browseDirectory();
+    } else {
+        state._browseFiles();
+        QCOMPARE(fake->label, QString("images"));
+        QCOMPARE(fake->extensions, state.extensions);
+    }
+    QStringList paths;
+    for (const QString& path : answer)
+        paths.append(_root.filePath(path));
+    fake->answer(paths);
+
+    if (listed == QStringList{"-"})
+        QCOMPARE(relative(state.files, "/before"), QStringList{"IMG_9.jpg"});
+    else
+        QCOMPARE(relative(state.files, _root.path()), listed);
+    plugins::registerFileDialogs(nullptr);
+}
+
+void TestIntake::sortByFileNumber_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("sorted");
+
+    QTest::newRow("numbers as integers") << QStringList{"IMG_10.jpg", "IMG_2.jpg", "IMG_007.jpg"}
+                                         << QStringList{"IMG_2.jpg", "IMG_007.jpg", "IMG_10.jpg"};
+    QTest::newRow("unnumbered first") << QStringList{"IMG_1.jpg", "scan.jpg", "IMG_0.jpg"}
+                                      << QStringList{"IMG_0.jpg", "scan.jpg", "IMG_1.jpg"};
+    QTest::newRow("same number: capitals first, a prefix first")
+        << QStringList{"b1.jpg", "a1.jpg.bak", "B1.jpg", "a1.jpg"}
+        << QStringList{"B1.jpg", "a1.jpg", "a1.jpg.bak", "b1.jpg"};
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80 1.jpg"); // U+1F600, two code units
+    const QString fullWidthA = QString(QChar(0xFF21)) + " 1.jpg";
+    QTest::newRow("code units, not code points")
+        << QStringList{fullWidthA, emoji} << QStringList{emoji, fullWidthA};
+    QTest::newRow("number beyond 64 bits sorts as unnumbered")
+        << QStringList{"a1.jpg", "n99999999999999999999.jpg"}
+        << QStringList{"n99999999999999999999.jpg", "a1.jpg"};
+}
+
+void TestIntake::sortByFileNumber() {
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, sorted);
+    FileList list;
+    for (const QString& name : names)
+        list.append(std::make_shared<UIFile>("/p/" + name));
+    PageState::_sortByFileNumber(list);
+    QCOMPARE(relative(list, "/p"), sorted);
+}
+
+QTEST_GUILESS_MAIN(TestIntake)
+#include "tst_intake.moc"

@@ -1,0 +1,234 @@
+// The page's commands over the fake decoder: Run, Stop and Run again; Undo after a dry run and
+// after a real run, also where a rename back is refused; nothing on disk is ever lost.
+#include "core/page_state.h"
+#include "core/renamer.h"
+#include "disk_fixture.h"
+#include "fake_decoder.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <system_error>
+
+using brindle::DiskRename;
+using brindle::PageState;
+using brindle::UIFile;
+using namespace disk_fixture;
+
+class TestPageCommands : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void runStopRun();
+    void undo_data();
+    void undo();
+    void undoRefused_data();
+    void undoRefused();
+    void undoLeavesRenameUnderWay();
+
+  private:
+    QTemporaryDir _decoderDir;
+};
+
+namespace {
+
+// Lists `fileNames` in `folder`, each written with its own content, and adds the decoder's answers.
+void listFiles(PageState& state, const QString& folder, const QStringList& fileNames,
+               const QStringList& codes, QList<fake_decoder::Answer>& table) {
+    for (qsizetype i = 0; i < fileNames.size(); ++i) {
+        const QString path = folder + '/' + fileNames[i];
+        writeFile(path, "photo " + path.toUtf8());
+        state.files.append(std::make_shared<UIFile>(path));
+        table.append({fileNames[i], 0, codes.value(i)});
+    }
+}
+
+void runToEnd(PageState& state) {
+    state._toggleRunning();
+    QTRY_VERIFY_WITH_TIMEOUT(!state.running && state.renamer().pendingRenames() == 0, 20000);
+}
+
+QString reason(std::errc error) {
+    return QString::fromStdString(std::make_error_code(error).message());
+}
+
+} // namespace
+
+void TestPageCommands::initTestCase() {
+    QVERIFY(_decoderDir.isValid());
+    fake_decoder::useFolder(_decoderDir.path());
+}
+
+void TestPageCommands::runStopRun() {
+    QTemporaryDir photos;
+    PageState state;
+    QList<fake_decoder::Answer> table;
+    listFiles(state, photos.path(), {"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "IMG_4.jpg"},
+              {"K1", "", "", ""}, table);
+    table[0].delayMs = 300;
+    table[3].delayMs = 300;
+    fake_decoder::answer(table);
+    state._toggleDryrun();
+    state.renamer().setWorkers(1);
+
+    state.formatController.setText("{qr} first");
+    state._toggleRunning();
+    QVERIFY(state.running);
+    state._toggleRunning();
+    QVERIFY(!state.running);
+    QCOMPARE(state.progress, -1);
+
+    // The first read is still under way when the second run starts over, with the template as
+    // it stands now. That late answer must not count for the new run.
+    state.formatController.setText("{qr} {file-name}");
+    state._toggleRunning();
+    QTRY_VERIFY_WITH_TIMEOUT(!state.running, 10000);
+
+    QCOMPARE(state.progress, 100);
+    for (const auto& file : std::as_const(state.files)) {
+        QVERIFY2(file->complete, qPrintable(file->name()));
+        QVERIFY(file->renamed);
+        QCOMPARE(file->newPath(), photos.filePath("K1 " + file->name()));
+    }
+    QCOMPARE(fake_decoder::calls().size(), 5); // the first file twice, once for each run
+    QCOMPARE(names(photos.path()),
+             (QStringList{"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "IMG_4.jpg"}));
+}
+
+void TestPageCommands::undo_data() {
+    QTest::addColumn<bool>("dryRun");
+    QTest::newRow("after a real run") << false;
+    QTest::newRow("after a dry run") << true;
+}
+
+void TestPageCommands::undo() {
+    QFETCH(bool, dryRun);
+    QTemporaryDir photos;
+    PageState state;
+    QList<fake_decoder::Answer> table;
+    const QStringList fileNames{"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "IMG_4.jpg"};
+    const QStringList codes{"", "K1", "", "K2"};
+    listFiles(state, photos.path(), fileNames, codes, table);
+    fake_decoder::answer(table);
+    const QStringList hashesBefore = contentHashes(photos.path());
+    if (dryRun) state._toggleDryrun();
+    runToEnd(state);
+    const QStringList afterRun{"IMG_1.jpg", "K1 IMG_2.jpg", "K1 IMG_3.jpg", "K2 IMG_4.jpg"};
+    QCOMPARE(names(photos.path()), dryRun ? fileNames : afterRun);
+
+    state._undo();
+    QVERIFY(!state.running);
+    QCOMPARE(state.progress, -1);
+    QTRY_COMPARE_WITH_TIMEOUT(state.pendingRenamesBack(), 0, 10000);
+
+    QCOMPARE(names(photos.path()), fileNames);
+    QCOMPARE(contentHashes(photos.path()), hashesBefore);
+    for (qsizetype i = 0; i < fileNames.size(); ++i) {
+        const UIFile& file = *state.files[i];
+        QCOMPARE(file.newPath(), QString());
+        QVERIFY(!file.renamed);
+        QVERIFY(!file.complete);
+        QCOMPARE(file.diskRename, DiskRename::None);
+        QCOMPARE(file.qr(), codes[i]); // what was read stays
+        QCOMPARE(file.dryRun, dryRun);
+    }
+
+    // Nothing is left to take back.
+    state._undo();
+    QCOMPARE(state.pendingRenamesBack(), 0);
+}
+
+void TestPageCommands::undoRefused_data() {
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("original name taken") << "taken" << reason(std::errc::file_exists);
+    QTest::newRow("file moved away") << "gone" << reason(std::errc::no_such_file_or_directory);
+    QTest::newRow("folder refuses renames")
+        << "immutable" << reason(std::errc::operation_not_permitted);
+}
+
+void TestPageCommands::undoRefused() {
+    QFETCH(QString, obstacle);
+    QFETCH(QString, reason);
+
+    // IMG_3 lives in a folder of its own, where the obstacle is put. IMG_2 is gone before the run,
+    // so its rename fails and it has nothing to be renamed back.
+    QTemporaryDir root;
+    const QString main = root.filePath("main");
+    const QString other = root.filePath("other");
+    QVERIFY(QDir().mkpath(main) && QDir().mkpath(other));
+    PageState state;
+    QList<fake_decoder::Answer> table;
+    listFiles(state, main, {"IMG_1.jpg", "IMG_2.jpg"}, {"K1", ""}, table);
+    listFiles(state, other, {"IMG_3.jpg"}, {""}, table);
+    listFiles(state, main, {"IMG_4.jpg"}, {""}, table);
+    fake_decoder::answer(table);
+    QVERIFY(QFile::rename(main + "/IMG_2.jpg", root.filePath("aside")));
+    runToEnd(state);
+    const UIFile& failedInRun = *state.files[1];
+    const UIFile& refused = *state.files[2];
+    QCOMPARE(failedInRun.diskRename, DiskRename::Failed);
+    QCOMPARE(refused.diskRename, DiskRename::Done);
+    const QString renamedPath = other + "/K1 IMG_3.jpg";
+
+    std::optional<ImmutableFolder> lock;
+    if (obstacle == "taken") {
+        writeFile(other + "/IMG_3.jpg", "another photo");
+    } else if (obstacle == "gone") {
+        QVERIFY(QFile::rename(renamedPath, root.filePath("moved")));
+    } else {
+        lock.emplace(other);
+        if (!lock->isSet())
+            QSKIP("cannot mark a folder immutable here (needs root on ext4 or similar)");
+    }
+    const QStringList hashesBefore = contentHashes(root.path());
+
+    state._undo();
+    QTRY_COMPARE_WITH_TIMEOUT(state.pendingRenamesBack(), 0, 10000);
+    lock.reset();
+
+    // The refused record still says where its file is, and why it is not back.
+    QCOMPARE(refused.diskRename, DiskRename::UndoFailed);
+    QCOMPARE(refused.renameError, reason);
+    QCOMPARE(refused.newPath(), renamedPath);
+    QVERIFY(refused.renamed);
+    QVERIFY(refused.renamedOnDisk());
+    // The record whose rename failed in the run had nothing to bring back.
+    QCOMPARE(failedInRun.diskRename, DiskRename::None);
+    QCOMPARE(failedInRun.newPath(), QString());
+    // The others are back, and no file was replaced or changed.
+    QCOMPARE(names(main), (QStringList{"IMG_1.jpg", "IMG_4.jpg"}));
+    QCOMPARE(contentHashes(root.path()), hashesBefore);
+
+    // Once the way is clear, Undo brings it back.
+    if (obstacle == "taken")
+        QVERIFY(QFile::rename(other + "/IMG_3.jpg", root.filePath("intruder")));
+    else if (obstacle == "gone")
+        QVERIFY(QFile::rename(root.filePath("moved"), renamedPath));
+    state._undo();
+    QTRY_COMPARE_WITH_TIMEOUT(state.pendingRenamesBack(), 0, 10000);
+    QCOMPARE(refused.diskRename, DiskRename::None);
+    QVERIFY(refused.renameError.isEmpty());
+    QCOMPARE(names(other), QStringList{"IMG_3.jpg"});
+}
+
+void TestPageCommands::undoLeavesRenameUnderWay() {
+    // A rename not yet answered when Undo is pressed: resetting the record would lose where the
+    // file goes, so it stays as it is for a later Undo.
+    PageState state;
+    const auto file = std::make_shared<UIFile>("/photos/IMG_1.jpg");
+    file->renamed = true;
+    file->complete = true;
+    file->setNewPath("/photos/K1 IMG_1.jpg");
+    file->diskRename = DiskRename::Pending;
+    state.files.append(file);
+
+    state._undo();
+    QCOMPARE(state.pendingRenamesBack(), 0);
+    QCOMPARE(file->newPath(), QString("/photos/K1 IMG_1.jpg"));
+    QVERIFY(file->renamed);
+    QCOMPARE(file->diskRename, DiskRename::Pending);
+}
+
+QTEST_GUILESS_MAIN(TestPageCommands)
+#include "tst_page_commands.moc"

@@ -1,0 +1,149 @@
+// The name template kept in the preference store: loaded when the store arrives, saved at every
+// Run, also when Run came before the store; in a store of the test's own, never the user's.
+#include "core/page_state.h"
+#include "core/plugins.h"
+#include "core/preferences.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace brindle;
+
+class TestPreferences : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+    void templateKeptAcrossPages();
+    void storedTemplate_data();
+    void storedTemplate();
+    void runBeforeStoreArrives_data();
+    void runBeforeStoreArrives();
+
+  private:
+    std::unique_ptr<QTemporaryDir> _dir;
+    QString _file;
+};
+
+namespace {
+
+// Holds the requests until the test hands the store over.
+class ManualSource : public PreferenceSource {
+  public:
+    void request(QObject* receiver, Arrived arrived) override {
+        _waiting.append({receiver, std::move(arrived)});
+    }
+    void deliver(const std::shared_ptr<Preferences>& store) {
+        for (const auto& [receiver, arrived] : std::exchange(_waiting, {}))
+            if (receiver) arrived(store);
+    }
+
+  private:
+    QList<std::pair<QPointer<QObject>, Arrived>> _waiting;
+};
+
+void waitForStore(PageState& state) {
+    QSignalSpy arrived(&state, &PageState::preferencesArrived);
+    QVERIFY(arrived.wait(5000));
+}
+
+void runAndStop(PageState& state) {
+    state._toggleRunning();
+    state._toggleRunning();
+}
+
+} // namespace
+
+void TestPreferences::init() {
+    _dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(_dir->isValid());
+    _file = _dir->filePath("preferences.ini");
+}
+
+void TestPreferences::cleanup() {
+    plugins::registerPreferenceSource(nullptr);
+}
+
+void TestPreferences::templateKeptAcrossPages() {
+    const QString file = _file;
+    plugins::registerPreferenceSource(std::make_shared<QueuedPreferenceSource>(
+        [file] { return std::make_shared<SettingsPreferences>(file); }));
+    // A comma would make an INI file give the text back as a list.
+    const QString chosen = "{qr}, {file-number}";
+    {
+        PageState first;
+        waitForStore(first);
+        QCOMPARE(first.formatController.text(), QString("{qr} {file-name}"));
+        first.formatController.setText(chosen);
+        runAndStop(first);
+    }
+
+    PageState second;
+    QCOMPARE(second.formatController.text(), QString("{qr} {file-name}"));
+    waitForStore(second);
+    QCOMPARE(second.formatController.text(), chosen);
+    // The store's own prefix, and no key beside the template.
+    QCOMPARE(QSettings(_file, QSettings::IniFormat).allKeys(), QStringList{"brindle.format"});
+}
+
+void TestPreferences::storedTemplate_data() {
+    // The field holds "typed" when the store arrives.
+    QTest::addColumn<QVariant>("stored"); // invalid: nothing stored
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("nothing stored") << QVariant() << "typed";
+    QTest::newRow("a template") << QVariant("{file-name} {qr}") << "{file-name} {qr}";
+    QTest::newRow("the empty template") << QVariant(QString("")) << "";
+    QTest::newRow("not a string") << QVariant(QStringList{"a", "b"}) << "typed";
+}
+
+void TestPreferences::storedTemplate() {
+    QFETCH(QVariant, stored);
+    QFETCH(QString, expected);
+    if (stored.isValid())
+        QSettings(_file, QSettings::IniFormat)
+            .setValue(SettingsPreferences::storedKey(formatKey), stored);
+    if (stored.typeId() == QMetaType::QStringList)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("saved name template is not used"));
+    const auto source = std::make_shared<ManualSource>();
+    plugins::registerPreferenceSource(source);
+
+    PageState state;
+    state.formatController.setText("typed");
+    source->deliver(std::make_shared<SettingsPreferences>(_file));
+    QCOMPARE(state.formatController.text(), expected);
+    QVERIFY(state.prefs()); // held, even when what it holds could not be used
+}
+
+void TestPreferences::runBeforeStoreArrives_data() {
+    QTest::addColumn<QStringList>("runs"); // the template at each Run before the store arrives
+    QTest::addColumn<QString>("saved");
+
+    QTest::newRow("one Run") << QStringList{"A {qr}"} << "A {qr}";
+    QTest::newRow("the later Run wins") << QStringList{"A {qr}", "B {qr}"} << "B {qr}";
+}
+
+void TestPreferences::runBeforeStoreArrives() {
+    QFETCH(QStringList, runs);
+    QFETCH(QString, saved);
+    SettingsPreferences(_file).setString(formatKey, "stored earlier");
+    const auto source = std::make_shared<ManualSource>();
+    plugins::registerPreferenceSource(source);
+
+    PageState state;
+    for (const QString& format : runs) {
+        state.formatController.setText(format);
+        runAndStop(state);
+    }
+    source->deliver(std::make_shared<SettingsPreferences>(_file));
+
+    QCOMPARE(SettingsPreferences(_file).getString(formatKey), std::optional<QString>(saved));
+    // The template in use is not replaced by the older one from the store.
+    QCOMPARE(state.formatController.text(), saved);
+}
+
+QTEST_GUILESS_MAIN(TestPreferences)
+#include "tst_preferences.moc"

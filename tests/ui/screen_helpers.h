@@ -1,0 +1,68 @@
+// What the screen tests share: records in a chosen state, and reading colours off a render.
+#pragma once
+
+#include "core/ui_file.h"
+#include "ui/flat_button.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+#include <memory>
+
+namespace screen_test {
+
+struct RecordState {
+    bool complete = false;
+    bool renamed = false;
+    bool dryRun = false;
+    brindle::DiskRename diskRename = brindle::DiskRename::None;
+    QString newPath;
+    QString renameError;
+    QString qr;
+};
+
+inline std::shared_ptr<brindle::UIFile> record(const QString& path, const RecordState& s = {}) {
+    auto file = std::make_shared<brindle::UIFile>(path);
+    file->complete = s.complete;
+    file->renamed = s.renamed;
+    file->dryRun = s.dryRun;
+    file->diskRename = s.diskRename;
+    file->setNewPath(s.newPath);
+    file->renameError = s.renameError;
+    if (!s.qr.isEmpty()) file->setQr(s.qr);
+    return file;
+}
+
+inline QColor contentColor(const QWidget& page, const char* button) {
+    const auto* found = page.findChild<brindle::FlatButton*>(QLatin1String(button));
+    return found != nullptr ? found->contentColor() : QColor();
+}
+
+// The pixel of `area` farthest from `background`: where a glyph or an icon is fully inked, so
+// antialiased edges do not blur the colour it was drawn in.
+inline QColor ink(const QImage& image, const QRect& area, const QColor& background) {
+    QColor farthest = background;
+    int best = -1;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int d = std::abs(c.red() - background.red()) +
+                          std::abs(c.green() - background.green()) +
+                          std::abs(c.blue() - background.blue());
+            if (d > best) {
+                best = d;
+                farthest = c;
+            }
+        }
+    return farthest;
+}
+
+inline bool near(const QColor& a, const QColor& b, int tolerance = 6) {
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+} // namespace screen_test

@@ -1,0 +1,175 @@
+// Drops: the drop area's reports for synthetic drags, the page's highlight over both forms of
+// the file area, and the switch between the drop zone and the table.
+#include "core/page_state.h"
+#include "screen_helpers.h"
+#include "ui/brindle_page_view.h"
+#include "ui/drop_area.h"
+#include "ui/ui_colors.h"
+
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QWindow>
+
+using brindle::BrindlePageView;
+using brindle::DropArea;
+using brindle::PageState;
+using brindle::UIColors;
+
+class TestDrops : public QObject {
+    Q_OBJECT
+  private slots:
+    void dropAreaReports_data();
+    void dropAreaReports();
+    void highlightOverEitherForm_data();
+    void highlightOverEitherForm();
+    void switchesBetweenDropZoneAndTable();
+};
+
+namespace {
+
+enum class Drag { Enter, Leave, Drop };
+
+// Sends one synthetic drag event carrying `urls` to `target` at `at`, as the window system
+// would. Sent to a window, Qt finds the widget under `at` that takes drops, as in a real drag.
+void send(QObject* target, Drag kind, const QList<QUrl>& urls = {}, QPoint at = {10, 10}) {
+    QMimeData mime;
+    mime.setUrls(urls);
+    switch (kind) {
+    case Drag::Enter: {
+        QDragEnterEvent event(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+        break;
+    }
+    case Drag::Leave: {
+        QDragLeaveEvent event;
+        QCoreApplication::sendEvent(target, &event);
+        break;
+    }
+    case Drag::Drop: {
+        QDropEvent event(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+        break;
+    }
+    }
+}
+
+QColor shownBackground(BrindlePageView& view) {
+    auto* area = view.findChild<QStackedWidget*>("fileArea");
+    return view.grab().toImage().pixelColor(area->geometry().topLeft() + QPoint(3, 3));
+}
+
+} // namespace
+
+void TestDrops::dropAreaReports_data() {
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<bool>("drop"); // else the drag leaves
+    QTest::addColumn<QStringList>("reports");
+
+    const QList<QUrl> mixed{QUrl::fromLocalFile("/photos/b 2.jpg"),
+                            QUrl("https://example.org/a.jpg"), QUrl::fromLocalFile("/photos/dir/"),
+                            QUrl::fromLocalFile("/photos/a.txt")};
+    QTest::newRow("files hover and leave") << mixed << false << QStringList{"entered", "exited"};
+    // The paths in the drag's order, web addresses left out, after an exit.
+    QTest::newRow("files dropped")
+        << mixed << true
+        << QStringList{"entered", "exited", "dropped /photos/b 2.jpg|/photos/dir/|/photos/a.txt"};
+    QTest::newRow("no local file")
+        << QList<QUrl>{QUrl("https://example.org/a.jpg")} << true << QStringList{};
+}
+
+void TestDrops::dropAreaReports() {
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(bool, drop);
+    QFETCH(QStringList, reports);
+
+    DropArea area(new QWidget);
+    area.resize(200, 200);
+    QStringList heard;
+    connect(&area, &DropArea::dragEntered, [&] { heard << "entered"; });
+    connect(&area, &DropArea::dragExited, [&] { heard << "exited"; });
+    connect(&area, &DropArea::dropped,
+            [&](const QStringList& paths) { heard << "dropped " + paths.join('|'); });
+
+    send(&area, Drag::Enter, urls);
+    // Qt delivers the rest of a drag only to a widget that took its start.
+    if (!heard.isEmpty()) send(&area, drop ? Drag::Drop : Drag::Leave, urls);
+    QCOMPARE(heard, reports);
+}
+
+void TestDrops::highlightOverEitherForm_data() {
+    QTest::addColumn<int>("files");
+    QTest::addColumn<QString>("form");
+    QTest::newRow("drop zone") << 0 << "dropZone";
+    // Over a row: the table and its cells must leave the drop to the area around them.
+    QTest::newRow("table") << 3 << "tableArea";
+}
+
+void TestDrops::highlightOverEitherForm() {
+    QFETCH(int, files);
+    QFETCH(QString, form);
+
+    PageState state;
+    BrindlePageView view(state);
+    view.resize(800, 500);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    for (int i = 0; i < files; ++i)
+        state.files.append(screen_test::record(QStringLiteral("/photos/IMG_%1.jpg").arg(i)));
+    view.build();
+    auto* area = view.findChild<DropArea*>(form);
+    QVERIFY(area->isVisible());
+    QWindow* window = view.windowHandle();
+    const QPoint over = area->mapTo(&view, QPoint(area->width() / 2, 20));
+    const QList<QUrl> urls{QUrl::fromLocalFile("/photos/new.jpg")};
+    const QColor idle = QColor::fromRgba(UIColors::gray2);
+    const QColor lit = QColor::fromRgba(UIColors::green1);
+    QCOMPARE(shownBackground(view), idle);
+
+    send(window, Drag::Enter, urls, over);
+    QVERIFY(state.dragging);
+    QCoreApplication::processEvents();
+    QCOMPARE(shownBackground(view), lit);
+    send(window, Drag::Leave);
+    QCoreApplication::processEvents();
+    QCOMPARE(shownBackground(view), idle);
+
+    // A drop hands the paths on and ends the highlight.
+    QSignalSpy dropped(area, &DropArea::dropped);
+    send(window, Drag::Enter, urls, over);
+    send(window, Drag::Drop, urls, over);
+    QCOMPARE(dropped.count(), 1);
+    QCOMPARE(dropped.at(0).at(0).toStringList(), QStringList{"/photos/new.jpg"});
+    QVERIFY(!state.dragging);
+    QCoreApplication::processEvents();
+    QCOMPARE(shownBackground(view), idle);
+
+    // During a run a drag lights nothing.
+    state.running = true;
+    view.build();
+    send(window, Drag::Enter, urls, over);
+    QCoreApplication::processEvents();
+    QCOMPARE(shownBackground(view), idle);
+    send(window, Drag::Leave);
+}
+
+void TestDrops::switchesBetweenDropZoneAndTable() {
+    PageState state;
+    BrindlePageView view(state);
+    auto* fileArea = view.findChild<QStackedWidget*>("fileArea");
+    const auto shown = [&] { return fileArea->currentWidget()->objectName(); };
+    QCOMPARE(shown(), QString("dropZone"));
+
+    state.setState([&] { state.files.append(screen_test::record("/photos/IMG_1.jpg")); });
+    QCoreApplication::processEvents();
+    QCOMPARE(shown(), QString("tableArea"));
+
+    state.setState([&] { state.files.clear(); });
+    QCoreApplication::processEvents();
+    QCOMPARE(shown(), QString("dropZone"));
+}
+
+QTEST_MAIN(TestDrops)
+#include "tst_drops.moc"

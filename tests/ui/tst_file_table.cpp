@@ -1,0 +1,273 @@
+// The file table: what each row shows for each record state, its shape, typing in a QR cell,
+// and rebuilds that keep the scroll position and touch only the rows on show.
+#include "core/page_state.h"
+#include "screen_helpers.h"
+#include "ui/brindle_page_view.h"
+#include "ui/file_table_model.h"
+#include "ui/file_table_view.h"
+#include "ui/ui_colors.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+using brindle::BrindlePageView;
+using brindle::DiskRename;
+using brindle::FileTableModel;
+using brindle::FileTableView;
+using brindle::PageState;
+using brindle::UIColors;
+using screen_test::RecordState;
+
+class TestFileTable : public QObject {
+    Q_OBJECT
+  private slots:
+    void rowShowsRecordState_data();
+    void rowShowsRecordState();
+    void shape();
+    void typingInQrCellSetsQr();
+    void scrollSurvivesRebuilds();
+    void rebuildTouchesOnlyRowsOnShow();
+    void modelStaysConsistent();
+};
+
+namespace {
+
+QColor palette(QRgb argb) {
+    return QColor::fromRgba(argb);
+}
+
+void fill(PageState& state, int count, const RecordState& each = {}) {
+    QList<std::shared_ptr<brindle::UIFile>> files;
+    for (int i = 0; i < count; ++i)
+        files.append(screen_test::record(QStringLiteral("/photos/IMG_%1.jpg").arg(i), each));
+    state.setState([&] { state.files = files; });
+}
+
+} // namespace
+
+void TestFileTable::rowShowsRecordState_data() {
+    QTest::addColumn<RecordState>("record");
+    QTest::addColumn<QColor>("status");
+    QTest::addColumn<QString>("newName");
+    QTest::addColumn<QColor>("newNameColor");
+
+    const QColor text = palette(UIColors::text);
+    const QColor unchanged = palette(UIColors::disabled);
+    const QColor failed = palette(brindle::failedRenameColor);
+    const QString target("/photos/K1 IMG_0.jpg");
+
+    QTest::newRow("not processed")
+        << RecordState{} << palette(UIColors::gray3) << "unchanged" << unchanged;
+    QTest::newRow("grouped in dry run")
+        << RecordState{true, true, true, DiskRename::None, target, {}, "K1"}
+        << palette(UIColors::gray3) << "K1 IMG_0.jpg" << text;
+    QTest::newRow("renamed on disk")
+        << RecordState{true, true, false, DiskRename::Done, target, {}, "K1"}
+        << palette(UIColors::green2) << "K1 IMG_0.jpg" << text;
+    QTest::newRow("grouped, name kept")
+        << RecordState{true, true, false, DiskRename::None, {}, {}, {}} << palette(UIColors::green2)
+        << "unchanged" << unchanged;
+    QTest::newRow("read, in no group")
+        << RecordState{true, false, false, DiskRename::None, {}, {}, {}} << palette(UIColors::blue)
+        << "unchanged" << unchanged;
+    // Not done until the file system says so.
+    QTest::newRow("rename not confirmed yet")
+        << RecordState{true, true, false, DiskRename::Pending, target, {}, {}}
+        << palette(UIColors::blue) << "K1 IMG_0.jpg" << text;
+    QTest::newRow("rename refused")
+        << RecordState{true, true, false, DiskRename::Failed, target, "File exists", {}} << failed
+        << "Rename failed: File exists" << failed;
+    QTest::newRow("rename back refused")
+        << RecordState{false, false, false, DiskRename::Failed, {}, "Permission denied", {}}
+        << failed << "Rename failed: Permission denied" << failed;
+}
+
+void TestFileTable::rowShowsRecordState() {
+    QFETCH(RecordState, record);
+    QFETCH(QColor, status);
+    QFETCH(QString, newName);
+    QFETCH(QColor, newNameColor);
+
+    PageState state;
+    BrindlePageView view(state);
+    state.files = {screen_test::record("/photos/IMG_0.jpg", record)};
+    view.build();
+    const FileTableModel& model = *view.fileTableModel();
+    const auto cell = [&](int column, int role) { return model.index(0, column).data(role); };
+
+    QCOMPARE(cell(FileTableModel::StatusColumn, FileTableModel::StatusColorRole).value<QColor>(),
+             status);
+    const bool failed = record.diskRename == DiskRename::Failed;
+    QCOMPARE(cell(FileTableModel::StatusColumn, FileTableModel::StatusIconRole).toString(),
+             QString(failed ? "error" : "check_circle"));
+    // The name it was listed under, also after a rename on disk.
+    QCOMPARE(cell(FileTableModel::NameColumn, Qt::DisplayRole).toString(), QString("IMG_0.jpg"));
+    QCOMPARE(cell(FileTableModel::QrColumn, Qt::DisplayRole).toString(), record.qr);
+    QCOMPARE(cell(FileTableModel::NewNameColumn, Qt::DisplayRole).toString(), newName);
+    QCOMPARE(cell(FileTableModel::NewNameColumn, Qt::ForegroundRole).value<QColor>(), newNameColor);
+}
+
+void TestFileTable::shape() {
+    PageState state;
+    BrindlePageView view(state);
+    view.resize(900, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    fill(state, 3);
+    QCoreApplication::processEvents();
+
+    auto* table = view.findChild<FileTableView*>("fileTable");
+    QVERIFY(table->isVisible());
+    QVERIFY(table->horizontalHeader()->isHidden());
+    QVERIFY(table->verticalHeader()->isHidden());
+    QVERIFY(!table->showGrid());
+    QCOMPARE(table->model()->columnCount(), 4);
+    QCOMPARE(table->columnWidth(0), 36);
+    const int rest = table->viewport()->width() - 36;
+    for (int column = 1; column < 4; ++column)
+        QVERIFY2(std::abs(table->columnWidth(column) - rest / 3) <= 1,
+                 qPrintable(QString::number(table->columnWidth(column))));
+    // Only the QR cell can be edited.
+    const auto editable = [&](int column) {
+        return table->model()->flags(table->model()->index(0, column)).testFlag(Qt::ItemIsEditable);
+    };
+    QVERIFY(!editable(0) && !editable(1) && editable(2) && !editable(3));
+}
+
+void TestFileTable::typingInQrCellSetsQr() {
+    PageState state;
+    BrindlePageView view(state);
+    view.resize(900, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    fill(state, 3);
+    QCoreApplication::processEvents();
+    auto* table = view.findChild<FileTableView*>("fileTable");
+    const std::shared_ptr<brindle::UIFile> file = state.files.at(1);
+    file->setQr("K1");
+
+    // One click in the cell, as in a text field, also during a run.
+    state.running = true;
+    const QRect cell = table->visualRect(table->model()->index(1, FileTableModel::QrColumn));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    auto* field = table->findChild<QLineEdit*>("qrField");
+    QVERIFY(field != nullptr);
+    QCOMPARE(field->text(), QString("K1"));
+
+    field->end(false);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QCOMPARE(file->qr(), QString("K")); // at once, before any rebuild
+    QTest::keyClicks(field, "2-a");
+    QCOMPARE(file->qr(), QString("K2-a"));
+    QCOMPARE(file->qrController.text(), QString("K2-a"));
+
+    // Rebuilds while typing leave the text and the caret alone.
+    field->setCursorPosition(2);
+    QCoreApplication::processEvents();
+    QCOMPARE(field->text(), QString("K2-a"));
+    QCOMPARE(field->cursorPosition(), 2);
+
+    // A code read meanwhile shows in the open field.
+    file->setQr("K9");
+    QCOMPARE(field->text(), QString("K9"));
+    QCOMPARE(state.files.at(0)->qr(), QString()); // the other rows are untouched
+}
+
+void TestFileTable::scrollSurvivesRebuilds() {
+    PageState state;
+    BrindlePageView view(state);
+    view.resize(900, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    fill(state, 500);
+    QCoreApplication::processEvents();
+    auto* table = view.findChild<FileTableView*>("fileTable");
+    QScrollBar* bar = table->verticalScrollBar();
+    QVERIFY(bar->maximum() > 5000);
+
+    bar->setValue(4321); // as the user's wheel or drag would
+    QCOMPARE(state.scrollController.offset, 4321);
+
+    // A run completing files, then a command that walks the list by reference (which detaches
+    // the list without changing it), and a window resize that leaves room for it.
+    state.running = true;
+    for (int i = 0; i < 5; ++i) {
+        state.files.at(i)->complete = true;
+        state.outsideSetState();
+        QCoreApplication::processEvents();
+    }
+    state.setState([&] {
+        for (auto& file : state.files)
+            file->complete = false;
+    });
+    QCoreApplication::processEvents();
+    view.resize(900, 620);
+    QCoreApplication::processEvents();
+    QCOMPARE(bar->value(), 4321);
+    QCOMPARE(state.scrollController.offset, 4321);
+
+    // A new list starts at its top.
+    fill(state, 400);
+    QCoreApplication::processEvents();
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(state.scrollController.offset, 0);
+}
+
+void TestFileTable::rebuildTouchesOnlyRowsOnShow() {
+    PageState state;
+    BrindlePageView view(state);
+    view.resize(900, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    fill(state, 10000);
+    QCoreApplication::processEvents();
+    auto* table = view.findChild<FileTableView*>("fileTable");
+    table->verticalScrollBar()->setValue(200000);
+    const auto [first, last] = table->visibleRows();
+    QVERIFY(first > 4000 && last - first < 30);
+
+    QSignalSpy resets(table->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(table->model(), &QAbstractItemModel::dataChanged);
+    state.files.at(first + 1)->complete = true;
+    state.outsideSetState();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(changes.count(), 1);
+    const auto topLeft = changes.at(0).at(0).value<QModelIndex>();
+    const auto bottomRight = changes.at(0).at(1).value<QModelIndex>();
+    QCOMPARE(topLeft.row(), first);
+    QCOMPARE(bottomRight.row(), last);
+    QCOMPARE(table->model()
+                 ->index(first + 1, FileTableModel::StatusColumn)
+                 .data(FileTableModel::StatusColorRole)
+                 .value<QColor>(),
+             palette(UIColors::blue));
+}
+
+void TestFileTable::modelStaysConsistent() {
+    PageState state;
+    BrindlePageView view(state);
+    QAbstractItemModelTester tester(view.fileTableModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    fill(state, 20);
+    QCoreApplication::processEvents();
+    state.files.at(3)->renamed = true;
+    state.outsideSetState();
+    QCoreApplication::processEvents();
+    fill(state, 5);
+    QCoreApplication::processEvents();
+    QVERIFY(view.fileTableModel()->setData(view.fileTableModel()->index(2, 2), "typed"));
+    QCOMPARE(state.files.at(2)->qr(), QString("typed"));
+    state._closeFiles();
+    QCoreApplication::processEvents();
+    QCOMPARE(view.fileTableModel()->rowCount(), 0);
+}
+
+QTEST_MAIN(TestFileTable)
+#include "tst_file_table.moc"

@@ -1,0 +1,181 @@
+// The picture test: the page drawn offscreen at a fixed size, empty and in the middle of a run,
+// checked against the palette where each part should be. The two renders are saved in the build
+// tree (renders/) for a person to look at.
+#include "core/page_state.h"
+#include "screen_helpers.h"
+#include "ui/brindle_page_view.h"
+#include "ui/file_table_model.h"
+#include "ui/file_table_view.h"
+#include "ui/ui_colors.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+
+using brindle::BrindlePageView;
+using brindle::DiskRename;
+using brindle::FileTableModel;
+using brindle::FileTableView;
+using brindle::FlatButton;
+using brindle::PageState;
+using brindle::UIColors;
+using screen_test::ink;
+using screen_test::near;
+using screen_test::RecordState;
+
+class TestRender : public QObject {
+    Q_OBJECT
+  private slots:
+    void emptyList();
+    void midRun();
+
+  private:
+    QImage render(BrindlePageView& view, const QString& name);
+};
+
+namespace {
+
+const QSize windowSize(900, 600);
+
+QColor palette(QRgb argb) {
+    return QColor::fromRgba(argb);
+}
+
+// A rectangle of `child` in the page's coordinates.
+QRect rectOf(const QWidget& page, const QWidget* child, QRect inner = {}) {
+    if (inner.isNull()) inner = child->rect();
+    return QRect(child->mapTo(&page, inner.topLeft()), inner.size());
+}
+
+QRect rectOf(const QWidget& page, const char* name) {
+    return rectOf(page, page.findChild<QWidget*>(QLatin1String(name)));
+}
+
+// A point inside `area` that no content covers: its right end, halfway down.
+QPoint bare(const QRect& area) {
+    return {area.right() - 3, area.center().y()};
+}
+
+} // namespace
+
+QImage TestRender::render(BrindlePageView& view, const QString& name) {
+    view.setFixedSize(windowSize);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view)) return {};
+    QCoreApplication::processEvents();
+    const QImage image = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QDir().mkpath(BRINDLE_RENDER_DIR);
+    image.save(QStringLiteral(BRINDLE_RENDER_DIR "/%1.png").arg(name));
+    return image;
+}
+
+void TestRender::emptyList() {
+    PageState state;
+    BrindlePageView view(state);
+    const QImage image = render(view, "screen-empty");
+    QCOMPARE(image.size(), windowSize);
+
+    // The bars from top to bottom, each on its own colour.
+    QCOMPARE(image.pixelColor(bare(rectOf(view, "topBar"))), palette(UIColors::gray2));
+    QCOMPARE(image.pixelColor(bare(rectOf(view, "formatBar"))), palette(UIColors::gray4));
+    QCOMPARE(image.pixelColor(bare(rectOf(view, "formatGenerators"))), palette(UIColors::gray4));
+    QCOMPARE(image.pixelColor(bare(rectOf(view, "dropZone"))), palette(UIColors::gray2));
+    QCOMPARE(image.pixelColor(bare(rectOf(view, "bottomBar"))), palette(UIColors::gray1));
+    QCOMPARE(rectOf(view, "formatBar").height(), 50);
+    QVERIFY(rectOf(view, "dropZone").height() > 300); // the drop zone takes what the bars leave
+
+    // Buttons on gray3: the top bar's drawn disabled, the drop zone's and Run in text.
+    const struct {
+        const char* button;
+        QRgb content;
+    } buttons[] = {{"closeFilesButton", UIColors::disabled},
+                   {"undoButton", UIColors::disabled},
+                   {"openFilesButton", UIColors::text},
+                   {"openFolderButton", UIColors::text},
+                   {"runButton", UIColors::text},
+                   {"qrDataChip", UIColors::text}};
+    for (const auto& b : buttons) {
+        const QRect area = rectOf(view, b.button);
+        QCOMPARE(image.pixelColor(area.left() + 3, area.center().y()), palette(UIColors::gray3));
+        QVERIFY2(near(ink(image, area, palette(UIColors::gray3)), palette(b.content)), b.button);
+    }
+    // The dry-run toggle has no background of its own.
+    const QRect dryRun = rectOf(view, "dryRunToggle");
+    QCOMPARE(image.pixelColor(dryRun.left() + 2, dryRun.top() + 2), palette(UIColors::gray1));
+    QVERIFY(near(ink(image, dryRun, palette(UIColors::gray1)), palette(UIColors::text)));
+    // No progress yet: nothing drawn where the percentage goes.
+    QCOMPARE(ink(image, rectOf(view, "progressText"), palette(UIColors::gray1)),
+             palette(UIColors::gray1));
+}
+
+void TestRender::midRun() {
+    PageState state;
+    const RecordState renamed{true, true, false, DiskRename::Done, {}, {}, {}};
+    const RecordState read{true, false, false, DiskRename::None, {}, {}, {}};
+    const RecordState failed{true, true, false, DiskRename::Failed, {}, "File exists", {}};
+    for (int i = 0; i < 40; ++i) {
+        const QString path = QStringLiteral("/photos/DSC_%1.ARW").arg(1041 + i, 4, 10, QChar('0'));
+        RecordState s;
+        if (i == 0) s = read;
+        if (i >= 1 && i <= 4) s = renamed;
+        if (i == 5) s = failed;
+        if (i >= 6 && i <= 8) s = renamed;
+        if (i >= 1 && i <= 8)
+            s.newPath = QStringLiteral("/photos/%1 DSC_%2.ARW")
+                            .arg(i <= 5 ? "Anna K" : "Ben T")
+                            .arg(1041 + i, 4, 10, QChar('0'));
+        if (i == 1) s.qr = "Anna K";
+        if (i == 6) s.qr = "Ben T";
+        state.files.append(screen_test::record(path, s));
+    }
+    state.running = true;
+    state.progress = 22;
+    BrindlePageView view(state);
+    const QImage image = render(view, "screen-running");
+
+    auto* table = view.findChild<FileTableView*>("fileTable");
+    const QColor background = palette(UIColors::gray2);
+    // A cell without the line under it.
+    const auto cell = [&](int row, int column) {
+        return rectOf(view, table->viewport(),
+                      table->visualRect(table->model()->index(row, column)).adjusted(0, 0, 0, -1));
+    };
+    const struct {
+        int row;
+        QRgb status;
+    } rows[] = {{0, UIColors::blue},
+                {1, UIColors::green2},
+                {5, brindle::failedRenameColor},
+                {6, UIColors::green2},
+                {9, UIColors::gray3}};
+    for (const auto& r : rows) {
+        const QColor drawn = ink(image, cell(r.row, FileTableModel::StatusColumn), background);
+        QVERIFY2(near(drawn, palette(r.status)), qPrintable(QString::number(r.row)));
+    }
+    // The refused rename says so in its own colour; a kept name says "unchanged", faintly.
+    QVERIFY(near(ink(image, cell(5, FileTableModel::NewNameColumn), background),
+                 palette(brindle::failedRenameColor)));
+    QVERIFY(near(ink(image, cell(0, FileTableModel::NewNameColumn), background),
+                 palette(UIColors::disabled)));
+    QVERIFY(near(ink(image, cell(1, FileTableModel::NewNameColumn), background),
+                 palette(UIColors::text)));
+
+    // A green line under each row but no grid between columns.
+    const QRect name = cell(2, FileTableModel::NameColumn);
+    QCOMPARE(image.pixelColor(name.right() - 2, name.bottom() + 1), palette(UIColors::green1));
+    QCOMPARE(image.pixelColor(name.right(), name.center().y()), background);
+    QCOMPARE(image.pixelColor(name.right() + 1, name.center().y()), background);
+
+    // During the run the top bar is inert, Run reads " Stop", the percentage shows.
+    QVERIFY(near(ink(image, rectOf(view, "closeFilesButton"), palette(UIColors::gray3)),
+                 palette(UIColors::disabled)));
+    QVERIFY(near(ink(image, rectOf(view, "dryRunToggle"), palette(UIColors::gray1)),
+                 palette(UIColors::disabled)));
+    QCOMPARE(view.findChild<FlatButton*>("runButton")->text(), QString(" Stop"));
+    QCOMPARE(view.findChild<QLabel*>("progressText")->text(), QString("22%"));
+    QVERIFY(near(ink(image, rectOf(view, "progressText"), palette(UIColors::gray1)),
+                 palette(UIColors::text)));
+}
+
+QTEST_MAIN(TestRender)
+#include "tst_render.moc"
