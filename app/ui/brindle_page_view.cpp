@@ -140,9 +140,8 @@ QWidget* BrindlePageView::formatBar() {
         _formatField->setFont(font);
         _formatField->setStyleSheet(
             QStringLiteral("QLineEdit { color: %1; background: transparent; border: 1px solid %1;"
-                           " border-radius: 4px; padding: 3px 8px; selection-background-color: "
-                           "%2; }")
-                .arg(color(UIColors::text).name(), color(UIColors::green1).name()));
+                           " border-radius: 4px; padding: 3px 8px; }")
+                .arg(color(UIColors::text).name()));
         // The field shows the template's holder and writes into it; chips append through the
         // holder while the user may be typing.
         connect(&_state.formatController, &TextHolder::textChanged, _formatField,

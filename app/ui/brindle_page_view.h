@@ -22,6 +22,7 @@ class PageState;
 class BrindlePageView : public QWidget {
     Q_OBJECT
   public:
+    // `state` must outlive the view; it lives as long as the window.
     explicit BrindlePageView(PageState& state, QWidget* parent = nullptr);
 
     // Applies the whole state to the screen. The state's rebuild requests arrive here once per

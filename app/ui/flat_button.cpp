@@ -16,7 +16,9 @@ constexpr int iconGap = 2; // the labels bring their own leading blanks
 
 FlatButton::FlatButton(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached by Tab, but a click leaves the focus where it was: a chip pressed while typing
+    // the template must not take the caret away.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     QFont labelFont = font();
     labelFont.setPixelSize(14);

@@ -1,5 +1,6 @@
 #include "ui/icons.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QHash>
@@ -24,10 +25,17 @@ QByteArray source(const QString& name) {
     return svg;
 }
 
+// Pixmaps belong to the GUI application and must not outlive it: the cache empties itself when
+// the application goes.
+QHash<QString, QPixmap> cache;
+
+void clearCache() {
+    cache.clear();
+}
+
 } // namespace
 
 QPixmap pixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio) {
-    static QHash<QString, QPixmap> cache;
     const QString key = QStringLiteral("%1|%2|%3|%4")
                             .arg(name)
                             .arg(color.rgba(), 8, 16)
@@ -52,6 +60,7 @@ QPixmap pixmap(const QString& name, const QColor& color, int size, qreal deviceP
         result = QPixmap::fromImage(image);
         result.setDevicePixelRatio(devicePixelRatio);
     }
+    if (cache.isEmpty()) qAddPostRoutine(clearCache);
     cache.insert(key, result);
     return result;
 }

@@ -208,9 +208,13 @@ void TestBars::runStopKeepsItsWidth() {
 void TestBars::chipsAppendTokens() {
     PageState state;
     BrindlePageView view(state);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
     auto* field = view.findChild<QLineEdit*>("formatField");
+    field->setFocus();
     state.formatController.setText("{qr}");
     QTest::mouseClick(view.findChild<FlatButton*>("fileNumberChip"), Qt::LeftButton);
+    QVERIFY(field->hasFocus()); // the user can go on typing
     // Appended at the end, whatever the caret, and never deduplicated; also during a run.
     field->setCursorPosition(0);
     state.running = true;
