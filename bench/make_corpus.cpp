@@ -1,5 +1,6 @@
 // make-corpus: writes the benchmark's photographs, camera-sized, most of them without a code, and
 // a manifest of the text each one should read as.
+#include "line_escape.h"
 #include "photo_fixtures.h"
 
 #include <algorithm>
@@ -195,31 +196,6 @@ std::vector<Entry> planCorpus(const Options& options) {
     return entries;
 }
 
-// The manifest's text column uses the escapes of vornik-read's output, so that one unescape
-// reads both and a text may hold tabs and newlines.
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 int usage() {
     std::fprintf(stderr,
                  "usage: make-corpus OUTDIR [--count N] [--megapixels 24|12] [--seed S] "
@@ -323,7 +299,8 @@ int main(int argc, char** argv) {
     {
         std::ofstream manifest(partial, std::ios::binary);
         for (const Entry& e : entries)
-            manifest << e.name << '\t' << (e.qr ? escaped(e.qr->text) : std::string()) << '\n';
+            manifest << e.name << '\t'
+                     << (e.qr ? vornik::escapedForLine(e.qr->text) : std::string()) << '\n';
         if (!manifest.flush()) {
             std::fprintf(stderr, "make-corpus: cannot write %s\n", partial.c_str());
             return 1;

@@ -1,5 +1,5 @@
 // The screen's rebuild cost: the median time of one rebuild with 10,000 and 100,000 listed files,
-// and how many rebuilds a run makes per completed read. Run by hand; see REBUILD.md.
+// and how many rebuilds a run makes per completed read. Run by hand; see bench/README.md.
 //
 //   bench-rebuild [--runs N]   N timed rebuilds per list size (default 400)
 #include "core/page_state.h"

@@ -59,8 +59,10 @@ class PageState : public QObject {
     void _toggleRunning();
     void _toggleDryrun();
     void _closeFiles();
-    // Stops the run, renames back every file the file system confirmed as renamed, and resets
-    // the records; see the definition for the records whose rename back is refused.
+    // Stops the run, renames back, never over another file, every file the file system confirmed
+    // as renamed, and resets the records and the percentage. A record whose rename back is
+    // refused keeps its new path and says why (UndoFailed); one whose rename is still under way
+    // is left for a later Undo.
     void _undo();
     void _insertFormatter(const QString& token);
 

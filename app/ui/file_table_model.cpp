@@ -41,8 +41,14 @@ void FileTableModel::setQr(const std::shared_ptr<UIFile>& file, const QString& t
     _state.setState([&file, &text] { file->setQr(text); });
 }
 
+// The file system refused this record's rename, or Undo's rename back: either way the row must
+// not look done.
+static bool refused(const UIFile& file) {
+    return file.diskRename == DiskRename::Failed || file.diskRename == DiskRename::UndoFailed;
+}
+
 QColor FileTableModel::statusColor(const UIFile& file) {
-    if (file.diskRename == DiskRename::Failed) return color(failedRenameColor);
+    if (refused(file)) return color(failedRenameColor);
     if (file.renamed && !file.dryRun && file.diskRename != DiskRename::Pending)
         return color(UIColors::green2);
     if (file.complete && !file.dryRun) return color(UIColors::blue);
@@ -50,18 +56,21 @@ QColor FileTableModel::statusColor(const UIFile& file) {
 }
 
 QString FileTableModel::statusIcon(const UIFile& file) {
-    return file.diskRename == DiskRename::Failed ? QStringLiteral("error")
-                                                 : QStringLiteral("check_circle");
+    return refused(file) ? QStringLiteral("error") : QStringLiteral("check_circle");
 }
 
 FileTableModel::NewNameCell FileTableModel::newNameCell(const UIFile& file) {
-    if (file.diskRename == DiskRename::Failed) {
+    if (refused(file)) {
+        // After a refused Undo the file still lives at its new path, so the arrow points back.
+        const bool undo = file.diskRename == DiskRename::UndoFailed;
+        const QString what = undo ? QStringLiteral("Undo failed") : QStringLiteral("Rename failed");
         const QString reason = file.renameError.isEmpty()
-                                   ? QStringLiteral("Rename failed")
-                                   : QStringLiteral("Rename failed: %1").arg(file.renameError);
+                                   ? what
+                                   : QStringLiteral("%1: %2").arg(what, file.renameError);
         QString toolTip = reason;
         if (!file.newPath().isEmpty())
-            toolTip += QStringLiteral("\n%1\n→ %2").arg(file.path(), file.newPath());
+            toolTip += undo ? QStringLiteral("\n%1\n→ %2").arg(file.newPath(), file.path())
+                            : QStringLiteral("\n%1\n→ %2").arg(file.path(), file.newPath());
         return {reason, color(failedRenameColor), toolTip};
     }
     if (!file.newPath().isEmpty())

@@ -82,9 +82,13 @@ void TestFileTable::rowShowsRecordState_data() {
     QTest::newRow("rename refused")
         << RecordState{true, true, false, DiskRename::Failed, target, "File exists", {}} << failed
         << "Rename failed: File exists" << failed;
-    QTest::newRow("rename back refused")
+    QTest::newRow("rename refused, no new path")
         << RecordState{false, false, false, DiskRename::Failed, {}, "Permission denied", {}}
         << failed << "Rename failed: Permission denied" << failed;
+    // Undo's rename back refused: the file stays at its new name, and the row says so.
+    QTest::newRow("rename back refused")
+        << RecordState{true, true, false, DiskRename::UndoFailed, target, "File exists", "K1"}
+        << failed << "Undo failed: File exists" << failed;
 }
 
 void TestFileTable::rowShowsRecordState() {
@@ -102,7 +106,8 @@ void TestFileTable::rowShowsRecordState() {
 
     QCOMPARE(cell(FileTableModel::StatusColumn, FileTableModel::StatusColorRole).value<QColor>(),
              status);
-    const bool failed = record.diskRename == DiskRename::Failed;
+    const bool failed =
+        record.diskRename == DiskRename::Failed || record.diskRename == DiskRename::UndoFailed;
     QCOMPARE(cell(FileTableModel::StatusColumn, FileTableModel::StatusIconRole).toString(),
              QString(failed ? "error" : "check_circle"));
     // The name it was listed under, also after a rename on disk.

@@ -1,4 +1,5 @@
 // vornik-read: prints the QR code text of each image given, one line per file.
+#include "line_escape.h"
 #include "vornik/read_qr.h"
 
 #include <chrono>
@@ -7,29 +8,6 @@
 #include <string>
 
 namespace {
-
-std::string escaped(const char* text) {
-    std::string out;
-    for (const char* p = text; *p; ++p) {
-        switch (*p) {
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        default:
-            out += *p;
-        }
-    }
-    return out;
-}
 
 int usage() {
     std::fprintf(stderr,
@@ -63,7 +41,7 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         const std::string text = read_qr_ffi(argv[i], option);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        std::string line = escaped(argv[i]) + '\t' + escaped(text.c_str());
+        std::string line = vornik::escapedForLine(argv[i]) + '\t' + vornik::escapedForLine(text);
         if (timed) line += '\t' + std::to_string(took.count());
         std::puts(line.c_str());
     }
