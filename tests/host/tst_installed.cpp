@@ -162,8 +162,6 @@ void TestInstalled::startsShowsAndQuits() {
     unsigned long window = 0;
     QTRY_VERIFY_WITH_TIMEOUT((window = _x.findWindow(brindle.processId())) != 0, 60000);
     QCOMPARE(_x.windowTitle(window), QStringLiteral("Brindle"));
-    const QRect frame = _x.geometry(window);
-    QCOMPARE(frame, brindle::configuredFrame(QRect(QPoint(0, 0), screenSize)));
 
     const bool expectPage = tree != Tree::WithoutDecoder;
     QImage shot;
@@ -173,7 +171,7 @@ void TestInstalled::startsShowsAndQuits() {
     // The first frames may still be on their way to the screen.
     while (!shown && painting.elapsed() < 60000) {
         QTest::qWait(100);
-        shot = _x.grab(frame);
+        shot = _x.grab(_x.geometry(window));
         shown = expectPage ? showsDropZone(shot) : showsDecoderMessage(shot);
     }
     const QString picture = QStringLiteral(BRINDLE_SCREENS_DIR "/%1.png").arg(row);
@@ -181,6 +179,8 @@ void TestInstalled::startsShowsAndQuits() {
     QVERIFY2(shown, qPrintable(QStringLiteral("the window does not show the %1; see %2")
                                    .arg(QLatin1String(expectPage ? "drop zone" : "decoder message"),
                                         picture)));
+    // With the page in, the window still has the frame its settings give it.
+    QCOMPARE(_x.geometry(window), brindle::configuredFrame(QRect(QPoint(0, 0), screenSize)));
 
     _x.sendDeleteWindow(window);
     QVERIFY2(brindle.waitForFinished(60000), "Brindle did not quit when its window closed");
