@@ -11,8 +11,10 @@ inline constexpr QLatin1StringView mainWindowTitle{"Brindle"};
 inline constexpr QSize mainWindowSize{960, 680};
 
 // The frame the window opens with on a screen whose free area is `available`: its size, shrunk
-// where the screen is smaller, centred on that area.
+// where the screen is smaller, centred on that area. Without a known screen, its size at the
+// origin.
 inline QRect configuredFrame(const QRect& available) {
+    if (available.isEmpty()) return {QPoint(0, 0), mainWindowSize};
     QRect frame(QPoint(0, 0), mainWindowSize.boundedTo(available.size()));
     frame.moveCenter(available.center());
     return frame;

@@ -84,6 +84,8 @@ void TestMainWindow::startsThePage() {
     QCOMPARE(window.engineView()->pluginKeys(),
              QStringList({"DropTargetPlugin", "FileDialogsPlugin", "PreferenceStorePlugin"}));
     QVERIFY(window.engineView()->homePage() == nullptr);
+    // ... with the view already in the window, where the plug-ins show what they show.
+    QCOMPARE(window.engineView()->registrar(pluginKeys::fileDialogs)->view()->window(), &window);
     window.show();
 
     QTRY_VERIFY(window.engineView()->homePage() != nullptr);
@@ -154,6 +156,7 @@ void TestMainWindow::frameFitsTheScreen_data() {
     QTest::addRow("roomy screen") << QRect(0, 0, 1600, 1200) << QRect(320, 260, 960, 680);
     QTest::addRow("panel on the left") << QRect(64, 0, 1856, 1080) << QRect(512, 200, 960, 680);
     QTest::addRow("smaller than the window") << QRect(0, 24, 800, 576) << QRect(0, 24, 800, 576);
+    QTest::addRow("no screen known") << QRect() << QRect(0, 0, 960, 680);
 }
 
 void TestMainWindow::frameFitsTheScreen() {
