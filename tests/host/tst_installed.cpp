@@ -146,6 +146,11 @@ void TestInstalled::startsShowsAndQuits() {
         // tree's folder comes from the environment, so this build checks everything but the
         // runpath itself.
         env.insert(QStringLiteral("LD_LIBRARY_PATH"), prefix + QStringLiteral("/lib"));
+        // What LeakSanitizer finds in system libraries is not Brindle's.
+        const QString leaks = env.value(QStringLiteral("LSAN_OPTIONS"));
+        env.insert(QStringLiteral("LSAN_OPTIONS"),
+                   (leaks.isEmpty() ? QString() : leaks + QLatin1Char(':')) +
+                       QStringLiteral("suppressions=" BRINDLE_LSAN_SUPPRESSIONS));
     }
 
     QProcess brindle;
@@ -185,8 +190,11 @@ void TestInstalled::startsShowsAndQuits() {
     _x.sendDeleteWindow(window);
     QVERIFY2(brindle.waitForFinished(60000), "Brindle did not quit when its window closed");
     const QString errors = QString::fromLocal8Bit(brindle.readAllStandardError());
-    QCOMPARE(brindle.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(brindle.exitCode() == 0, qPrintable(errors));
+    QVERIFY2(brindle.exitStatus() == QProcess::NormalExit && brindle.exitCode() == 0,
+             qPrintable(QStringLiteral("exit status %1, code %2:\n%3")
+                            .arg(brindle.exitStatus())
+                            .arg(brindle.exitCode())
+                            .arg(errors)));
     const bool toldMissing = errors.contains(QStringLiteral("libvornik.so could not be loaded"));
     QVERIFY2(toldMissing != expectPage, qPrintable(errors));
 }
