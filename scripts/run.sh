@@ -11,3 +11,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
 Brindle needs a display, and this session has none (neither DISPLAY nor WAYLAND_DISPLAY is set).
 Without one, rename from the command line with brindle-cli:
   $root/build/cli/brindle-cli --help
+EOF
+  exit 1
+fi
+exec "$root/build/host/Brindle" "$@"
