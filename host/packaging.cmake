@@ -55,6 +55,12 @@ if(APPLE)
   set(BRINDLE_CODESIGN_IDENTITY "-" CACHE STRING
       "Identity that signs Brindle.app (\"-\" signs ad hoc)")
   set(entitlements "${CMAKE_CURRENT_SOURCE_DIR}/macos/Brindle.entitlements")
+  # Qt 6 runs on macOS 11 and later.
+  if(CMAKE_OSX_DEPLOYMENT_TARGET)
+    set(BRINDLE_MACOS_MINIMUM "${CMAKE_OSX_DEPLOYMENT_TARGET}")
+  else()
+    set(BRINDLE_MACOS_MINIMUM "11.0")
+  endif()
   set_target_properties(Brindle PROPERTIES
     MACOSX_BUNDLE ON
     MACOSX_BUNDLE_INFO_PLIST "${CMAKE_CURRENT_SOURCE_DIR}/macos/Info.plist.in"

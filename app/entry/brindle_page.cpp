@@ -6,6 +6,7 @@
 #include "ui/icons.h"
 #include "ui/ui_colors.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,7 +17,10 @@ namespace brindle {
 namespace {
 
 QLabel* messageLine(const QString& text, int pixelSize, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
+    // The loader's error is shown as it stands, never taken for markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter);
     QFont font = label->font();
@@ -41,7 +45,7 @@ QWidget* decoderMissingMessage(const QString& loaderError, QWidget* parent) {
     auto* icon = new QLabel(message);
     icon->setAlignment(Qt::AlignHCenter);
     icon->setPixmap(icons::pixmap(QStringLiteral("error"), color(failedRenameColor), 48,
-                                  message->devicePixelRatioF()));
+                                  qApp->devicePixelRatio()));
     auto* headline = messageLine(QStringLiteral("Brindle cannot read QR codes"), 24, message);
     auto* explanation = messageLine(
         QStringLiteral("The QR decoder %1 could not be loaded, so no photograph can be read or "
