@@ -13,6 +13,8 @@ packages=(
   libwebp-dev libgif-dev libstb-dev
   # test fixtures and the programs the tests drive
   libqrencode-dev xvfb xauth fonts-dejavu-core
+  # the program's tests: X11 to find, picture and close its window; the desktop files' checkers
+  libx11-dev desktop-file-utils appstream
   # benchmark: the other readers, the decode floor, the driver and its memory probe
   zxing-cpp-tools zbar-tools libjpeg-turbo-progs python3 time
 )

@@ -1,20 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Brindle and runs its main job on the paths given: prints the
-# QR code text of each image.
+# Installs what is missing, builds Brindle and starts it. Brindle needs a display; without one this
+# says so and points to brindle-cli, which runs the same renames from the command line.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" "$root/build"
-if [ $# -eq 0 ]; then
-  echo "usage: scripts/run.sh IMAGE_OR_FOLDER..." >&2
-  exit 2
+# QT_QPA_PLATFORM chosen by hand (offscreen, vnc, ...) is the caller's own display.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  cat >&2 <<EOF
+Brindle needs a display, and this session has none (neither DISPLAY nor WAYLAND_DISPLAY is set).
+Without one, rename from the command line with brindle-cli:
+  $root/build/cli/brindle-cli --help
+EOF
+  exit 1
 fi
-files=()
-for p in "$@"; do
-  if [ -d "$p" ]; then
-    while IFS= read -r -d '' f; do files+=("$f"); done < <(find "$p" -maxdepth 1 -type f -print0 | sort -z)
-  else
-    files+=("$p")
-  fi
-done
-exec "$root/build/native/vornik/vornik-read" "${files[@]}"
+exec "$root/build/host/Brindle" "$@"

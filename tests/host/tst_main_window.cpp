@@ -1,0 +1,169 @@
+// The main window in the test's own process: it keeps the frame it was made with, whatever size
+// the page would like; the host registers the platform halves of the plug-ins in order and the
+// App takes them up; an App registration that fails is told in one console line and start-up goes
+// on to the page.
+#include "console_lines.h"
+#include "core/page_state.h"
+#include "core/plugins.h"
+#include "core/preferences.h"
+#include "entry/brindle_page.h"
+#include "entry/engine_view.h"
+#include "main_window.h"
+#include "ui/drop_area.h"
+#include "window_frame.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace brindle;
+
+namespace {
+
+class SilentDialogs : public FileDialogs {
+  public:
+    void openFiles(const QString&, const QStringList&, QObject*,
+                   std::function<void(const QStringList&)>) override {}
+    void chooseFolder(QObject*, std::function<void(const std::optional<QString>&)>) override {}
+};
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void keepsItsFrame_data();
+    void keepsItsFrame();
+    void startsThePage();
+    void failedRegistrationGoesOn_data();
+    void failedRegistrationGoesOn();
+    void frameFitsTheScreen_data();
+    void frameFitsTheScreen();
+
+  private:
+    QTemporaryDir _settings;
+};
+
+void TestMainWindow::init() {
+    plugins::registerFileDialogs(nullptr);
+    plugins::registerPreferenceSource(nullptr);
+}
+
+void TestMainWindow::keepsItsFrame_data() {
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<bool>("largerThanHint");
+    QTest::addRow("larger than the page asks for") << QRect(40, 30, 1000, 720) << true;
+    QTest::addRow("smaller than the page asks for") << QRect(120, 90, 700, 340) << false;
+}
+
+void TestMainWindow::keepsItsFrame() {
+    QFETCH(QRect, frame);
+    QFETCH(bool, largerThanHint);
+    MainWindow window(frame);
+    window.setUp();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(window.engineView()->homePage() != nullptr);
+    // Let the page's layout settle: a window that follows its content would have moved by now.
+    QTest::qWait(100);
+    const QSize hint = window.engineView()->homePage()->sizeHint();
+    QVERIFY2(largerThanHint ? frame.width() > hint.width() && frame.height() > hint.height()
+                            : frame.width() < hint.width() || frame.height() < hint.height(),
+             qPrintable(QStringLiteral("the page asks for %1x%2, at least %3x%4")
+                            .arg(hint.width())
+                            .arg(hint.height())
+                            .arg(window.engineView()->homePage()->minimumSizeHint().width())
+                            .arg(window.engineView()->homePage()->minimumSizeHint().height())));
+    QCOMPARE(window.geometry(), frame);
+}
+
+void TestMainWindow::startsThePage() {
+    MainWindow window(QRect(0, 0, 900, 600));
+    window.setUp();
+    // The host asks for the registrars in its order, before the App's entry has run.
+    QCOMPARE(window.engineView()->pluginKeys(),
+             QStringList({"DropTargetPlugin", "FileDialogsPlugin", "PreferenceStorePlugin"}));
+    QVERIFY(window.engineView()->homePage() == nullptr);
+    // ... with the view already in the window, where the plug-ins show what they show.
+    QCOMPARE(window.engineView()->registrar(pluginKeys::fileDialogs)->view()->window(), &window);
+    window.show();
+
+    QTRY_VERIFY(window.engineView()->homePage() != nullptr);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Brindle"));
+    auto* page = qobject_cast<BrindlePage*>(window.engineView()->homePage());
+    QVERIFY(page != nullptr);
+    QVERIFY(page->state() != nullptr);
+    const auto* dropZone = page->findChild<DropArea*>(QStringLiteral("dropZone"));
+    QVERIFY(dropZone != nullptr);
+    QTRY_VERIFY(dropZone->isVisible());
+
+    // The App registered exactly the halves the host published.
+    const PluginRegistrar* dialogs = window.engineView()->registrar(pluginKeys::fileDialogs);
+    const PluginRegistrar* store = window.engineView()->registrar(pluginKeys::preferenceStore);
+    QVERIFY(plugins::fileDialogs() != nullptr);
+    QCOMPARE(plugins::fileDialogs(), dialogs->published<FileDialogs>());
+    QVERIFY(plugins::preferenceSource() != nullptr);
+    QCOMPARE(plugins::preferenceSource(), store->published<PreferenceSource>());
+    // The store arrives; with nothing saved in it the default template stays.
+    QTRY_VERIFY(page->state()->prefs() != nullptr);
+    QCOMPARE(page->state()->formatController.text(), QStringLiteral("{qr} {file-name}"));
+}
+
+void TestMainWindow::failedRegistrationGoesOn_data() {
+    QTest::addColumn<bool>("dialogsPublished");
+    QTest::addColumn<bool>("storePublished");
+    QTest::addRow("file dialogs missing") << false << true;
+    QTest::addRow("preference store missing") << true << false;
+    QTest::addRow("both missing") << false << false;
+}
+
+void TestMainWindow::failedRegistrationGoesOn() {
+    QFETCH(bool, dialogsPublished);
+    QFETCH(bool, storePublished);
+    QVERIFY(_settings.isValid());
+    const auto dialogs = std::make_shared<SilentDialogs>();
+    const QString file = _settings.filePath(QStringLiteral("settings.ini"));
+    const auto store = std::make_shared<QueuedPreferenceSource>(
+        [file] { return std::make_shared<SettingsPreferences>(file); });
+
+    host_test::ConsoleLines console;
+    EngineView view;
+    if (dialogsPublished)
+        view.registrarForPlugin(pluginKeys::fileDialogs).publish<FileDialogs>(dialogs);
+    if (storePublished)
+        view.registrarForPlugin(pluginKeys::preferenceStore).publish<PreferenceSource>(store);
+    view.show();
+    QTRY_VERIFY(view.homePage() != nullptr);
+
+    const QStringList dialogLines = console.containing(QStringLiteral("file dialogs plug-in"));
+    const QStringList storeLines = console.containing(QStringLiteral("preference store plug-in"));
+    QCOMPARE(dialogLines.size(), dialogsPublished ? 0 : 1);
+    QCOMPARE(storeLines.size(), storePublished ? 0 : 1);
+    if (!dialogsPublished)
+        QVERIFY2(dialogLines[0].contains("FileDialogsPlugin"), qPrintable(dialogLines[0]));
+    QCOMPARE(plugins::fileDialogs(), dialogsPublished ? dialogs : nullptr);
+    QCOMPARE(plugins::preferenceSource(),
+             storePublished ? std::shared_ptr<PreferenceSource>(store) : nullptr);
+    // The page is there all the same, drop zone and all.
+    const auto* page = qobject_cast<BrindlePage*>(view.homePage());
+    QVERIFY(page != nullptr && page->state() != nullptr);
+    QVERIFY(page->findChild<DropArea*>(QStringLiteral("dropZone")) != nullptr);
+}
+
+void TestMainWindow::frameFitsTheScreen_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("frame");
+    QTest::addRow("roomy screen") << QRect(0, 0, 1600, 1200) << QRect(320, 260, 960, 680);
+    QTest::addRow("panel on the left") << QRect(64, 0, 1856, 1080) << QRect(512, 200, 960, 680);
+    QTest::addRow("smaller than the window") << QRect(0, 24, 800, 576) << QRect(0, 24, 800, 576);
+    QTest::addRow("no screen known") << QRect() << QRect(0, 0, 960, 680);
+}
+
+void TestMainWindow::frameFitsTheScreen() {
+    QFETCH(QRect, available);
+    QFETCH(QRect, frame);
+    QCOMPARE(configuredFrame(available), frame);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
