@@ -265,13 +265,13 @@ int main(int argc, char** argv) {
     auto worker = [&] {
         for (std::size_t i; !failed && (i = nextIndex++) < entries.size();) {
             const Entry& e = entries[i];
-            fixtures::PhotoSpec spec;
-            spec.width = e.width;
-            spec.height = e.height;
-            spec.seed = e.pixelSeed;
-            spec.qr = e.qr;
-            spec.noise = e.noise;
-            const fixtures::RgbImage image = fixtures::makePhoto(spec);
+            fixtures::PhotoSpec shot;
+            shot.width = e.width;
+            shot.height = e.height;
+            shot.seed = e.pixelSeed;
+            shot.qr = e.qr;
+            shot.noise = e.noise;
+            const fixtures::RgbImage image = fixtures::makePhoto(shot);
             const std::string path = (options.outDir / e.name).string();
             const auto format = e.raw ? fixtures::FileFormat::Dng : fixtures::FileFormat::Jpeg;
             if (!fixtures::writeImage(image, format, path, e.quality)) {

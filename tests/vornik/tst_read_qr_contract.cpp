@@ -125,13 +125,13 @@ const std::string kText = "contract card 17";
 
 QString TestReadQrContract::writeFixture(FileFormat format, const std::string& text,
                                          const QString& name, std::uint32_t seed) {
-    PhotoSpec spec;
-    spec.width = 800;
-    spec.height = 533;
-    spec.seed = seed;
-    spec.qr = QrPlacement{text, 0.35, 0.5, 0.5, 10.0};
+    PhotoSpec shot;
+    shot.width = 800;
+    shot.height = 533;
+    shot.seed = seed;
+    shot.qr = QrPlacement{text, 0.35, 0.5, 0.5, 10.0};
     const QString file = path(name + '.' + QString::fromStdString(defaultExtension(format)));
-    if (!writeImage(makePhoto(spec), format, file.toStdString()))
+    if (!writeImage(makePhoto(shot), format, file.toStdString()))
         qFatal("cannot write %s", qPrintable(file));
     return file;
 }

@@ -110,12 +110,12 @@ void TestReadQrFormats::readsDngUnderEveryRawExtension() {
 
 // No preview to fall back on: the decoder has to demosaic the raw itself.
 void TestReadQrFormats::readsDngWithoutPreview() {
-    PhotoSpec spec;
-    spec.width = 1200;
-    spec.height = 800;
-    spec.qr = QrPlacement{"raw without preview", 0.3, 0.4, 0.5, 15.0};
+    PhotoSpec shot;
+    shot.width = 1200;
+    shot.height = 800;
+    shot.qr = QrPlacement{"raw without preview", 0.3, 0.4, 0.5, 15.0};
     const QString path = dir_.filePath("no preview.dng");
-    QVERIFY(writeDngWithoutPreview(makePhoto(spec), path.toStdString()));
+    QVERIFY(writeDngWithoutPreview(makePhoto(shot), path.toStdString()));
     QCOMPARE(readQr(path), QByteArray("raw without preview"));
 }
 
@@ -132,11 +132,11 @@ void TestReadQrFormats::photoWithoutCodeGivesEmptyText() {
     QFETCH(FileFormat, format);
     QFETCH(QByteArray, option);
     static const RgbImage photo = [] {
-        PhotoSpec spec;
-        spec.width = kStandardWidth;
-        spec.height = kStandardHeight;
-        spec.seed = 23;
-        return makePhoto(spec);
+        PhotoSpec shot;
+        shot.width = kStandardWidth;
+        shot.height = kStandardHeight;
+        shot.seed = 23;
+        return makePhoto(shot);
     }();
     const QString path = write(photo, format, "no code");
     QCOMPARE(readQr(path, option.constData()), QByteArray());
@@ -183,9 +183,9 @@ void TestReadQrFormats::largerOfTwoCodesWins() {
     QFETCH(bool, largerFirst);
     QrPlacement larger{"the larger card", 0.3, largerFirst ? 0.3 : 0.7, 0.5, 5.0};
     QrPlacement smaller{"the smaller card", 0.12, largerFirst ? 0.8 : 0.2, 0.3, -5.0};
-    PhotoSpec spec = standardPhoto(largerFirst ? larger : smaller);
-    spec.moreQr.push_back(largerFirst ? smaller : larger);
-    const QString path = write(makePhoto(spec), FileFormat::Jpeg, "two codes");
+    PhotoSpec shot = standardPhoto(largerFirst ? larger : smaller);
+    shot.moreQr.push_back(largerFirst ? smaller : larger);
+    const QString path = write(makePhoto(shot), FileFormat::Jpeg, "two codes");
     QCOMPARE(readQr(path), QByteArray("the larger card"));
     QCOMPARE(readQr(path, "1"), QByteArray("the larger card"));
 }
@@ -228,12 +228,12 @@ void TestReadQrFormats::readsSmallCodesInCameraSizedPhotographs() {
     QFETCH(int, width);
     QFETCH(int, height);
     QFETCH(QrPlacement, placement);
-    PhotoSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.seed = 7;
-    if (!placement.text.empty()) spec.qr = placement;
-    const QString path = write(makePhoto(spec), FileFormat::Jpeg, "camera");
+    PhotoSpec shot;
+    shot.width = width;
+    shot.height = height;
+    shot.seed = 7;
+    if (!placement.text.empty()) shot.qr = placement;
+    const QString path = write(makePhoto(shot), FileFormat::Jpeg, "camera");
     QCOMPARE(readQr(path), QByteArray::fromStdString(placement.text));
 }
 
