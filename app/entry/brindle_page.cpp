@@ -4,6 +4,7 @@
 #include "core/vornik.h"
 #include "ui/brindle_page_view.h"
 #include "ui/icons.h"
+#include "ui/plain_widgets.h"
 #include "ui/ui_colors.h"
 
 #include <QApplication>
@@ -17,30 +18,20 @@ namespace brindle {
 namespace {
 
 QLabel* messageLine(const QString& text, int pixelSize, QWidget* parent) {
-    auto* label = new QLabel(parent);
+    QLabel* label = textLabel(QString(), pixelSize, parent);
     // The loader's error is shown as it stands, never taken for markup.
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
-    QPalette colors = label->palette();
-    colors.setColor(QPalette::WindowText, color(UIColors::text));
-    label->setPalette(colors);
     return label;
 }
 
 // What shows in place of the screen when the decoder cannot be opened: the page could never run,
 // so it says which library is missing and what the loader answered, and offers nothing to press.
 QWidget* decoderMissingMessage(const QString& loaderError, QWidget* parent) {
-    auto* message = new QWidget(parent);
+    QWidget* message = filledWidget(UIColors::gray2, parent);
     message->setObjectName(QStringLiteral("decoderMissing"));
-    message->setAutoFillBackground(true);
-    QPalette colors = message->palette();
-    colors.setColor(QPalette::Window, color(UIColors::gray2));
-    message->setPalette(colors);
 
     auto* icon = new QLabel(message);
     icon->setAlignment(Qt::AlignHCenter);

@@ -5,6 +5,7 @@
 #include "ui/file_table_model.h"
 #include "ui/file_table_view.h"
 #include "ui/flat_button.h"
+#include "ui/plain_widgets.h"
 #include "ui/ui_colors.h"
 
 #include <QHBoxLayout>
@@ -21,26 +22,6 @@ namespace {
 constexpr int textPixelSize = 14;
 constexpr int chipPixelSize = 12;
 constexpr int headlinePixelSize = 24;
-
-QWidget* filledRow(QRgb background, QWidget* parent) {
-    auto* row = new QWidget(parent);
-    row->setAutoFillBackground(true);
-    QPalette colors = row->palette();
-    colors.setColor(QPalette::Window, color(background));
-    row->setPalette(colors);
-    return row;
-}
-
-QLabel* textLabel(const QString& text, int pixelSize, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
-    QPalette colors = label->palette();
-    colors.setColor(QPalette::WindowText, color(UIColors::text));
-    label->setPalette(colors);
-    return label;
-}
 
 } // namespace
 
@@ -102,7 +83,7 @@ void BrindlePageView::applyBarButton(FlatButton* button) {
 
 QWidget* BrindlePageView::topBar() {
     if (_topBar == nullptr) {
-        _topBar = filledRow(UIColors::gray2, this);
+        _topBar = filledWidget(UIColors::gray2, this);
         _topBar->setObjectName(QStringLiteral("topBar"));
         _closeFilesButton =
             barButton([this] { return !_state.files.isEmpty(); }, QStringLiteral("close"),
@@ -130,7 +111,7 @@ QWidget* BrindlePageView::topBar() {
 
 QWidget* BrindlePageView::formatBar() {
     if (_formatBar == nullptr) {
-        _formatBar = filledRow(UIColors::gray4, this);
+        _formatBar = filledWidget(UIColors::gray4, this);
         _formatBar->setObjectName(QStringLiteral("formatBar"));
         _formatBar->setFixedHeight(50);
         _formatField = new QLineEdit(_formatBar);
@@ -163,7 +144,7 @@ QWidget* BrindlePageView::formatBar() {
 
 QWidget* BrindlePageView::formatGenerators() {
     if (_formatGenerators == nullptr) {
-        _formatGenerators = filledRow(UIColors::gray4, this);
+        _formatGenerators = filledWidget(UIColors::gray4, this);
         _formatGenerators->setObjectName(QStringLiteral("formatGenerators"));
         auto* row = new QHBoxLayout(_formatGenerators);
         row->setContentsMargins(12, 0, 12, 10);
@@ -270,7 +251,7 @@ QWidget* BrindlePageView::fileTable() {
 
 QWidget* BrindlePageView::bottomBar() {
     if (_bottomBar == nullptr) {
-        _bottomBar = filledRow(UIColors::gray1, this);
+        _bottomBar = filledWidget(UIColors::gray1, this);
         _bottomBar->setObjectName(QStringLiteral("bottomBar"));
         _progressText = textLabel(QString(), textPixelSize, _bottomBar);
         _progressText->setObjectName(QStringLiteral("progressText"));
