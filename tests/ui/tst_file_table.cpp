@@ -48,6 +48,17 @@ void fill(PageState& state, int count, const RecordState& each = {}) {
     state.setState([&] { state.files = files; });
 }
 
+// Shows the page in a window with `count` files listed and returns its table, or nullptr when
+// the window never appeared.
+FileTableView* shownTable(BrindlePageView& view, PageState& state, int count) {
+    view.resize(900, 600);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view)) return nullptr;
+    fill(state, count);
+    QCoreApplication::processEvents();
+    return view.findChild<FileTableView*>("fileTable");
+}
+
 } // namespace
 
 void TestFileTable::rowShowsRecordState_data() {
@@ -120,13 +131,8 @@ void TestFileTable::rowShowsRecordState() {
 void TestFileTable::shape() {
     PageState state;
     BrindlePageView view(state);
-    view.resize(900, 600);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    fill(state, 3);
-    QCoreApplication::processEvents();
-
-    auto* table = view.findChild<FileTableView*>("fileTable");
+    auto* table = shownTable(view, state, 3);
+    QVERIFY(table);
     QVERIFY(table->isVisible());
     QVERIFY(table->horizontalHeader()->isHidden());
     QVERIFY(table->verticalHeader()->isHidden());
@@ -147,12 +153,8 @@ void TestFileTable::shape() {
 void TestFileTable::typingInQrCellSetsQr() {
     PageState state;
     BrindlePageView view(state);
-    view.resize(900, 600);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    fill(state, 3);
-    QCoreApplication::processEvents();
-    auto* table = view.findChild<FileTableView*>("fileTable");
+    auto* table = shownTable(view, state, 3);
+    QVERIFY(table);
     const std::shared_ptr<brindle::UIFile> file = state.files.at(1);
     file->setQr("K1");
 
@@ -186,12 +188,8 @@ void TestFileTable::typingInQrCellSetsQr() {
 void TestFileTable::scrollSurvivesRebuilds() {
     PageState state;
     BrindlePageView view(state);
-    view.resize(900, 600);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    fill(state, 500);
-    QCoreApplication::processEvents();
-    auto* table = view.findChild<FileTableView*>("fileTable");
+    auto* table = shownTable(view, state, 500);
+    QVERIFY(table);
     QScrollBar* bar = table->verticalScrollBar();
     QVERIFY(bar->maximum() > 5000);
 
@@ -226,12 +224,8 @@ void TestFileTable::scrollSurvivesRebuilds() {
 void TestFileTable::rebuildTouchesOnlyRowsOnShow() {
     PageState state;
     BrindlePageView view(state);
-    view.resize(900, 600);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    fill(state, 10000);
-    QCoreApplication::processEvents();
-    auto* table = view.findChild<FileTableView*>("fileTable");
+    auto* table = shownTable(view, state, 10000);
+    QVERIFY(table);
     table->verticalScrollBar()->setValue(200000);
     const auto [first, last] = table->visibleRows();
     QVERIFY(first > 4000 && last - first < 30);
