@@ -4,6 +4,7 @@
 #include "core/renamer.h"
 #include "disk_fixture.h"
 #include "fake_decoder.h"
+#include "listed_files.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,17 +31,6 @@ class TestPageCommands : public QObject {
 };
 
 namespace {
-
-// Lists `fileNames` in `folder`, each written with its own content, and adds the decoder's answers.
-void listFiles(PageState& state, const QString& folder, const QStringList& fileNames,
-               const QStringList& codes, QList<fake_decoder::Answer>& table) {
-    for (qsizetype i = 0; i < fileNames.size(); ++i) {
-        const QString path = folder + '/' + fileNames[i];
-        writeFile(path, "photo " + path.toUtf8());
-        state.files.append(std::make_shared<UIFile>(path));
-        table.append({fileNames[i], 0, codes.value(i)});
-    }
-}
 
 void runToEnd(PageState& state) {
     state._toggleRunning();

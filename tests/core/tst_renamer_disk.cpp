@@ -5,6 +5,7 @@
 #include "core/renamer.h"
 #include "disk_fixture.h"
 #include "fake_decoder.h"
+#include "listed_files.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -36,18 +37,6 @@ using disk_fixture::contentHashes;
 using disk_fixture::ImmutableFolder;
 using disk_fixture::names;
 using disk_fixture::writeFile;
-
-// A page listing `fileNames` in `folder`, the files written with distinct contents, and the fake
-// decoder answering `codes` for them.
-void listFiles(PageState& state, const QString& folder, const QStringList& fileNames,
-               const QStringList& codes, QList<fake_decoder::Answer>& table) {
-    for (qsizetype i = 0; i < fileNames.size(); ++i) {
-        const QString path = folder + '/' + fileNames[i];
-        writeFile(path, "photo " + fileNames[i].toUtf8());
-        state.files.append(std::make_shared<UIFile>(path));
-        table.append({fileNames[i], 0, codes.value(i)});
-    }
-}
 
 void runToEnd(PageState& state, const QString& format) {
     state.running = true;
