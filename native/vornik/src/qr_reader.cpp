@@ -2,6 +2,7 @@
 
 #include "code_candidates.h"
 #include "decode_limits.h"
+#include "evidence_passes.h"
 #include "file_bytes.h"
 #include "format_decoders.h"
 #include "grey_scaling.h"
@@ -18,9 +19,10 @@
 namespace vornik {
 namespace {
 
-// The pyramid's smallest level: a code of a tenth of the frame still has three pixels per module
-// here, and zxing scans it in a few milliseconds.
-constexpr int kSmallestSide = 700;
+// The pyramid's smallest level, scanned in a millisecond: a code that fills the frame has modules
+// of a dozen pixels here, where zxing-cpp's local threshold, which punches holes into modules of
+// several dozen, still reads it.
+constexpr int kSmallestSide = 350;
 // The first decode is the smallest DCT scale with at least this long side: 1/4 of a 24 MP frame.
 // Codes that are too small to read there still stand out as busy regions, which are then decoded
 // again at twice the scale, and only they are scanned.
@@ -165,6 +167,10 @@ class Search {
         return false;
     }
 
+    bool scanInverted(const GreyImage& image) {
+        return !image.empty() && attempt(image, {.inverted = true});
+    }
+
     bool sawCodeLike() const { return codeLike_; }
     bool thorough() const { return thorough_; }
     const std::string& text() const { return text_; }
@@ -183,6 +189,14 @@ class Search {
         return r.found;
     }
 };
+
+// Whether any level below the working level and its half shows busy regions: a large code
+// whose modules are too coarse to look busy at those scales.
+bool busyAtSmallerLevels(const std::vector<GreyImage>& levels) {
+    for (std::size_t i = 2; i < levels.size(); ++i)
+        if (!codeCandidates(levels[i]).empty()) return true;
+    return false;
+}
 
 std::string readPicture(const Picture& picture, ReadMode mode) {
     Search search(mode);
@@ -203,18 +217,23 @@ std::string readPicture(const Picture& picture, ReadMode mode) {
     // The smaller levels are scanned whole: large codes are read there at once.
     for (auto level = levels.rbegin(); level + 1 != levels.rend(); ++level)
         if (search.scan(*level, cheap)) return search.text();
+    // Light modules on a dark ground show the passes above no finder pattern, and a large such
+    // code no busy region either; at the smallest level an inverted look costs well under a
+    // millisecond.
+    if (search.scanInverted(levels.back())) return search.text();
 
     // The working level is scanned whole only where that is cheap or something code-like was
     // seen; otherwise only its busy regions, as they look at this scale (small codes) and at
     // half of it (codes of middling size, whose modules are too coarse to look busy here).
     const GreyImage& working = levels.front();
     std::vector<Region> regions = codeCandidates(working);
+    std::vector<Region> wider =
+        levels.size() > 1 ? codeCandidates(levels[1]) : std::vector<Region>{};
     const bool wholeWorking =
         cheap || search.thorough() || search.sawCodeLike() || levels.size() == 1;
     if (wholeWorking) {
         if (search.scan(working, cheap)) return search.text();
     } else {
-        std::vector<Region> wider = codeCandidates(levels[1]);
         for (Region& r : wider)
             r = scaledUp(r, 2);
         for (const auto* list : {&regions, &wider})
@@ -237,6 +256,12 @@ std::string readPicture(const Picture& picture, ReadMode mode) {
         for (const Region& region : regions)
             if (search.scan(cropped(larger, scaledUp(region, factor)), true)) return search.text();
     }
+    // Other passes and a second engine, where the frame showed any evidence of a code: a located
+    // symbol, busy regions at some scale, or an image small enough that looking costs little.
+    const bool evidence = cheap || search.thorough() || search.sawCodeLike() || !regions.empty() ||
+                          !wider.empty() || busyAtSmallerLevels(levels);
+    if (evidence)
+        if (const ScanResult r = scanPyramidByEvidence(levels); r.found) return r.text;
     return {};
 }
 
