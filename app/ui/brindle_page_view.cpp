@@ -6,6 +6,7 @@
 #include "ui/file_table_view.h"
 #include "ui/flat_button.h"
 #include "ui/plain_widgets.h"
+#include "ui/run_history_bar.h"
 #include "ui/ui_colors.h"
 
 #include <QHBoxLayout>
@@ -33,6 +34,7 @@ BrindlePageView::BrindlePageView(PageState& state, QWidget* parent)
     layout->addWidget(topBar());
     layout->addWidget(formatBar());
     layout->addWidget(formatGenerators());
+    layout->addWidget(new RunHistoryBar(_state, this));
     _fileArea = new QStackedWidget(this);
     _fileArea->setObjectName(QStringLiteral("fileArea"));
     _fileArea->addWidget(openFilesBox());
@@ -263,6 +265,15 @@ QWidget* BrindlePageView::bottomBar() {
             if (!_state.running) _state._toggleDryrun();
         });
 
+        _renameLogToggle = new FlatButton(_bottomBar);
+        _renameLogToggle->setObjectName(QStringLiteral("renameLogToggle"));
+        _renameLogToggle->setText(QStringLiteral(" Rename Log"));
+        _renameLogToggle->setToolTip(
+            QStringLiteral("Each run adds its renames to brindle-renames.csv beside the photos"));
+        connect(_renameLogToggle, &QAbstractButton::clicked, this, [this] {
+            if (!_state.running) _state._toggleRenameLog();
+        });
+
         _runButton = new FlatButton(_bottomBar);
         _runButton->setObjectName(QStringLiteral("runButton"));
         _runButton->setBackground(color(UIColors::gray3));
@@ -277,6 +288,8 @@ QWidget* BrindlePageView::bottomBar() {
         row->setSpacing(0);
         row->addWidget(_progressText);
         row->addStretch(1);
+        row->addWidget(_renameLogToggle);
+        row->addSpacing(10);
         row->addWidget(_dryRunToggle);
         row->addSpacing(10);
         row->addWidget(_runButton);
@@ -286,6 +299,9 @@ QWidget* BrindlePageView::bottomBar() {
     _dryRunToggle->setIconName(_state.dryRun ? QStringLiteral("check_box")
                                              : QStringLiteral("check_box_blank"));
     _dryRunToggle->setContentColor(color(_state.running ? UIColors::disabled : UIColors::text));
+    _renameLogToggle->setIconName(_state.writeRenameLog ? QStringLiteral("check_box")
+                                                        : QStringLiteral("check_box_blank"));
+    _renameLogToggle->setContentColor(color(_state.running ? UIColors::disabled : UIColors::text));
     _runButton->setIconName(_state.running ? QStringLiteral("stop") : QStringLiteral("play"));
     _runButton->setText(_state.running ? QStringLiteral(" Stop") : QStringLiteral(" Run"));
     return _bottomBar;

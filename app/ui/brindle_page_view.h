@@ -70,6 +70,7 @@ class BrindlePageView : public QWidget {
     QWidget* _bottomBar = nullptr;
     QLabel* _progressText = nullptr;
     FlatButton* _dryRunToggle = nullptr;
+    FlatButton* _renameLogToggle = nullptr;
     FlatButton* _runButton = nullptr;
 };
 
