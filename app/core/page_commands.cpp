@@ -12,6 +12,8 @@
 namespace brindle {
 
 void PageState::_toggleRunning() {
+    // A run over nothing would never end: it ends when its last file is read.
+    if (!running && files.isEmpty()) return;
     setState([this] { running = !running; });
     if (running)
         _start();
@@ -19,14 +21,21 @@ void PageState::_toggleRunning() {
         _renamer->noteStopped();
 }
 
+static QString flagText(bool flag) {
+    return flag ? QStringLiteral("true") : QStringLiteral("false");
+}
+
 void PageState::_start() {
     const QString format = formatController.text();
     if (_prefs) {
         _prefs->setString(formatKey, format);
+        _prefs->setString(dryRunKey, flagText(dryRun));
     } else {
         // Only the last Run before the store arrives matters: it is the template in use.
         _unsavedFormat = format;
     }
+    restoredNames = -1;
+    runClock.start();
     RunRequest request;
     request.format = format;
     if (writeRenameLog && !files.isEmpty())
@@ -35,7 +44,10 @@ void PageState::_start() {
 }
 
 void PageState::startRun(const RunRequest& request) {
+    if (files.isEmpty()) return;
     setState([this] { running = true; });
+    restoredNames = -1;
+    runClock.start();
     _renamer->start(request);
 }
 
@@ -46,10 +58,13 @@ void PageState::_receivePrefs(std::shared_ptr<Preferences> prefs) {
         // A Run came first, with the template the user chose in this session; the stored one is
         // older and is not brought back over it.
         _prefs->setString(formatKey, *std::exchange(_unsavedFormat, std::nullopt));
+        _prefs->setString(dryRunKey, flagText(dryRun));
     } else {
         try {
             if (const std::optional<QString> stored = _prefs->getString(formatKey))
                 formatController.setText(*stored);
+            if (const std::optional<QString> stored = _prefs->getString(dryRunKey))
+                setState([this, &stored] { dryRun = *stored == flagText(true); });
         } catch (const PreferenceError& error) {
             qWarning().noquote() << "The saved name template is not used:" << error.what();
         }
@@ -67,16 +82,19 @@ void PageState::_toggleDryrun() {
 }
 
 void PageState::_closeFiles() {
-    setState([this] { files = FileList(); });
+    // What the last run did belongs to the list it did it to.
+    setState([this] {
+        files = FileList();
+        progress = -1;
+        restoredNames = -1;
+    });
     // The history keeps those runs; the page's Undo no longer reaches them.
     _renamer->forgetJournals();
 }
 
 void PageState::_toggleRenameLog() {
     setState([this] { writeRenameLog = !writeRenameLog; });
-    if (_prefs)
-        _prefs->setString(renameLogKey,
-                          writeRenameLog ? QStringLiteral("true") : QStringLiteral("false"));
+    if (_prefs) _prefs->setString(renameLogKey, flagText(writeRenameLog));
 }
 
 void PageState::_insertFormatter(const QString& token) {

@@ -33,6 +33,7 @@ QList<UndoReport> undoJournals(const QStringList& journals) {
 
 void PageState::_undo() {
     running = false;
+    restoredNames = -1;
     _renamer->noteStopped();
     // Until every rename of the run is answered a file may still be on its way, and the journal
     // cannot yet say where it is; the undo follows the last answer.
@@ -54,7 +55,10 @@ void PageState::_undo() {
         if (file->diskRename == DiskRename::Pending) continue;
         resetRecord(*file, false);
     }
-    if (!onDisk.isEmpty()) _startUndo(_renamer->journals(), onDisk);
+    if (!onDisk.isEmpty()) {
+        restoredNames = 0;
+        _startUndo(_renamer->journals(), onDisk);
+    }
     setState([this] { progress = -1; });
 }
 
@@ -81,6 +85,7 @@ void PageState::_applyUndo(const FileList& records, const QList<UndoReport>& rep
     for (const std::shared_ptr<UIFile>& file : records) {
         const auto found = byNewPath.constFind(absolutePath(file->newPath()));
         if (found != byNewPath.cend() && found->kind != RestoreResult::Kind::Refused) {
+            if (restoredNames >= 0) ++restoredNames;
             resetRecord(*file, running);
             continue;
         }

@@ -46,8 +46,8 @@ RunHistoryBar::RunHistoryBar(PageState& state, QWidget* parent)
         _undoButton->setText(QStringLiteral("  ") +
                              offerText(last->toUndo, folderText(last->folders)));
         if (last->cutShort)
-            _undoOutcome = QStringLiteral("The last run was cut short before it ended; undo "
-                                          "brings back every name it changed.");
+            _undoOutcome = tr("The last run was cut short before it ended; undo "
+                              "brings back every name it changed.");
     }
     connect(&_state, &PageState::changed, this, &RunHistoryBar::_build);
     connect(&_state, &PageState::undoFinished, this, &RunHistoryBar::_showUndo);
@@ -55,20 +55,18 @@ RunHistoryBar::RunHistoryBar(PageState& state, QWidget* parent)
 }
 
 QString RunHistoryBar::offerText(qint64 files, const QString& folder) {
-    return QStringLiteral("Undo last run (%1 files in %2)").arg(files).arg(folder);
+    return tr("Undo last run (%1 files in %2)").arg(files).arg(folder);
 }
 
 QString RunHistoryBar::undoText(const UndoReport& report) {
     const qint64 back = report.count(RestoreResult::Kind::Restored);
     const qint64 refused = report.count(RestoreResult::Kind::Refused);
-    QString text = QStringLiteral("Restored %1 names.").arg(back);
+    QString text = tr("Restored %1 names.").arg(back);
     if (refused > 0) {
         const auto first =
             std::find_if(report.results.cbegin(), report.results.cend(),
                          [](auto& r) { return r.kind == RestoreResult::Kind::Refused; });
-        text += QStringLiteral(" %1 left where they are; %2: %3.")
-                    .arg(refused)
-                    .arg(first->to, first->reason);
+        text += tr(" %1 left where they are; %2: %3.").arg(refused).arg(first->to, first->reason);
     }
     for (const QString& problem : report.problems)
         text += QStringLiteral(" ") + problem + u'.';
@@ -83,8 +81,7 @@ void RunHistoryBar::_build() {
     QString text = _undoOutcome;
     bool failure = _outcomeIsFailure;
     if (!_state.runError.isEmpty()) {
-        text = QStringLiteral("The run stopped, and nothing more was renamed: %1.")
-                   .arg(_state.runError);
+        text = tr("The run stopped, and nothing more was renamed: %1.").arg(_state.runError);
         failure = true;
     }
     _message->setText(text);
@@ -96,7 +93,7 @@ void RunHistoryBar::_build() {
 void RunHistoryBar::_undoLastRun() {
     if (_offeredJournal.isEmpty() || _state.running || _undoing) return;
     _undoing = true;
-    _undoOutcome = QStringLiteral("Undoing the last run…");
+    _undoOutcome = tr("Undoing the last run…");
     _outcomeIsFailure = false;
     _state.undoRun(std::exchange(_offeredJournal, QString()));
     _build();
