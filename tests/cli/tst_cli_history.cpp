@@ -86,6 +86,11 @@ void TestCliHistory::fullJournalRenamesNothing() {
     QCOMPARE(names(photos.path()), original);
     for (const QByteArray& line : cli_process::lines(result.out))
         QVERIFY2(!line.endsWith("\trenamed"), line.constData());
+    // The history knows that nothing was renamed, and has nothing to undo.
+    const cli_process::Result undo = cli({"--undo"});
+    QCOMPARE(undo.exitCode, 1);
+    QVERIFY2(undo.err.contains("no run to undo"), undo.err.constData());
+    QCOMPARE(names(photos.path()), original);
 }
 
 void TestCliHistory::undoLastRunFromAnotherFolder() {
@@ -179,7 +184,8 @@ void TestCliHistory::renameLog() {
     QCOMPARE(cli({"--log", log, photos.path()}).exitCode, 0);
     QFile file(log);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QList<QByteArray> rows = file.readAll().split('\n');
+    QList<QByteArray> rows = file.readAll().split('\n');
+    std::sort(rows.begin() + 1, rows.end() - 1); // in the order the renames were confirmed
     QCOMPARE(rows.size(), 4); // the column names, two renames, and the end of the last line
     QCOMPARE(rows[0], QByteArray("old name,new name,code,time\r"));
     const QByteArray code = "\"Zoë \"\"Z\"\", 4B";
