@@ -5,10 +5,24 @@
 #include "window_frame.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSettings>
 
 namespace brindle {
+
+namespace {
+
+const QString frameKey = QStringLiteral("window/frame");
+
+// The user's own settings file, the one the preference store writes to.
+QSettings windowSettings() {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Brindle"),
+                     QStringLiteral("Brindle"));
+}
+
+} // namespace
 
 MainWindow::MainWindow(const QRect& contentRect, Qt::WindowFlags flags, QWidget* parent)
     : QMainWindow(parent, flags) {
@@ -20,6 +34,7 @@ void MainWindow::setUp() {
     // The view's layout would otherwise choose the window's size; the window's settings do.
     const QRect frame = geometry();
     setCentralWidget(_engine);
+    setMinimumSize(mainWindowMinimumSize);
     setGeometry(frame);
     RegisterGeneratedPlugins(*_engine);
 
@@ -36,7 +51,15 @@ std::unique_ptr<MainWindow> MainWindow::fromSettings() {
     auto window = std::make_unique<MainWindow>(configuredFrame(available));
     window->setWindowTitle(mainWindowTitle);
     window->setUp();
+    // Qt puts a remembered frame back on a screen that still shows it.
+    const QByteArray remembered = windowSettings().value(frameKey).toByteArray();
+    if (!remembered.isEmpty()) window->restoreGeometry(remembered);
     return window;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    windowSettings().setValue(frameKey, saveGeometry());
+    QMainWindow::closeEvent(event);
 }
 
 } // namespace brindle

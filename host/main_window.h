@@ -22,8 +22,13 @@ class MainWindow : public QMainWindow {
 
     EngineView* engineView() const { return _engine; }
 
-    // The window as its settings describe it, on the primary screen, set up.
+    // The window as its settings describe it, on the primary screen, set up; where the user
+    // left it last time, when that is known.
     static std::unique_ptr<MainWindow> fromSettings();
+
+  protected:
+    // Remembers where the window was and how large, for the next start.
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     EngineView* _engine = nullptr;

@@ -29,6 +29,12 @@ class IntakeError : public std::runtime_error {
 
 using FileList = QList<std::shared_ptr<UIFile>>;
 
+// What a drop does to a list that already holds files.
+enum class Intake {
+    Replace, // the dropped files become the list
+    Add,     // they join it, in file-number order; files already listed stay as they are
+};
+
 // The file table's scroll position, held by the state so that a rebuild keeps it.
 struct ScrollPosition {
     int offset = 0; // pixels from the top
@@ -75,12 +81,12 @@ class PageState : public QObject {
     void _browseDirectory();
     void _onDragEntered();
     void _onDragExited();
-    void _onDrop(const QStringList& paths);
+    void _onDrop(const QStringList& paths, Intake how = Intake::Replace);
 
-    // Replaces `files` by what the paths give, as one drop: a folder gives its accepted files, one
-    // level deep; anything else is taken as it is. Returns false, with `files` as it was and the
-    // reason on the console, when a folder cannot be listed.
-    bool _handleFileDrop(const QStringList& paths);
+    // Replaces `files` by what the paths give (or adds it to them), as one drop: a folder gives
+    // its accepted files, one level deep; anything else is taken as it is. Returns false, with
+    // `files` as it was and the reason on the console, when a folder cannot be listed.
+    bool _handleFileDrop(const QStringList& paths, Intake how = Intake::Replace);
     // The regular files directly in `folder` (symbolic links followed) whose extension is
     // accepted, in listing order. Throws IntakeError when the folder cannot be listed.
     FileList _readDir(const QString& folder) const;
@@ -111,6 +117,7 @@ class PageState : public QObject {
     void _receivePrefs(std::shared_ptr<Preferences> prefs);
     void _renameBack(const std::shared_ptr<UIFile>& file);
     void _replaceFiles(FileList list);
+    void _addFiles(const FileList& list);
 
     std::shared_ptr<Preferences> _prefs;
     // The template of a Run made before the store arrived, saved once it does.

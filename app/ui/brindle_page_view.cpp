@@ -13,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -25,10 +27,32 @@ constexpr int textPixelSize = 14;
 constexpr int chipPixelSize = 12;
 constexpr int headlinePixelSize = 24;
 
+// The question as a message box over the page.
+std::optional<Intake> askInABox(QWidget* page, bool discardsPreview) {
+    QMessageBox box(QMessageBox::Question, BrindlePageView::tr("Files dropped"),
+                    BrindlePageView::tr("Add the dropped files to the list, or replace the list "
+                                        "with them?"),
+                    QMessageBox::Cancel, page);
+    if (discardsPreview)
+        box.setInformativeText(BrindlePageView::tr(
+            "The list holds a dry run's new names that have not been applied. Replacing the "
+            "list discards them."));
+    QPushButton* add =
+        box.addButton(BrindlePageView::tr("Add to the list"), QMessageBox::AcceptRole);
+    QPushButton* replace =
+        box.addButton(BrindlePageView::tr("Replace the list"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(add);
+    box.exec();
+    if (box.clickedButton() == add) return Intake::Add;
+    if (box.clickedButton() == replace) return Intake::Replace;
+    return std::nullopt;
+}
+
 } // namespace
 
 BrindlePageView::BrindlePageView(PageState& state, QWidget* parent)
-    : QWidget(parent), _state(state), _model(new FileTableModel(state, this)) {
+    : QWidget(parent), _state(state), _model(new FileTableModel(state, this)),
+      _askDrop([this](bool discardsPreview) { return askInABox(this, discardsPreview); }) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -50,6 +74,7 @@ BrindlePageView::BrindlePageView(PageState& state, QWidget* parent)
 void BrindlePageView::build() {
     ++_buildCount;
     _summary = summarize(_state.files);
+    _model->setCardRows(_summary.cardRows);
     topBar();
     formatBar();
     formatGenerators();
@@ -203,8 +228,7 @@ QWidget* BrindlePageView::openFilesBox() {
         _dropZone->setObjectName(QStringLiteral("dropZone"));
         connect(_dropZone, &DropArea::dragEntered, this, [this] { _state._onDragEntered(); });
         connect(_dropZone, &DropArea::dragExited, this, [this] { _state._onDragExited(); });
-        connect(_dropZone, &DropArea::dropped, this,
-                [this](const QStringList& paths) { _state._onDrop(paths); });
+        connect(_dropZone, &DropArea::dropped, this, &BrindlePageView::dropFiles);
 
         _openFilesButton = barButton([] { return true; }, QStringLiteral("image"),
                                      [this] { _state._browseFiles(); }, tr("Open Files"));
@@ -248,8 +272,7 @@ QWidget* BrindlePageView::fileTable() {
         _tableArea->setObjectName(QStringLiteral("tableArea"));
         connect(_tableArea, &DropArea::dragEntered, this, [this] { _state._onDragEntered(); });
         connect(_tableArea, &DropArea::dragExited, this, [this] { _state._onDragExited(); });
-        connect(_tableArea, &DropArea::dropped, this,
-                [this](const QStringList& paths) { _state._onDrop(paths); });
+        connect(_tableArea, &DropArea::dropped, this, &BrindlePageView::dropFiles);
         connect(_table, &FileTableView::scrolled, this,
                 [this](int offset) { _state.scrollController.offset = offset; });
     }
@@ -264,6 +287,23 @@ QWidget* BrindlePageView::fileTable() {
     }
     _table->showOffset(_state.scrollController.offset);
     return _tableArea;
+}
+
+void BrindlePageView::dropFiles(const QStringList& paths) {
+    if (_state.running) return;
+    if (_state.files.isEmpty()) {
+        _state._onDrop(paths);
+        return;
+    }
+    // Asked once the drop is over, so the application the files came from is not kept waiting.
+    const bool discardsPreview = _summary.readInDryRun > 0 && _summary.previewed > 0;
+    QMetaObject::invokeMethod(
+        this,
+        [this, paths, discardsPreview] {
+            if (const std::optional<Intake> how = _askDrop(discardsPreview))
+                _state._onDrop(paths, *how);
+        },
+        Qt::QueuedConnection);
 }
 
 void BrindlePageView::showNextRow(const QString& link) {
