@@ -63,12 +63,12 @@ bool MainWindow::_busy() const {
 
 bool MainWindow::_askToStop() {
     if (_confirmStop) return _confirmStop();
-    return QMessageBox::question(
-               this, QStringLiteral("Stop the run?"),
-               QStringLiteral("Brindle is renaming photographs. Stop and close?\n\nRenames "
-                              "already under way finish and are recorded, so the run can be "
-                              "undone the next time Brindle starts."),
-               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    return QMessageBox::question(this, tr("Stop the run?"),
+                                 tr("Brindle is renaming photographs. Stop and close?\n\nRenames "
+                                    "already under way finish and are recorded, so the run can be "
+                                    "undone the next time Brindle starts."),
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -24,6 +24,7 @@ class DropArea;
 class FileTableModel;
 class FileTableView;
 class FlatButton;
+class PreviewPane;
 struct SummaryFacts;
 
 class BrindlePageView : public QWidget {
@@ -71,6 +72,8 @@ class BrindlePageView : public QWidget {
     void installShortcuts();
     void applyShortcuts();
     void dropFiles(const QStringList& paths);
+    static std::optional<Intake> askDropInABox(QWidget* page, bool discardsPreview);
+    void showPreview();
 
     PageState& _state;
     FileTableModel* _model;
@@ -91,6 +94,7 @@ class BrindlePageView : public QWidget {
     FlatButton* _openFolderButton = nullptr;
     DropArea* _tableArea = nullptr;
     FileTableView* _table = nullptr;
+    PreviewPane* _preview = nullptr;
     QWidget* _bottomBar = nullptr;
     QLabel* _summaryText = nullptr;
     QProgressBar* _runProgress = nullptr;

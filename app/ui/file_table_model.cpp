@@ -148,6 +148,10 @@ QVariant FileTableModel::data(const QModelIndex& index, int role) const {
     const UIFile& file = *_files.at(index.row());
     if (role == CardRole) return !file.qr().isEmpty();
     if (role == GroupSizeRole) return file.qr().isEmpty() ? qint64(0) : groupSize(index.row());
+    // File names lose their middle, so the extension and a " (2)" counter stay in view; codes
+    // and the reasons of a refusal read from their start.
+    if (role == ElideRole)
+        return int(index.column() == QrColumn || refused(file) ? Qt::ElideRight : Qt::ElideMiddle);
     switch (index.column()) {
     case StatusColumn: {
         if (role != StatusColorRole && role != StatusIconRole && role != Qt::ToolTipRole) break;

@@ -28,14 +28,11 @@ QRect fieldRect(const QRect& cell) {
     return cell.adjusted(cellPadding, 6, -cellPadding, -8);
 }
 
-// File names lose their middle, so the extension and a " (2)" counter stay in view; codes lose
-// their end.
 void drawText(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
               const QRect& area) {
     painter->setFont(option.font);
     painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
-    const Qt::TextElideMode elide =
-        index.column() == FileTableModel::QrColumn ? Qt::ElideRight : Qt::ElideMiddle;
+    const auto elide = Qt::TextElideMode(index.data(FileTableModel::ElideRole).toInt());
     const QString text =
         option.fontMetrics.elidedText(index.data().toString(), elide, area.width());
     painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, text);
