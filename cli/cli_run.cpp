@@ -40,6 +40,13 @@ void CliRun::begin() {
         QCoreApplication::exit(1);
         return;
     }
+    // The same guard as the window's Run: a template that cannot name the files is a usage error.
+    if (const brindle::TemplateCheck& check = _page.templateCheck(); !check.ok()) {
+        qWarning().noquote() << QStringLiteral("cannot use the template “%1”: %2")
+                                    .arg(_page.formatController.text(), check.problem);
+        QCoreApplication::exit(usageError);
+        return;
+    }
     if (_page.files.isEmpty()) {
         // A run over no files would never end: the page's run ends when its last file does.
         qWarning("no image files in the paths given");

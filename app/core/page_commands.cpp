@@ -8,7 +8,20 @@
 
 namespace brindle {
 
+const TemplateCheck& PageState::templateCheck() {
+    // The list is replaced whole, never changed in place, so sharing its data means the same list.
+    const QString format = formatController.text();
+    if (!_templateChecked || format != _checkedTemplate || !files.isSharedWith(_checkedFiles)) {
+        _templateCheck = checkTemplate(format, files);
+        _checkedTemplate = format;
+        _checkedFiles = files;
+        _templateChecked = true;
+    }
+    return _templateCheck;
+}
+
 void PageState::_toggleRunning() {
+    if (!running && !templateCheck().ok()) return;
     setState([this] { running = !running; });
     if (running) _start();
 }

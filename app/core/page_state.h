@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/disk_rename.h"
+#include "core/template_guard.h"
 #include "core/text_holder.h"
 #include "core/ui_file.h"
 
@@ -54,8 +55,13 @@ class PageState : public QObject {
     // Renames back that Undo asked for and that the file system has not answered yet.
     qsizetype pendingRenamesBack() const { return _renamesBack.pending(); }
 
+    // The guard's verdict on the template as it stands, for the files listed. Asked again only
+    // when the template or the list has changed since the last time.
+    const TemplateCheck& templateCheck();
+
     // Page commands, called by the screen's controls and by the command line.
-    // Run and Stop: a run starts with the template as it stands, after saving it.
+    // Run and Stop: a run starts with the template as it stands, after saving it; a template
+    // that the guard refuses starts nothing (Stop always works).
     void _toggleRunning();
     void _toggleDryrun();
     void _closeFiles();
@@ -110,6 +116,10 @@ class PageState : public QObject {
     std::optional<QString> _unsavedFormat;
     std::unique_ptr<Renamer> _renamer;
     DiskRenames _renamesBack;
+    TemplateCheck _templateCheck;
+    QString _checkedTemplate;
+    FileList _checkedFiles;
+    bool _templateChecked = false;
     bool _changeAnnounced = false;
 };
 

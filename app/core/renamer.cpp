@@ -1,9 +1,9 @@
 #include "core/renamer.h"
 
-#include "core/free_path.h"
 #include "core/name_template.h"
 #include "core/page_state.h"
 #include "core/paths.h"
+#include "core/printable.h"
 #include "core/run_figures.h"
 #include "core/ui_file.h"
 
@@ -26,6 +26,7 @@ void Renamer::start(const QString& format) {
     _nextToRename = 0;
     ++_run;
     _givenPaths.clear();
+    _targets.clear();
     for (qint64 i = 0; i < _workers; ++i)
         _renameOne();
 }
@@ -52,8 +53,8 @@ void Renamer::_renameOne() {
 void Renamer::_handleRead(const std::shared_ptr<UIFile>& file, const ReadResult& result) {
     if (!result.ok) {
         // A failed read counts as a read that found no code; only the console hears of it.
-        qWarning().noquote() << "Reading the QR code of" << file->path()
-                             << "failed:" << result.error;
+        qWarning().noquote() << "Reading the QR code of" << escapeControls(file->path())
+                             << "failed:" << escapeControls(result.error);
     } else if (_state.running) {
         if (!result.text.isEmpty()) file->setQr(result.text);
         _maybeRename();
@@ -126,24 +127,35 @@ bool Renamer::_closeNextGroup() {
 }
 
 void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr) {
+    const QString from = file->path();
+    const QString folder = folderOf(from);
     // Moved (or moving) by an earlier run: its listed path is empty now, and giving it another
     // new name would lose the way back for Undo.
     if (file->diskRename == DiskRename::Done || file->diskRename == DiskRename::Pending ||
         file->diskRename == DiskRename::UndoFailed) {
-        _givenPaths.insert(file->newPath());
-        _givenPaths.insert(file->path());
+        const NameTarget& target = _targetOf(folder, lastComponent(file->newPath()));
+        _givenPaths.reserve(file->newPath(), target);
+        _givenPaths.reserve(from, target);
         return;
     }
-    const std::optional<QString> name = composeName(_format, file->name(), file->fileNumber(), qr);
-    if (!name) return;
+    const NameTarget& target = _targetOf(folder, file->name());
+    const ComposedName name = composeName(_format, file->name(), file->fileNumber(), qr, target);
+    if (name.kind == ComposedName::Kind::Keep) return;
+    if (name.kind == ComposedName::Kind::Empty)
+        return _refuseName(file, QStringLiteral("nothing of the name is left once the characters "
+                                                "a file name cannot hold are taken out"));
 
-    const QString from = file->path();
-    const QString to = freePath(folderOf(from), *name, [this, &from](const QString& path) {
-        return _givenPaths.contains(path) || (path != from && existsOnDisk(path));
-    });
+    const QString to =
+        _givenPaths.choose(folder, name.stem, name.extension, target, [&from](const QString& path) {
+            return path != from && existsOnDisk(path);
+        });
+    if (to.isEmpty())
+        return _refuseName(file, QStringLiteral("the name does not fit in the %1 bytes this disk "
+                                                "allows")
+                                     .arg(target.nameLimit));
     // The old name stays reserved too: Undo must find it free to rename the file back.
-    _givenPaths.insert(to);
-    _givenPaths.insert(from);
+    _givenPaths.reserve(to, target);
+    _givenPaths.reserve(from, target);
     file->setNewPath(to);
     file->diskRename = DiskRename::None;
     file->renameError.clear();
@@ -154,6 +166,21 @@ void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr
         from, to, [this, file, to](const QString& error) { _handleDiskRename(file, to, error); });
 }
 
+void Renamer::_refuseName(const std::shared_ptr<UIFile>& file, const QString& reason) {
+    // Shown on the record's row and in the report, in a dry run as in a real one, and the file
+    // keeps its name: a refusal in plain view rather than a hidden or truncated file.
+    file->setNewPath(QString());
+    file->diskRename = DiskRename::Failed;
+    file->renameError = reason;
+    qWarning().noquote() << "Not renaming" << escapeControls(file->path()) << "-" << reason;
+}
+
+const NameTarget& Renamer::_targetOf(const QString& folder, const QString& listedName) {
+    auto found = _targets.find(folder);
+    if (found == _targets.end()) found = _targets.insert(folder, nameTargetOf(folder, listedName));
+    return *found;
+}
+
 void Renamer::_handleDiskRename(const std::shared_ptr<UIFile>& file, const QString& to,
                                 const QString& error) {
     if (error.isEmpty()) {
@@ -161,7 +188,8 @@ void Renamer::_handleDiskRename(const std::shared_ptr<UIFile>& file, const QStri
     } else {
         file->diskRename = DiskRename::Failed;
         file->renameError = error;
-        qWarning().noquote() << "Renaming" << file->path() << "to" << to << "failed:" << error;
+        qWarning().noquote() << "Renaming" << escapeControls(file->path()) << "to"
+                             << escapeControls(to) << "failed:" << escapeControls(error);
     }
     _state.outsideSetState();
 }

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "core/disk_rename.h"
+#include "core/free_path.h"
+#include "core/name_target.h"
 #include "core/vornik.h"
 
-#include <QSet>
+#include <QHash>
 #include <QString>
 #include <memory>
 
@@ -47,6 +49,9 @@ class Renamer {
     void _maybeRename();
     bool _closeNextGroup();
     void _renameFile(const std::shared_ptr<UIFile>& file, const QString& qr);
+    void _refuseName(const std::shared_ptr<UIFile>& file, const QString& reason);
+    // What the file system of `folder` can hold, found out once per folder and run.
+    const NameTarget& _targetOf(const QString& folder, const QString& listedName);
     void _handleDiskRename(const std::shared_ptr<UIFile>& file, const QString& to,
                            const QString& error);
 
@@ -61,7 +66,8 @@ class Renamer {
     DiskRenames _diskRenames;
     // New paths given in this run, so that two records never get the same one, even before
     // either file has moved, and so that a dry run shows the names a real run would give.
-    QSet<QString> _givenPaths;
+    FreeNames _givenPaths;
+    QHash<QString, NameTarget> _targets;
 };
 
 } // namespace brindle

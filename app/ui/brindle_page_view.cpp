@@ -6,6 +6,7 @@
 #include "ui/file_table_view.h"
 #include "ui/flat_button.h"
 #include "ui/plain_widgets.h"
+#include "ui/template_guard_view.h"
 #include "ui/ui_colors.h"
 
 #include <QHBoxLayout>
@@ -32,6 +33,8 @@ BrindlePageView::BrindlePageView(PageState& state, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(topBar());
     layout->addWidget(formatBar());
+    _templateProblem = templateProblemLine(this);
+    layout->addWidget(_templateProblem);
     layout->addWidget(formatGenerators());
     _fileArea = new QStackedWidget(this);
     _fileArea->setObjectName(QStringLiteral("fileArea"));
@@ -41,6 +44,11 @@ BrindlePageView::BrindlePageView(PageState& state, QWidget* parent)
     layout->addWidget(bottomBar());
 
     connect(&_state, &PageState::changed, this, &BrindlePageView::build);
+    // The guard answers as the template is typed, not only at the next rebuild.
+    connect(&_state.formatController, &TextHolder::textChanged, this, [this] {
+        applyTemplateCheck();
+        bottomBar();
+    });
     build();
 }
 
@@ -48,6 +56,7 @@ void BrindlePageView::build() {
     ++_buildCount;
     topBar();
     formatBar();
+    applyTemplateCheck();
     formatGenerators();
     if (_state.files.isEmpty()) {
         _fileArea->setCurrentWidget(openFilesBox());
@@ -79,6 +88,10 @@ void BrindlePageView::applyBarButton(FlatButton* button) {
     // During a run the test is not asked: every bar button is inert then.
     const bool acts = !_state.running && _enabledTests.value(button)();
     button->setContentColor(color(acts ? UIColors::text : UIColors::disabled));
+}
+
+void BrindlePageView::applyTemplateCheck() {
+    showTemplateCheck(_state.templateCheck(), _formatField, _templateProblem);
 }
 
 QWidget* BrindlePageView::topBar() {
@@ -267,7 +280,6 @@ QWidget* BrindlePageView::bottomBar() {
         _runButton->setObjectName(QStringLiteral("runButton"));
         _runButton->setBackground(color(UIColors::gray3));
         _runButton->setCornerRadius(6);
-        _runButton->setContentColor(color(UIColors::text));
         // One width for " Run" and " Stop", so the button keeps its size when a run starts.
         _runButton->setContentWidth(70);
         connect(_runButton, &QAbstractButton::clicked, this, [this] { _state._toggleRunning(); });
@@ -288,6 +300,8 @@ QWidget* BrindlePageView::bottomBar() {
     _dryRunToggle->setContentColor(color(_state.running ? UIColors::disabled : UIColors::text));
     _runButton->setIconName(_state.running ? QStringLiteral("stop") : QStringLiteral("play"));
     _runButton->setText(_state.running ? QStringLiteral(" Stop") : QStringLiteral(" Run"));
+    const bool runRefused = !_state.running && !_state.templateCheck().ok();
+    _runButton->setContentColor(color(runRefused ? UIColors::disabled : UIColors::text));
     return _bottomBar;
 }
 

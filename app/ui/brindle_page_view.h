@@ -48,6 +48,7 @@ class BrindlePageView : public QWidget {
 
   private:
     void applyBarButton(FlatButton* button);
+    void applyTemplateCheck();
     QColor fileAreaBackground() const;
 
     PageState& _state;
@@ -60,6 +61,7 @@ class BrindlePageView : public QWidget {
     FlatButton* _undoButton = nullptr;
     QWidget* _formatBar = nullptr;
     QLineEdit* _formatField = nullptr;
+    QLabel* _templateProblem = nullptr;
     QWidget* _formatGenerators = nullptr;
     QStackedWidget* _fileArea = nullptr;
     DropArea* _dropZone = nullptr;

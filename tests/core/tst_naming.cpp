@@ -1,5 +1,7 @@
-// New names: the template's tokens and extension rules, the path rules they rest on, and the
-// numbered suffix that keeps a new name from landing on a taken one.
+// New names: the template's tokens and extension rules, the naming rule that makes any code a
+// name the target disk accepts, the path rules they rest on, and the numbered suffix that keeps a
+// new name from landing on a taken one.
+#include "core/file_name_rules.h"
 #include "core/free_path.h"
 #include "core/name_template.h"
 #include "core/paths.h"
@@ -12,18 +14,46 @@ class TestNaming : public QObject {
   private slots:
     void compose_data();
     void compose();
+    void hostileCodes_data();
+    void hostileCodes();
+    void longNamesFit_data();
+    void longNamesFit();
     void pathParts_data();
     void pathParts();
     void freePathSuffix_data();
     void freePathSuffix();
+    void caseInsensitiveReservations();
+    void suffixSearchGoesOn();
 };
+
+namespace {
+
+const brindle::NameTarget ext4Like;
+const brindle::NameTarget fatLike{true, true, 255};
+
+// The composed name as one text: "-" when the file keeps its name, "!" when none is left.
+QString composed(const QString& format, const QString& name, const QString& fileNumber,
+                 const QString& qr, const brindle::NameTarget& target) {
+    const brindle::ComposedName result = brindle::composeName(format, name, fileNumber, qr, target);
+    switch (result.kind) {
+    case brindle::ComposedName::Kind::Keep:
+        return "-";
+    case brindle::ComposedName::Kind::Empty:
+        return "!";
+    case brindle::ComposedName::Kind::Name:
+        break;
+    }
+    return result.stem + result.extension;
+}
+
+} // namespace
 
 void TestNaming::compose_data() {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("fileNumber");
     QTest::addColumn<QString>("qr");
-    QTest::addColumn<QString>("expected"); // "-" when the file keeps its name
+    QTest::addColumn<QString>("expected"); // "-": the file keeps its name; "!": none is left
 
     QTest::newRow("qr and name") << "{qr} {file-name}"
                                  << "IMG_0042.JPG"
@@ -70,11 +100,11 @@ void TestNaming::compose_data() {
                                       << "7"
                                       << "K"
                                       << "KK-77.png";
-    QTest::newRow("qr text not trimmed") << "{qr}|{file-name}"
-                                         << "a.jpg"
-                                         << ""
-                                         << " K "
-                                         << " K |a.jpg";
+    QTest::newRow("blanks inside kept") << "{qr}|{file-name}"
+                                        << "a.jpg"
+                                        << ""
+                                        << " K  "
+                                        << "K |a.jpg";
     // Passes run in order, so tokens brought in by an earlier pass are expanded by a later one.
     QTest::newRow("qr text holds name token") << "{qr}"
                                               << "IMG_9.jpg"
@@ -96,11 +126,12 @@ void TestNaming::compose_data() {
                                                               << "1"
                                                               << "K"
                                                               << "{qr}1.jpg";
+    // The code cannot lead the file out of its folder, nor hide it.
     QTest::newRow("slash in qr") << "{qr} {file-name}"
                                  << "a.jpg"
                                  << ""
                                  << "../up"
-                                 << "-";
+                                 << "up a.jpg";
     QTest::newRow("slash in qr, template without it") << "{file-name} x"
                                                       << "a.jpg"
                                                       << ""
@@ -110,12 +141,17 @@ void TestNaming::compose_data() {
                                     << "a.jpg"
                                     << ""
                                     << "K"
-                                    << ".jpg";
+                                    << "!";
+    QTest::newRow("number token, no digits") << "{file-number}"
+                                             << "a.jpg"
+                                             << ""
+                                             << "K"
+                                             << "!";
     QTest::newRow("empty template, no extension") << ""
                                                   << "README"
                                                   << ""
                                                   << "K"
-                                                  << "-";
+                                                  << "!";
 }
 
 void TestNaming::compose() {
@@ -124,8 +160,100 @@ void TestNaming::compose() {
     QFETCH(QString, fileNumber);
     QFETCH(QString, qr);
     QFETCH(QString, expected);
-    const std::optional<QString> result = brindle::composeName(format, name, fileNumber, qr);
-    QCOMPARE(result.value_or("-"), expected);
+    QCOMPARE(composed(format, name, fileNumber, qr, ext4Like), expected);
+}
+
+void TestNaming::hostileCodes_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("qr");
+    QTest::addColumn<QString>("onExt4"); // the new name of IMG_0001.JPG; "!" when none is left
+    QTest::addColumn<QString>("onFat");
+
+    const QString qr = "{qr}";
+    QTest::newRow("url") << qr << "https://example.com/a?b=1"
+                         << "https:--example.com-a?b=1.JPG"
+                         << "https---example.com-a-b=1.JPG";
+    QTest::newRow("slash with name") << "{qr} {file-name}"
+                                     << "4/B"
+                                     << "4-B IMG_0001.JPG"
+                                     << "4-B IMG_0001.JPG";
+    QTest::newRow("windows characters") << qr << "12:30 *a\"b<c>d|e\\f"
+                                        << "12:30 *a\"b<c>d|e\\f.JPG"
+                                        << "12-30 -a-b-c-d-e-f.JPG";
+    QTest::newRow("escape sequence and bell") << qr << "\x1b[31mRED\x07 Lot"
+                                              << "[31mRED Lot.JPG"
+                                              << "[31mRED Lot.JPG";
+    QTest::newRow("NUL first") << qr << QString(QChar(0)) + "Lot 5"
+                               << "Lot 5.JPG"
+                               << "Lot 5.JPG";
+    QTest::newRow("C1 control and DEL") << qr << "a\u0085b\x7f"
+                                        << "a b.JPG"
+                                        << "a b.JPG";
+    QTest::newRow("leading dot") << qr << ".hidden"
+                                 << "hidden.JPG"
+                                 << "hidden.JPG";
+    QTest::newRow("leading dashes") << qr << "--rf x"
+                                    << "rf x.JPG"
+                                    << "rf x.JPG";
+    QTest::newRow("dash inside kept") << qr << "A-B 4B"
+                                      << "A-B 4B.JPG"
+                                      << "A-B 4B.JPG";
+    QTest::newRow("trailing dots and blanks") << qr << "Lot 5. . "
+                                              << "Lot 5.JPG"
+                                              << "Lot 5.JPG";
+    QTest::newRow("blank runs") << qr << "Lot   5\t\tA\nB"
+                                << "Lot 5 A B.JPG"
+                                << "Lot 5 A B.JPG";
+    QTest::newRow("no-break space kept") << qr << "Lot\u00a05"
+                                         << "Lot\u00a05.JPG"
+                                         << "Lot\u00a05.JPG";
+    QTest::newRow("letters of any script") << qr << "Zoë Müller 東京"
+                                           << "Zoë Müller 東京.JPG"
+                                           << "Zoë Müller 東京.JPG";
+    QTest::newRow("nothing usable") << qr << "./.. "
+                                    << "!"
+                                    << "!";
+    QTest::newRow("only refused on fat") << qr << "???"
+                                         << "???.JPG"
+                                         << "!";
+    QTest::newRow("extension in the code") << "{qr}"
+                                           << "a/b.jpg"
+                                           << "a-b.jpg"
+                                           << "a-b.jpg";
+}
+
+void TestNaming::hostileCodes() {
+    QFETCH(QString, format);
+    QFETCH(QString, qr);
+    QFETCH(QString, onExt4);
+    QFETCH(QString, onFat);
+    QCOMPARE(composed(format, "IMG_0001.JPG", "0001", qr, ext4Like), onExt4);
+    QCOMPARE(composed(format, "IMG_0001.JPG", "0001", qr, fatLike), onFat);
+}
+
+void TestNaming::longNamesFit_data() {
+    QTest::addColumn<QString>("stem");
+    QTest::addColumn<QString>("suffix");
+
+    QTest::newRow("300 bytes") << QString(300, u'x') << "";
+    QTest::newRow("200 two-byte letters") << QString(200, u'é') << "";
+    QTest::newRow("200 two-byte letters, counter") << QString(200, u'é') << " (12)";
+    QTest::newRow("four-byte characters") << QString("😀").repeated(70) << " (2)";
+    QTest::newRow("cut before a blank") << QString("東東 ").repeated(70) << " (2)";
+}
+
+void TestNaming::longNamesFit() {
+    QFETCH(QString, stem);
+    QFETCH(QString, suffix);
+    const QString name = brindle::fitName(stem, suffix, ".JPG", ext4Like);
+    const QByteArray bytes = name.toUtf8();
+    QVERIFY2(bytes.size() <= 255, qPrintable(QString::number(bytes.size())));
+    QVERIFY(bytes.size() > 240); // cut at the limit, not far before it
+    // Whole characters only, the counter and extension kept, no trailing blank before them.
+    QCOMPARE(QString::fromUtf8(bytes), name);
+    QVERIFY(name.endsWith(suffix + ".JPG"));
+    QVERIFY(stem.startsWith(name.chopped(suffix.size() + 4)));
+    QVERIFY(!name.chopped(suffix.size() + 4).endsWith(u' '));
 }
 
 void TestNaming::pathParts_data() {
@@ -194,8 +322,39 @@ void TestNaming::freePathSuffix() {
     QSet<QString> paths;
     for (const QString& t : taken)
         paths.insert("/f/" + t);
-    QCOMPARE(brindle::freePath("/f", name, [&](const QString& p) { return paths.contains(p); }),
+    brindle::FreeNames names;
+    QCOMPARE(names.choose("/f", brindle::withoutExtension(name), brindle::extensionOf(name),
+                          ext4Like, [&](const QString& p) { return paths.contains(p); }),
              expected);
+}
+
+void TestNaming::caseInsensitiveReservations() {
+    const auto free = [](const QString&) { return false; };
+    for (const brindle::NameTarget& target : {ext4Like, fatLike}) {
+        brindle::FreeNames names;
+        names.reserve("/f/LOT7.JPG", target);
+        const QString chosen = names.choose("/f", "lot7", ".jpg", target, free);
+        QCOMPARE(chosen, target.caseInsensitive ? "/f/lot7 (2).jpg" : "/f/lot7.jpg");
+        names.reserve(chosen, target);
+        QCOMPARE(names.isReserved("/f/Lot7 (2).JPG", target), target.caseInsensitive);
+    }
+}
+
+void TestNaming::suffixSearchGoesOn() {
+    // One group of 10,000 files named "{qr}": each name is found with one look, not n.
+    brindle::FreeNames names;
+    qint64 looks = 0;
+    const auto onDisk = [&looks](const QString&) {
+        ++looks;
+        return false;
+    };
+    QString last;
+    for (int i = 0; i < 10000; ++i) {
+        last = names.choose("/f", "LOT7", ".JPG", ext4Like, onDisk);
+        names.reserve(last, ext4Like);
+    }
+    QCOMPARE(last, QString("/f/LOT7 (10000).JPG"));
+    QCOMPARE(looks, qint64(10000));
 }
 
 QTEST_GUILESS_MAIN(TestNaming)

@@ -1,0 +1,20 @@
+// The template guard on the screen: the reason a template is refused, in a line under the
+// template field, and the tokens nobody knows marked in the field itself.
+#pragma once
+
+#include "core/template_guard.h"
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace brindle {
+
+// The line that tells why Run is refused; hidden while the template is fine.
+QLabel* templateProblemLine(QWidget* parent);
+
+// Shows `check` in `line` and marks its unknown tokens in `field` with a wavy red underline and
+// red letters; a template that may run shows neither.
+void showTemplateCheck(const TemplateCheck& check, QLineEdit* field, QLabel* line);
+
+} // namespace brindle
