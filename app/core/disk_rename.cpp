@@ -66,13 +66,16 @@ QString renameWithoutFlag(const QString& from, const QString& to) {
     struct stat info;
     if (::lstat(source.constData(), &info) != 0) return reason(errno);
     // A directory cannot be linked, and only files are renamed here anyway.
-    if (S_ISREG(info.st_mode) && ::link(source.constData(), target.constData()) == 0) {
-        if (::unlink(source.constData()) == 0) return QString();
-        const int error = errno;
-        ::unlink(target.constData()); // the file is still whole at `from`
-        return reason(error);
+    if (S_ISREG(info.st_mode)) {
+        if (::link(source.constData(), target.constData()) == 0) {
+            if (::unlink(source.constData()) == 0) return QString();
+            const int error = errno;
+            ::unlink(target.constData()); // the file is still whole at `from`
+            return reason(error);
+        }
+        if (errno == EEXIST) return reason(EEXIST);
     }
-    if (errno == EEXIST) return reason(EEXIST);
+    // No hard links here (exFAT, FAT): the placeholder does the same work.
     return renameThroughPlaceholder(from, to);
 }
 

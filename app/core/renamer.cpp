@@ -133,12 +133,12 @@ void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr
     // new name would lose the way back for Undo.
     if (file->diskRename == DiskRename::Done || file->diskRename == DiskRename::Pending ||
         file->diskRename == DiskRename::UndoFailed) {
-        const NameTarget& target = _targetOf(folder, lastComponent(file->newPath()));
+        const NameTarget target = _targetOf(folder, lastComponent(file->newPath()));
         _givenPaths.reserve(file->newPath(), target);
         _givenPaths.reserve(from, target);
         return;
     }
-    const NameTarget& target = _targetOf(folder, file->name());
+    const NameTarget target = _targetOf(folder, file->name());
     const ComposedName name = composeName(_format, file->name(), file->fileNumber(), qr, target);
     if (name.kind == ComposedName::Kind::Keep) return;
     if (name.kind == ComposedName::Kind::Empty)
@@ -175,10 +175,12 @@ void Renamer::_refuseName(const std::shared_ptr<UIFile>& file, const QString& re
     qWarning().noquote() << "Not renaming" << escapeControls(file->path()) << "-" << reason;
 }
 
-const NameTarget& Renamer::_targetOf(const QString& folder, const QString& listedName) {
-    auto found = _targets.find(folder);
-    if (found == _targets.end()) found = _targets.insert(folder, nameTargetOf(folder, listedName));
-    return *found;
+NameTarget Renamer::_targetOf(const QString& folder, const QString& listedName) {
+    auto found = _targets.constFind(folder);
+    if (found != _targets.cend()) return *found;
+    const NameTarget target = nameTargetOf(folder, listedName);
+    _targets.insert(folder, target);
+    return target;
 }
 
 void Renamer::_handleDiskRename(const std::shared_ptr<UIFile>& file, const QString& to,

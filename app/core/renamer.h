@@ -51,7 +51,7 @@ class Renamer {
     void _renameFile(const std::shared_ptr<UIFile>& file, const QString& qr);
     void _refuseName(const std::shared_ptr<UIFile>& file, const QString& reason);
     // What the file system of `folder` can hold, found out once per folder and run.
-    const NameTarget& _targetOf(const QString& folder, const QString& listedName);
+    NameTarget _targetOf(const QString& folder, const QString& listedName);
     void _handleDiskRename(const std::shared_ptr<UIFile>& file, const QString& to,
                            const QString& error);
 

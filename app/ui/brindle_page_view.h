@@ -76,7 +76,7 @@ class BrindlePageView : public QWidget {
     FlatButton* _undoButton = nullptr;
     QWidget* _formatBar = nullptr;
     QLineEdit* _formatField = nullptr;
-    QLabel* _templateProblem = nullptr;
+    QWidget* _templateProblem = nullptr;
     QWidget* _formatGenerators = nullptr;
     QStackedWidget* _fileArea = nullptr;
     DropArea* _dropZone = nullptr;

@@ -4,6 +4,7 @@
 #include "ui/ui_colors.h"
 
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,22 +40,24 @@ void markTokens(QLineEdit* field, const QList<TokenUse>& tokens) {
 
 } // namespace
 
-QLabel* templateProblemLine(QWidget* parent) {
-    QLabel* line = textLabel(QString(), linePixelSize, parent);
-    line->setObjectName(QStringLiteral("templateProblem"));
-    line->setWordWrap(true);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, color(UIColors::gray4));
+QWidget* templateProblemLine(QWidget* parent) {
+    QWidget* line = filledWidget(UIColors::gray4, parent);
+    line->setObjectName(QStringLiteral("templateProblemLine"));
+    QLabel* text = textLabel(QString(), linePixelSize, line);
+    text->setObjectName(QStringLiteral("templateProblem"));
+    text->setWordWrap(true);
+    QPalette palette = text->palette();
     palette.setColor(QPalette::WindowText, color(failedRenameColor));
-    line->setPalette(palette);
-    line->setContentsMargins(12, 0, 12, 6);
+    text->setPalette(palette);
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(12, 0, 12, 6);
+    layout->addWidget(text);
     line->hide();
     return line;
 }
 
-void showTemplateCheck(const TemplateCheck& check, QLineEdit* field, QLabel* line) {
-    line->setText(check.problem);
+void showTemplateCheck(const TemplateCheck& check, QLineEdit* field, QWidget* line) {
+    line->findChild<QLabel*>(QStringLiteral("templateProblem"))->setText(check.problem);
     line->setVisible(!check.ok());
     markTokens(field, check.unknown);
 }

@@ -10,11 +10,12 @@ class QWidget;
 
 namespace brindle {
 
-// The line that tells why Run is refused; hidden while the template is fine.
-QLabel* templateProblemLine(QWidget* parent);
+// The line under the template bar that tells why Run is refused (its label is named
+// "templateProblem"); hidden while the template is fine.
+QWidget* templateProblemLine(QWidget* parent);
 
 // Shows `check` in `line` and marks its unknown tokens in `field` with a wavy red underline and
 // red letters; a template that may run shows neither.
-void showTemplateCheck(const TemplateCheck& check, QLineEdit* field, QLabel* line);
+void showTemplateCheck(const TemplateCheck& check, QLineEdit* field, QWidget* line);
 
 } // namespace brindle

@@ -108,7 +108,10 @@ void TestCliExfat::runAndUndoOnCard() {
     fake_decoder::answer({{"IMG_0001.JPG", 0, "12:30 Lot?7"}, {"IMG_0003.JPG", 0, "12:30 lot?7"}});
     QProcessEnvironment env = cli_process::environment(config.path());
     env.insert("LD_LIBRARY_PATH", FAKE_DECODER_DIR);
-    const QStringList run{"--json", "--template", "{qr}", dcim};
+    // The photographs one by one: someone's file is not listed, only in the way.
+    QStringList run{"--json", "--template", "{qr}"};
+    for (const QString& name : photos)
+        run.append(dcim + '/' + name);
 
     const cli_process::Result preview = cli_process::run(QStringList{"--dry-run"} + run, env);
     QCOMPARE(preview.exitCode, 0);

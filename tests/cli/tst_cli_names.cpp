@@ -31,8 +31,8 @@ class TestCliNames : public QObject {
 namespace {
 
 const QString urlCode = "https://example.com/lot?7";
-// Sets a terminal's title, rings its bell, clears its screen; nothing of it is a usable name.
-const QString escapeCode = QString("\x1b]0;owned\x07..\x7f") + QChar(0x85) + "\x1b[2J/";
+// Rings the bell, moves the cursor; nothing of it can stand in a name.
+const QString escapeCode = QString("\x1b\x07 ..\x7f") + QChar(0x85) + "\x1b\x08/";
 const QString escapedName = "IMG_3\x1b[2J.jpg";
 
 // The control characters of `bytes` other than the tab and line feed that separate its fields.

@@ -70,7 +70,7 @@ void TestTemplateGuardView::followsTheTemplate() {
     QTest::keyClick(field, Qt::Key_Delete);
     QTest::keyClicks(field, format);
     QCOMPARE(state.formatController.text(), format);
-    QCOMPARE(line->isVisible(), !problem.isEmpty());
+    QCOMPARE(line->isVisibleTo(&view), !problem.isEmpty());
     QVERIFY2(line->text().contains(problem), qPrintable(line->text()));
     QCOMPARE(screen_test::contentColor(view, "runButton"),
              brindle::color(problem.isEmpty() ? UIColors::text : UIColors::disabled));
@@ -81,7 +81,7 @@ void TestTemplateGuardView::followsTheTemplate() {
     QVERIFY(!state.running);
     // A rebuild keeps it all as it is.
     view.build();
-    QVERIFY(line->isVisible());
+    QVERIFY(line->isVisibleTo(&view));
     QCOMPARE(redPixels(field) > 0, marked);
 }
 
