@@ -6,6 +6,7 @@
 #include "ui/file_table_view.h"
 #include "ui/flat_button.h"
 #include "ui/plain_widgets.h"
+#include "ui/run_history_bar.h"
 #include "ui/shortcut_keys.h"
 #include "ui/summary_text.h"
 #include "ui/template_guard_view.h"
@@ -38,6 +39,7 @@ BrindlePageView::BrindlePageView(PageState& state, QWidget* parent)
     _templateProblem = templateProblemLine(this);
     layout->addWidget(_templateProblem);
     layout->addWidget(formatGenerators());
+    layout->addWidget(new RunHistoryBar(_state, this));
     _fileArea = new QStackedWidget(this);
     _fileArea->setObjectName(QStringLiteral("fileArea"));
     _fileArea->addWidget(openFilesBox());
