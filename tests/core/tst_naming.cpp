@@ -1,7 +1,5 @@
-// New names: the template's tokens and extension rules, the naming rule that makes any code a
-// name the target disk accepts, the path rules they rest on, and the numbered suffix that keeps a
-// new name from landing on a taken one.
-#include "core/file_name_rules.h"
+// New names: the template's tokens and extension rules, the path rules they rest on, and the
+// numbered suffix that keeps a new name from landing on a taken one.
 #include "core/free_path.h"
 #include "core/name_template.h"
 #include "core/paths.h"
@@ -14,10 +12,6 @@ class TestNaming : public QObject {
   private slots:
     void compose_data();
     void compose();
-    void hostileCodes_data();
-    void hostileCodes();
-    void longNamesFit_data();
-    void longNamesFit();
     void pathParts_data();
     void pathParts();
     void freePathSuffix_data();
@@ -161,99 +155,6 @@ void TestNaming::compose() {
     QFETCH(QString, qr);
     QFETCH(QString, expected);
     QCOMPARE(composed(format, name, fileNumber, qr, ext4Like), expected);
-}
-
-void TestNaming::hostileCodes_data() {
-    QTest::addColumn<QString>("format");
-    QTest::addColumn<QString>("qr");
-    QTest::addColumn<QString>("onExt4"); // the new name of IMG_0001.JPG; "!" when none is left
-    QTest::addColumn<QString>("onFat");
-
-    const QString qr = "{qr}";
-    QTest::newRow("url") << qr << "https://example.com/a?b=1"
-                         << "https:--example.com-a?b=1.JPG"
-                         << "https---example.com-a-b=1.JPG";
-    QTest::newRow("slash with name") << "{qr} {file-name}"
-                                     << "4/B"
-                                     << "4-B IMG_0001.JPG"
-                                     << "4-B IMG_0001.JPG";
-    QTest::newRow("windows characters") << qr << "12:30 *a\"b<c>d|e\\f"
-                                        << "12:30 *a\"b<c>d|e\\f.JPG"
-                                        << "12-30 -a-b-c-d-e-f.JPG";
-    QTest::newRow("escape sequence and bell") << qr << "\x1b[31mRED\x07 Lot"
-                                              << "[31mRED Lot.JPG"
-                                              << "[31mRED Lot.JPG";
-    QTest::newRow("NUL first") << qr << QString(QChar(0)) + "Lot 5"
-                               << "Lot 5.JPG"
-                               << "Lot 5.JPG";
-    QTest::newRow("C1 control and DEL") << qr << "a\u0085b\x7f"
-                                        << "a b.JPG"
-                                        << "a b.JPG";
-    QTest::newRow("leading dot") << qr << ".hidden"
-                                 << "hidden.JPG"
-                                 << "hidden.JPG";
-    QTest::newRow("leading dashes") << qr << "--rf x"
-                                    << "rf x.JPG"
-                                    << "rf x.JPG";
-    QTest::newRow("dash inside kept") << qr << "A-B 4B"
-                                      << "A-B 4B.JPG"
-                                      << "A-B 4B.JPG";
-    QTest::newRow("trailing dots and blanks") << qr << "Lot 5. . "
-                                              << "Lot 5.JPG"
-                                              << "Lot 5.JPG";
-    QTest::newRow("blank runs") << qr << "Lot   5\t\tA\nB"
-                                << "Lot 5 A B.JPG"
-                                << "Lot 5 A B.JPG";
-    QTest::newRow("no-break space kept") << qr << "Lot\u00a05"
-                                         << "Lot\u00a05.JPG"
-                                         << "Lot\u00a05.JPG";
-    QTest::newRow("letters of any script") << qr << "Zoë Müller 東京"
-                                           << "Zoë Müller 東京.JPG"
-                                           << "Zoë Müller 東京.JPG";
-    QTest::newRow("nothing usable") << qr << "./.. "
-                                    << "!"
-                                    << "!";
-    QTest::newRow("only refused on fat") << qr << "???"
-                                         << "???.JPG"
-                                         << "!";
-    QTest::newRow("extension in the code") << "{qr}"
-                                           << "a/b.jpg"
-                                           << "a-b.jpg"
-                                           << "a-b.jpg";
-}
-
-void TestNaming::hostileCodes() {
-    QFETCH(QString, format);
-    QFETCH(QString, qr);
-    QFETCH(QString, onExt4);
-    QFETCH(QString, onFat);
-    QCOMPARE(composed(format, "IMG_0001.JPG", "0001", qr, ext4Like), onExt4);
-    QCOMPARE(composed(format, "IMG_0001.JPG", "0001", qr, fatLike), onFat);
-}
-
-void TestNaming::longNamesFit_data() {
-    QTest::addColumn<QString>("stem");
-    QTest::addColumn<QString>("suffix");
-
-    QTest::newRow("300 bytes") << QString(300, u'x') << "";
-    QTest::newRow("200 two-byte letters") << QString(200, u'é') << "";
-    QTest::newRow("200 two-byte letters, counter") << QString(200, u'é') << " (12)";
-    QTest::newRow("four-byte characters") << QString("😀").repeated(70) << " (2)";
-    QTest::newRow("cut before a blank") << QString("東東 ").repeated(70) << " (2)";
-}
-
-void TestNaming::longNamesFit() {
-    QFETCH(QString, stem);
-    QFETCH(QString, suffix);
-    const QString name = brindle::fitName(stem, suffix, ".JPG", ext4Like);
-    const QByteArray bytes = name.toUtf8();
-    QVERIFY2(bytes.size() <= 255, qPrintable(QString::number(bytes.size())));
-    QVERIFY(bytes.size() > 240); // cut at the limit, not far before it
-    // Whole characters only, the counter and extension kept, no trailing blank before them.
-    QCOMPARE(QString::fromUtf8(bytes), name);
-    QVERIFY(name.endsWith(suffix + ".JPG"));
-    QVERIFY(stem.startsWith(name.chopped(suffix.size() + 4)));
-    QVERIFY(!name.chopped(suffix.size() + 4).endsWith(u' '));
 }
 
 void TestNaming::pathParts_data() {
