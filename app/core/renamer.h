@@ -75,7 +75,7 @@ class Renamer {
     // What the file system of `folder` can hold, found out once per folder and run.
     NameTarget _targetOf(const QString& folder, const QString& listedName);
     void _handleDiskRename(const std::shared_ptr<UIFile>& file, const QString& to,
-                           const RenameAnswer& answer);
+                           const QString& qr, const RenameAnswer& answer);
 
     PageState& _state;
     QString _format;
