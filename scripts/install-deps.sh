@@ -19,6 +19,8 @@ packages=(
   # the program's tests: X11 to find, picture and close its window, XTest to type and drag in
   # it; the desktop files' checkers
   libx11-dev libxtst-dev desktop-file-utils appstream
+  # names on memory cards: an exFAT image mounted through FUSE
+  exfatprogs exfat-fuse
   # benchmark: the other readers, the decode floor, the driver and its memory probe
   zxing-cpp-tools zbar-tools libjpeg-turbo-progs python3 time
 )

@@ -9,6 +9,7 @@
 #include "ui/run_history_bar.h"
 #include "ui/shortcut_keys.h"
 #include "ui/summary_text.h"
+#include "ui/template_guard_view.h"
 #include "ui/ui_colors.h"
 
 #include <QHBoxLayout>
@@ -35,6 +36,8 @@ BrindlePageView::BrindlePageView(PageState& state, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(topBar());
     layout->addWidget(formatBar());
+    _templateProblem = templateProblemLine(this);
+    layout->addWidget(_templateProblem);
     layout->addWidget(formatGenerators());
     layout->addWidget(new RunHistoryBar(_state, this));
     _fileArea = new QStackedWidget(this);
@@ -46,6 +49,11 @@ BrindlePageView::BrindlePageView(PageState& state, QWidget* parent)
     installShortcuts();
 
     connect(&_state, &PageState::changed, this, &BrindlePageView::build);
+    // The guard answers as the template is typed, not only at the next rebuild.
+    connect(&_state.formatController, &TextHolder::textChanged, this, [this] {
+        applyTemplateCheck();
+        bottomBar();
+    });
     build();
 }
 
@@ -55,6 +63,7 @@ void BrindlePageView::build() {
     _model->setCardRows(_summary.cardRows);
     topBar();
     formatBar();
+    applyTemplateCheck();
     formatGenerators();
     if (_state.files.isEmpty()) {
         _fileArea->setCurrentWidget(openFilesBox());
@@ -87,6 +96,10 @@ void BrindlePageView::applyBarButton(FlatButton* button) {
     // During a run the test is not asked: every bar button is inert then.
     const bool acts = !_state.running && _enabledTests.value(button)();
     button->setContentColor(color(acts ? UIColors::text : UIColors::disabled));
+}
+
+void BrindlePageView::applyTemplateCheck() {
+    showTemplateCheck(_state.templateCheck(), _formatField, _templateProblem);
 }
 
 QWidget* BrindlePageView::topBar() {

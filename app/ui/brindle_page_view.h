@@ -66,6 +66,7 @@ class BrindlePageView : public QWidget {
 
   private:
     void applyBarButton(FlatButton* button);
+    void applyTemplateCheck();
     QColor fileAreaBackground() const;
     SummaryFacts summaryFacts() const;
     QAction* shortcut(const QList<QKeySequence>& keys, const std::function<void()>& act);
@@ -87,6 +88,7 @@ class BrindlePageView : public QWidget {
     FlatButton* _undoButton = nullptr;
     QWidget* _formatBar = nullptr;
     QLineEdit* _formatField = nullptr;
+    QWidget* _templateProblem = nullptr;
     QWidget* _formatGenerators = nullptr;
     QStackedWidget* _fileArea = nullptr;
     DropArea* _dropZone = nullptr;
