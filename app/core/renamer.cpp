@@ -50,12 +50,12 @@ void Renamer::_renameOne() {
 }
 
 void Renamer::_handleRead(const std::shared_ptr<UIFile>& file, const ReadResult& result) {
-    if (!result.ok) {
+    if (result.status == ReadStatus::Failed) {
         // A failed read counts as a read that found no code; only the console hears of it.
         qWarning().noquote() << "Reading the QR code of" << file->path()
-                             << "failed:" << result.error;
+                             << "failed:" << result.reason;
     } else if (_state.running) {
-        if (!result.text.isEmpty()) file->setQr(result.text);
+        if (result.status == ReadStatus::Code) file->setQr(result.text);
         _maybeRename();
     }
 
