@@ -1,6 +1,7 @@
 #include "core/disk_rename.h"
 
-#include <QFile>
+#include "core/native_path.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -10,8 +11,8 @@
 namespace brindle {
 
 QString renameNoReplace(const QString& from, const QString& to) {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
+    const QByteArray source = encodePath(from);
+    const QByteArray target = encodePath(to);
 #if defined(__APPLE__)
     const int result = renamex_np(source.constData(), target.constData(), RENAME_EXCL);
 #elif defined(__linux__)

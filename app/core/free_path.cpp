@@ -1,8 +1,7 @@
 #include "core/free_path.h"
 
+#include "core/native_path.h"
 #include "core/paths.h"
-
-#include <QFileInfo>
 
 namespace brindle {
 
@@ -18,8 +17,7 @@ QString freePath(const QString& folder, const QString& name,
 }
 
 bool existsOnDisk(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    return pathFacts(path).exists;
 }
 
 } // namespace brindle

@@ -1,12 +1,11 @@
 // The page's file intake: drops, the two dialogs and folder listings, each building a new list
 // sorted by file number that replaces the old one whole.
+#include "core/native_path.h"
 #include "core/page_state.h"
 #include "core/paths.h"
 #include "core/plugins.h"
 
 #include <QDebug>
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -20,17 +19,18 @@ QString systemError(int error) {
     return QString::fromStdString(std::generic_category().message(error));
 }
 
-// The names in `folder`, one level, in the order the file system gives them. QDir would say
-// nothing of a folder it cannot read, and that must end the intake rather than empty the list.
+// The names in `folder`, one level, in the order the file system gives them, each exactly as its
+// bytes are (see native_path.h). QDir would say nothing of a folder it cannot read, and that must
+// end the intake rather than empty the list.
 QStringList listFolder(const QString& folder) {
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    DIR* dir = ::opendir(encodePath(folder).constData());
     if (dir == nullptr)
         throw IntakeError(
             QStringLiteral("cannot list %1: %2").arg(folder, systemError(errno)).toStdString());
     QStringList names;
     errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
+        const QString name = decodePath(QByteArray(entry->d_name));
         if (name != u"." && name != u"..") names.append(name);
         errno = 0;
     }
@@ -42,56 +42,109 @@ QStringList listFolder(const QString& folder) {
     return names;
 }
 
+// One line for everything an intake skipped, the first few named.
+QString skippedLine(const QStringList& skipped) {
+    if (skipped.isEmpty()) return QString();
+    constexpr qsizetype named = 5;
+    QString line = skipped.size() == 1 ? QStringLiteral("1 file skipped: ")
+                                       : QStringLiteral("%1 files skipped: ").arg(skipped.size());
+    QStringList sorted = skipped;
+    sorted.sort();
+    line += sorted.mid(0, named).join(QStringLiteral(", "));
+    if (skipped.size() > named) line += QStringLiteral(", …");
+    return line;
+}
+
 } // namespace
 
-FileList PageState::_readDir(const QString& folder) const {
-    FileList list;
+void PageState::Intake::skip(const QString& name, const QString& why) {
+    skipped.append(QStringLiteral("%1 (%2)").arg(displayPath(name), why));
+}
+
+bool PageState::_accepted(const QString& name) const {
+    const QString extension = extensionOf(name).mid(1).toLower();
+    return !extension.isEmpty() && extensions.contains(extension);
+}
+
+void PageState::_takeFile(Intake& intake, const QString& path) const {
+    const PathFacts facts = pathFacts(path);
+    const QString name = lastComponent(path);
+    // A link is renamed beside its target and left dangling, and a link to a card would start a
+    // group of files that are not its own: links are never taken.
+    if (facts.symlink) return intake.skip(name, QStringLiteral("symbolic link"));
+    if (!facts.exists) return intake.skip(name, facts.error);
+    if (!facts.regularFile) return intake.skip(name, QStringLiteral("not a file"));
+    if (!_accepted(name)) return intake.skip(name, QStringLiteral("not an image"));
+    // The same file by two paths (a folder given twice, a file inside a folder given too) would
+    // be renamed twice, the second time from a path that no longer exists.
+    if (!intake.identities.insert({facts.device, facts.inode}).second)
+        return intake.skip(name, QStringLiteral("listed twice"));
+    intake.files.append(std::make_shared<UIFile>(path));
+}
+
+void PageState::_takeFolder(Intake& intake, const QString& folder) const {
     for (const QString& name : listFolder(folder)) {
         const QString path = joinPath(folder, name);
-        // Follows links: a link to an image counts as the image, a broken link as nothing.
-        if (!QFileInfo(path).isFile()) continue;
-        const QString extension = extensionOf(name).mid(1).toLower();
-        if (!extension.isEmpty() && extensions.contains(extension))
-            list.append(std::make_shared<UIFile>(path));
+        // Sub-folders are not entered, and are no files to report as skipped.
+        const PathFacts facts = pathFacts(path);
+        if (facts.directory && !facts.symlink) continue;
+        _takeFile(intake, path);
     }
-    return list;
+}
+
+FileList PageState::_readDir(const QString& folder) const {
+    Intake intake;
+    _takeFolder(intake, folder);
+    return intake.files;
 }
 
 void PageState::_sortByFileNumber(FileList& list) {
-    // Stable, so records with the same number and name keep the order they came in.
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
-        if (a->intFileNumber() != b->intFileNumber())
-            return a->intFileNumber() < b->intFileNumber();
-        const QString& x = a->name();
-        const QString& y = b->name();
+    const auto before = [](const QString& x, const QString& y) {
         return std::lexicographical_compare(x.utf16(), x.utf16() + x.size(), y.utf16(),
                                             y.utf16() + y.size());
+    };
+    // Stable, so records with the same number and name keep the order they came in. Names that
+    // differ only in a rename's " (n)" follow the name without it in the order of n, as the run
+    // gave them, so a group named by "{qr}" lists again card first, then its files.
+    std::stable_sort(list.begin(), list.end(), [&before](const auto& a, const auto& b) {
+        if (a->intFileNumber() != b->intFileNumber())
+            return a->intFileNumber() < b->intFileNumber();
+        const CounterSplit x = splitCounter(withoutExtension(a->name()));
+        const CounterSplit y = splitCounter(withoutExtension(b->name()));
+        if (x.stem != y.stem) return before(x.stem, y.stem);
+        if (x.counter != y.counter) return x.counter < y.counter;
+        return before(a->name(), b->name());
     });
 }
 
-void PageState::_replaceFiles(FileList list) {
+void PageState::_replaceFiles(FileList list, const QStringList& skipped) {
     _sortByFileNumber(list);
-    setState([this, &list] {
+    const QString report = skippedLine(skipped);
+    if (!report.isEmpty()) qWarning().noquote() << report;
+    setState([this, &list, &report] {
         files = std::move(list);
+        skippedReport = report;
         progress = -1;
         restoredNames = -1;
     });
 }
 
 bool PageState::_handleFileDrop(const QStringList& paths) {
-    FileList list;
+    Intake intake;
     try {
         for (const QString& path : paths) {
-            if (QFileInfo(path).isDir())
-                list.append(_readDir(path));
+            const PathFacts facts = pathFacts(path);
+            // A folder dropped through a link gives its own files, which are no links.
+            if (facts.directory)
+                _takeFolder(intake, path);
             else
-                list.append(std::make_shared<UIFile>(path));
+                _takeFile(intake, path);
         }
     } catch (const IntakeError& error) {
         qWarning().noquote() << "The files were not taken:" << error.what();
         return false;
     }
-    _replaceFiles(std::move(list));
+    _replaceFiles(std::move(intake.files), intake.skipped);
     return true;
 }
 
@@ -104,10 +157,12 @@ void PageState::_browseFiles() {
     dialogs->openFiles(QStringLiteral("images"), extensions, this,
                        [this](const QStringList& paths) {
                            if (paths.isEmpty()) return;
-                           FileList list;
+                           // The dialog's filter can be switched off; its choice is checked as
+                           // a drop's is.
+                           Intake intake;
                            for (const QString& path : paths)
-                               list.append(std::make_shared<UIFile>(path));
-                           _replaceFiles(std::move(list));
+                               _takeFile(intake, path);
+                           _replaceFiles(std::move(intake.files), intake.skipped);
                        });
 }
 
@@ -120,7 +175,9 @@ void PageState::_browseDirectory() {
     dialogs->chooseFolder(this, [this](const std::optional<QString>& folder) {
         if (!folder) return;
         try {
-            _replaceFiles(_readDir(*folder));
+            Intake intake;
+            _takeFolder(intake, *folder);
+            _replaceFiles(std::move(intake.files), intake.skipped);
         } catch (const IntakeError& error) {
             qWarning().noquote() << "The folder was not taken:" << error.what();
         }

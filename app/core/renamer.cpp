@@ -1,6 +1,7 @@
 #include "core/renamer.h"
 
 #include "core/free_path.h"
+#include "core/group_name.h"
 #include "core/name_template.h"
 #include "core/page_state.h"
 #include "core/paths.h"
@@ -39,6 +40,9 @@ void Renamer::start(const RunRequest& request) {
     _nextToRename = 0;
     ++_run;
     _givenPaths.clear();
+    // Which groups are held is settled afresh as this run closes them.
+    for (const std::shared_ptr<UIFile>& file : std::as_const(_state.files))
+        file->held = false;
     _finished = false;
     _state.runError.clear();
     _journal.reset();
@@ -53,9 +57,11 @@ void Renamer::_renameOne() {
     if (_nextToRead >= _state.files.size()) return;
     const std::shared_ptr<UIFile> file = _state.files.at(_nextToRead);
     ++_nextToRead;
-    // Grouped by an earlier real run: its file has moved, or kept its name, and is not read again.
-    // A record whose rename failed still has its file at its listed path and is read again.
-    if (file->renamed && !file->dryRun && file->diskRename != DiskRename::Failed) {
+    // Moved by an earlier real run: its listed path names nothing now, and it is not read again.
+    // Every other file is at its listed path and is read, also one whose group closed before its
+    // read (a code typed into its cell) or whose rename failed.
+    if (file->diskRename == DiskRename::Done || file->diskRename == DiskRename::Pending ||
+        file->diskRename == DiskRename::UndoFailed) {
         _handleFileComplete();
         return;
     }
@@ -68,16 +74,17 @@ void Renamer::_renameOne() {
 }
 
 void Renamer::_handleRead(const std::shared_ptr<UIFile>& file, const ReadResult& result) {
-    if (result.status == ReadStatus::Failed) {
-        // A failed read counts as a read that found no code; only the console hears of it.
+    if (!_state.running) return;
+    file->readStatus = result.status;
+    file->readError = result.reason;
+    // A read that failed, like a code that could not be decoded, holds the group it starts: its
+    // files might belong to a card nobody can read, and must not join the group before.
+    if (result.status == ReadStatus::Failed)
         qWarning().noquote() << "Reading the QR code of" << file->path()
                              << "failed:" << result.reason;
-    } else if (_state.running) {
-        if (result.status == ReadStatus::Code) file->setQr(result.text);
-        _maybeRename();
-    }
+    if (result.status == ReadStatus::Code) file->setQrFromReader(result.text);
+    _maybeRename();
 
-    if (!_state.running) return;
     file->complete = true;
     file->dryRun = _state.dryRun;
     _state.outsideSetState();
@@ -143,30 +150,53 @@ void Renamer::_maybeRename() {
 bool Renamer::_closeNextGroup() {
     const auto& files = _state.files;
     const qint64 count = files.size();
-    const auto hasQr = [&files](qint64 k) { return !files.at(k)->qr().isEmpty(); };
+    // A group starts at a code, or at a card that could not be read, which starts a held group.
+    const auto starts = [&files](qint64 k) {
+        return !files.at(k)->qr().isEmpty() || files.at(k)->blocksGroup();
+    };
 
     qint64 first = _nextToRename;
     // Files before the first code belong to no group and keep their names.
     if (_nextToRename == 0)
-        while (first < count && files.at(first)->complete && !hasQr(first))
+        while (first < count && files.at(first)->complete && !starts(first))
             ++first;
-    if (first >= count || !hasQr(first)) return false;
+    if (first >= count || !starts(first)) return false;
 
     qint64 end = first + 1;
-    while (end < count && files.at(end)->complete && !hasQr(end))
+    while (end < count && files.at(end)->complete && !starts(end))
         ++end;
     // A file still being read could yet bring a code of its own, so the group's end is unknown.
-    if (end < count && !hasQr(end)) return false;
+    if (end < count && !starts(end)) return false;
 
     const QString qr = files.at(first)->qr();
     for (qint64 k = first; k < end; ++k) {
         const std::shared_ptr<UIFile> file = files.at(k);
+        if (qr.isEmpty()) {
+            _holdFile(file);
+            continue;
+        }
         file->renamed = true;
         _renameFile(file, qr);
     }
     _nextToRename = end;
     _state.outsideSetState();
     return true;
+}
+
+void Renamer::_holdFile(const std::shared_ptr<UIFile>& file) {
+    file->held = true;
+    // Moved by an earlier run: it keeps its new path, so that Undo can still bring it back.
+    if (file->diskRename == DiskRename::Done || file->diskRename == DiskRename::Pending ||
+        file->diskRename == DiskRename::UndoFailed) {
+        _givenPaths.insert(file->newPath());
+        _givenPaths.insert(file->path());
+        return;
+    }
+    file->renamed = false;
+    file->setNewPath(QString());
+    file->diskRename = DiskRename::None;
+    file->renameError.clear();
+    _givenPaths.insert(file->path());
 }
 
 void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr) {
@@ -178,8 +208,17 @@ void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr
         _givenPaths.insert(file->path());
         return;
     }
+    file->diskRename = DiskRename::None;
+    file->renameError.clear();
     const std::optional<QString> name = composeName(_format, file->name(), file->fileNumber(), qr);
-    if (!name) return;
+    // No name (a code that would lead out of the folder, say), or the name this group gives it
+    // already, from an earlier run: the file keeps its name, and no earlier run's new name
+    // stays on show.
+    if (!name || carriesGroupName(_format, file->name(), qr)) {
+        file->setNewPath(QString());
+        _givenPaths.insert(file->path());
+        return;
+    }
 
     const QString from = file->path();
     const QString to = freePath(folderOf(from), *name, [this, &from](const QString& path) {
@@ -189,8 +228,6 @@ void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr
     _givenPaths.insert(to);
     _givenPaths.insert(from);
     file->setNewPath(to);
-    file->diskRename = DiskRename::None;
-    file->renameError.clear();
     if (_state.dryRun || to == from) return;
 
     file->diskRename = DiskRename::Pending;

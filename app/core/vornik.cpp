@@ -1,5 +1,6 @@
 #include "core/vornik.h"
 
+#include "core/native_path.h"
 #include "vornik/read_qr.h"
 
 #include <QStringDecoder>
@@ -85,8 +86,9 @@ Vornik& Vornik::instance() {
 }
 
 ReadResult Vornik::read_qr_ffi(const QString& path, qint64 option) {
-    // QByteArray keeps a zero byte after its data, so both arguments are NUL-terminated UTF-8.
-    const QByteArray pathBytes = path.toUtf8();
+    // QByteArray keeps a zero byte after its data, so both arguments are NUL-terminated. The path
+    // goes as the file system's own bytes, which for most names is their UTF-8.
+    const QByteArray pathBytes = encodePath(path);
     const QByteArray optionBytes = QByteArray::number(option);
     const vornik_read_status* answer =
         instance().readQr(pathBytes.constData(), optionBytes.constData());

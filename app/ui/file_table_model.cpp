@@ -1,5 +1,6 @@
 #include "ui/file_table_model.h"
 
+#include "core/native_path.h"
 #include "core/page_state.h"
 #include "core/paths.h"
 #include "ui/ui_colors.h"
@@ -38,7 +39,7 @@ std::shared_ptr<UIFile> FileTableModel::fileAt(int row) const {
 }
 
 void FileTableModel::setQr(const std::shared_ptr<UIFile>& file, const QString& text) {
-    _state.setState([&file, &text] { file->setQr(text); });
+    _state.setState([&file, &text] { file->setQrByHand(text); });
 }
 
 // The file system refused this record's rename, or Undo's rename back: either way the row must
@@ -47,8 +48,14 @@ static bool refused(const UIFile& file) {
     return file.diskRename == DiskRename::Failed || file.diskRename == DiskRename::UndoFailed;
 }
 
+// The card of a held group: its code was found and not decoded, or its file could not be read.
+static bool holdsGroup(const UIFile& file) {
+    return file.held && file.blocksGroup();
+}
+
 QColor FileTableModel::statusColor(const UIFile& file) {
-    if (refused(file)) return color(failedRenameColor);
+    if (refused(file) || holdsGroup(file)) return color(failedRenameColor);
+    if (file.held) return color(UIColors::blue);
     if (file.renamed && !file.dryRun && file.diskRename != DiskRename::Pending)
         return color(UIColors::green2);
     if (file.complete && !file.dryRun) return color(UIColors::blue);
@@ -56,7 +63,13 @@ QColor FileTableModel::statusColor(const UIFile& file) {
 }
 
 QString FileTableModel::statusIcon(const UIFile& file) {
-    return refused(file) ? QStringLiteral("error") : QStringLiteral("check_circle");
+    if (refused(file)) return QStringLiteral("error");
+    if (holdsGroup(file)) return QStringLiteral("warning");
+    if (file.held) return QStringLiteral("pause_circle");
+    // A tick says the file system confirmed the rename, and nothing else does.
+    if (file.diskRename == DiskRename::Done) return QStringLiteral("check_circle");
+    if (file.diskRename == DiskRename::Pending) return QStringLiteral("hourglass");
+    return QStringLiteral("circle_outline");
 }
 
 FileTableModel::NewNameCell FileTableModel::newNameCell(const UIFile& file) {
@@ -73,9 +86,25 @@ FileTableModel::NewNameCell FileTableModel::newNameCell(const UIFile& file) {
                             : QStringLiteral("\n%1\n→ %2").arg(file.path(), file.newPath());
         return {reason, color(failedRenameColor), toolTip};
     }
+    if (holdsGroup(file)) {
+        const QString why = file.readStatus == ReadStatus::Undecodable
+                                ? QStringLiteral("Card found but unreadable — type its code")
+                                : QStringLiteral("Could not read: %1").arg(file.readError);
+        return {why, color(failedRenameColor),
+                why + QStringLiteral("\nThe files after it keep their names until it has a code.")};
+    }
+    if (file.held)
+        return {QStringLiteral("held: card unreadable"), color(UIColors::blue),
+                QStringLiteral("Its group's card could not be read; type the card's code.")};
     if (!file.newPath().isEmpty())
-        return {lastComponent(file.newPath()), color(UIColors::text), file.newPath()};
+        return {displayPath(lastComponent(file.newPath())), color(UIColors::text),
+                displayPath(file.newPath())};
     return {QStringLiteral("unchanged"), color(UIColors::disabled), QString()};
+}
+
+QString FileTableModel::qrCellText(const UIFile& file) {
+    // A cell cleared by hand shows what the reader found again.
+    return file.qrController.text().isEmpty() ? file.qr() : file.qrController.text();
 }
 
 int FileTableModel::rowCount(const QModelIndex& parent) const {
@@ -96,13 +125,18 @@ QVariant FileTableModel::data(const QModelIndex& index, int role) const {
         if (role == StatusIconRole) return statusIcon(file);
         break;
     case NameColumn:
-        if (role == Qt::DisplayRole) return file.name();
+        if (role == Qt::DisplayRole) return displayPath(file.name());
         if (role == Qt::ForegroundRole) return color(UIColors::text);
-        if (role == Qt::ToolTipRole) return file.path();
+        if (role == Qt::ToolTipRole) return displayPath(file.path());
         break;
     case QrColumn:
-        if (role == Qt::DisplayRole || role == Qt::EditRole) return file.qrController.text();
-        if (role == Qt::ForegroundRole) return color(UIColors::text);
+        if (role == Qt::DisplayRole) return qrCellText(file);
+        if (role == Qt::EditRole) return file.qrController.text();
+        if (role == Qt::ForegroundRole)
+            return color(file.qrEdited() ? typedCodeColor : UIColors::text);
+        if (role == Qt::ToolTipRole && file.qrEdited())
+            return QStringLiteral("Typed by hand; clear the cell to use what the reader finds");
+        if (role == QrEditedRole) return file.qrEdited();
         break;
     case NewNameColumn: {
         if (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::ToolTipRole) break;

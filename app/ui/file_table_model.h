@@ -20,6 +20,7 @@ class FileTableModel : public QAbstractTableModel {
     enum Role {
         StatusColorRole = Qt::UserRole + 1, // QColor of the status icon
         StatusIconRole,                     // its bundled icon's name
+        QrEditedRole,                       // bool: the QR cell holds a code typed by hand
     };
 
     explicit FileTableModel(PageState& state, QObject* parent = nullptr);
@@ -31,14 +32,17 @@ class FileTableModel : public QAbstractTableModel {
     bool sync(int firstRow, int lastRow);
 
     std::shared_ptr<UIFile> fileAt(int row) const;
-    // What typing in a QR cell does: sets the record's QR text, in a rebuild request.
+    // What typing in a QR cell does: sets the record's QR text by hand, in a rebuild request.
     void setQr(const std::shared_ptr<UIFile>& file, const QString& text);
 
-    // Green for a file a real run grouped, blue for one it read and left out, gray for the rest
-    // (not read yet, or read in dry run). A rename the file system refused, or has not yet
-    // confirmed, is never drawn as done.
+    // Green for a file a real run grouped, blue for one it read and left out or holds, gray for
+    // the rest (not read yet, or read in dry run), red for a refused rename and for the card of a
+    // held group. A rename the file system refused, or has not yet confirmed, is never drawn as
+    // done.
     static QColor statusColor(const UIFile& file);
-    // A tick in a circle, or for a refused rename a warning sign: a tick would say it worked.
+    // A tick only for a rename the file system confirmed; an hourglass while it has not answered;
+    // a warning sign for a refused rename ("error") and for a card that holds its group
+    // ("warning"); a pause sign for the files it holds; an empty circle for everything else.
     static QString statusIcon(const UIFile& file);
 
     struct NewNameCell {
@@ -47,6 +51,8 @@ class FileTableModel : public QAbstractTableModel {
         QString toolTip;
     };
     static NewNameCell newNameCell(const UIFile& file);
+    // What a QR cell shows when it is not being edited.
+    static QString qrCellText(const UIFile& file);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

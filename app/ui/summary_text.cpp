@@ -15,8 +15,12 @@ QString SummaryText::text(const SummaryFacts& facts) {
     switch (facts.phase) {
     case PagePhase::Empty:
         return QString();
-    case PagePhase::Listed:
-        return listed(s);
+    case PagePhase::Listed: {
+        // Said once, where the list is first seen: nothing left out goes unmentioned.
+        QString line = listed(s);
+        if (!facts.skipped.isEmpty()) line += separator + facts.skipped.toHtmlEscaped();
+        return line;
+    }
     case PagePhase::Running: {
         QString line = tr("Reading %1 / %2").arg(facts.read).arg(s.photos);
         if (facts.secondsLeft) line += QStringLiteral(" — ") + timeLeft(*facts.secondsLeft);

@@ -2,6 +2,8 @@
 // of what the decoder was asked.
 #pragma once
 
+#include "core/native_path.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -12,7 +14,7 @@
 namespace fake_decoder {
 
 struct Answer {
-    QString fileName;
+    QString fileName; // as the intake gives it (see native_path.h)
     int delayMs = 0;
     QString text; // "<null>" and "<bad-utf8>" make the decoder misbehave
 };
@@ -28,7 +30,7 @@ inline void answer(const QList<Answer>& answers) {
     QFile table(QFile::decodeName(qgetenv("BRINDLE_FAKE_VORNIK_TABLE")));
     if (!table.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write the table");
     for (const Answer& a : answers)
-        table.write(a.fileName.toUtf8() + '\t' + QByteArray::number(a.delayMs) + '\t' +
+        table.write(brindle::encodePath(a.fileName) + '\t' + QByteArray::number(a.delayMs) + '\t' +
                     a.text.toUtf8() + '\n');
     QFile::remove(QFile::decodeName(qgetenv("BRINDLE_FAKE_VORNIK_LOG")));
 }

@@ -64,6 +64,7 @@ FileTableView* shownTable(BrindlePageView& view, PageState& state, int count) {
 void TestFileTable::rowShowsRecordState_data() {
     QTest::addColumn<RecordState>("record");
     QTest::addColumn<QColor>("status");
+    QTest::addColumn<QString>("icon");
     QTest::addColumn<QString>("newName");
     QTest::addColumn<QColor>("newNameColor");
 
@@ -71,40 +72,73 @@ void TestFileTable::rowShowsRecordState_data() {
     const QColor unchanged = palette(UIColors::disabled);
     const QColor failed = palette(brindle::failedRenameColor);
     const QString target("/photos/K1 IMG_0.jpg");
+    const QString none("circle_outline");
+    using brindle::ReadStatus;
 
     QTest::newRow("not processed")
-        << RecordState{} << palette(UIColors::gray3) << "unchanged" << unchanged;
+        << RecordState{} << palette(UIColors::gray3) << none << "unchanged" << unchanged;
+    // A tick is for a rename the file system confirmed, and for nothing else.
     QTest::newRow("grouped in dry run")
         << RecordState{true, true, true, DiskRename::None, target, {}, "K1"}
-        << palette(UIColors::gray3) << "K1 IMG_0.jpg" << text;
+        << palette(UIColors::gray3) << none << "K1 IMG_0.jpg" << text;
     QTest::newRow("renamed on disk")
         << RecordState{true, true, false, DiskRename::Done, target, {}, "K1"}
-        << palette(UIColors::green2) << "K1 IMG_0.jpg" << text;
+        << palette(UIColors::green2) << "check_circle"
+        << "K1 IMG_0.jpg" << text;
     QTest::newRow("grouped, name kept")
         << RecordState{true, true, false, DiskRename::None, {}, {}, {}} << palette(UIColors::green2)
-        << "unchanged" << unchanged;
+        << none << "unchanged" << unchanged;
     QTest::newRow("read, in no group")
         << RecordState{true, false, false, DiskRename::None, {}, {}, {}} << palette(UIColors::blue)
-        << "unchanged" << unchanged;
+        << none << "unchanged" << unchanged;
     // Not done until the file system says so.
     QTest::newRow("rename not confirmed yet")
         << RecordState{true, true, false, DiskRename::Pending, target, {}, {}}
-        << palette(UIColors::blue) << "K1 IMG_0.jpg" << text;
+        << palette(UIColors::blue) << "hourglass"
+        << "K1 IMG_0.jpg" << text;
     QTest::newRow("rename refused")
         << RecordState{true, true, false, DiskRename::Failed, target, "File exists", {}} << failed
+        << "error"
         << "Rename failed: File exists" << failed;
     QTest::newRow("rename refused, no new path")
         << RecordState{false, false, false, DiskRename::Failed, {}, "Permission denied", {}}
-        << failed << "Rename failed: Permission denied" << failed;
+        << failed << "error"
+        << "Rename failed: Permission denied" << failed;
     // Undo's rename back refused: the file stays at its new name, and the row says so.
     QTest::newRow("rename back refused")
         << RecordState{true, true, false, DiskRename::UndoFailed, target, "File exists", "K1"}
-        << failed << "Undo failed: File exists" << failed;
+        << failed << "error"
+        << "Undo failed: File exists" << failed;
+    // A card that could not be read holds its group, and says what to do.
+    QTest::newRow("card found, not decoded")
+        << RecordState{true, false, false, DiskRename::None, {}, {}, {}, ReadStatus::Undecodable,
+                       {},   true}
+        << failed << "warning" << QString::fromUtf8("Card found but unreadable — type its code")
+        << failed;
+    QTest::newRow("file could not be read")
+        << RecordState{true,
+                       false,
+                       false,
+                       DiskRename::None,
+                       {},
+                       {},
+                       {},
+                       ReadStatus::Failed,
+                       "No such file or directory",
+                       true}
+        << failed << "warning"
+        << "Could not read: No such file or directory" << failed;
+    QTest::newRow("held by its card")
+        << RecordState{true, false, false, DiskRename::None, {}, {}, {}, ReadStatus::NoCode,
+                       {},   true}
+        << palette(UIColors::blue) << "pause_circle"
+        << "held: card unreadable" << palette(UIColors::blue);
 }
 
 void TestFileTable::rowShowsRecordState() {
     QFETCH(RecordState, record);
     QFETCH(QColor, status);
+    QFETCH(QString, icon);
     QFETCH(QString, newName);
     QFETCH(QColor, newNameColor);
 
@@ -117,10 +151,7 @@ void TestFileTable::rowShowsRecordState() {
 
     QCOMPARE(cell(FileTableModel::StatusColumn, FileTableModel::StatusColorRole).value<QColor>(),
              status);
-    const bool failed =
-        record.diskRename == DiskRename::Failed || record.diskRename == DiskRename::UndoFailed;
-    QCOMPARE(cell(FileTableModel::StatusColumn, FileTableModel::StatusIconRole).toString(),
-             QString(failed ? "error" : "check_circle"));
+    QCOMPARE(cell(FileTableModel::StatusColumn, FileTableModel::StatusIconRole).toString(), icon);
     // The name it was listed under, also after a rename on disk.
     QCOMPARE(cell(FileTableModel::NameColumn, Qt::DisplayRole).toString(), QString("IMG_0.jpg"));
     QCOMPARE(cell(FileTableModel::QrColumn, Qt::DisplayRole).toString(), record.qr);
@@ -179,10 +210,21 @@ void TestFileTable::typingInQrCellSetsQr() {
     QCOMPARE(field->text(), QString("K2-a"));
     QCOMPARE(field->cursorPosition(), 2);
 
-    // A code read meanwhile shows in the open field.
-    file->setQr("K9");
-    QCOMPARE(field->text(), QString("K9"));
+    // What was typed is marked, and a code read meanwhile does not replace it.
+    const QModelIndex qrCell = table->model()->index(1, FileTableModel::QrColumn);
+    QVERIFY(qrCell.data(FileTableModel::QrEditedRole).toBool());
+    QCOMPARE(qrCell.data(Qt::ForegroundRole).value<QColor>(), palette(brindle::typedCodeColor));
+    file->setQrFromReader("K9");
+    QCOMPARE(field->text(), QString("K2-a"));
+    QCOMPARE(file->qr(), QString("K2-a"));
     QCOMPARE(state.files.at(0)->qr(), QString()); // the other rows are untouched
+
+    // Emptied, the cell gives the file what the reader found, and leaves the typing alone.
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QCOMPARE(file->qr(), QString("K9"));
+    QVERIFY(!qrCell.data(FileTableModel::QrEditedRole).toBool());
+    QCOMPARE(field->text(), QString());
 }
 
 void TestFileTable::scrollSurvivesRebuilds() {

@@ -98,6 +98,12 @@ void TestSummary::texts_data() {
         << facts(PagePhase::Listed, read) << "306 photos · 20 cards · 2 before the first card";
     read.beforeFirstCard = 0;
     QTest::newRow("card first") << facts(PagePhase::Listed, read) << "306 photos · 20 cards";
+    SummaryFacts skipped = facts(PagePhase::Listed, read);
+    skipped.skipped = "2 files skipped: a&b.txt (not an image), link.jpg (symbolic link)";
+    QTest::newRow("what the intake left out")
+        << skipped
+        << "306 photos · 20 cards · 2 files skipped: a&amp;b.txt (not an image), link.jpg "
+           "(symbolic link)";
 
     QTest::newRow("run starting") << facts(PagePhase::Running, shoot, 0) << "Reading 0 / 306";
     QTest::newRow("run under way")
