@@ -85,7 +85,7 @@ void TestRawNames::listedReadAndRenamed() {
     QTemporaryDir photos;
     writeRaw(photos.path(), "Caf\xE9_0003.JPG", "card");
     writeRaw(photos.path(), "IMG_0004.JPG", "photo");
-    fake_decoder::answer({{decodePath("Caf\xE9_0003.JPG"), 0, "K3"}, {"IMG_0004.JPG", 0, ""}});
+    fake_decoder::answer({{{}, 0, "K3", "Caf\xE9_0003.JPG"}, {"IMG_0004.JPG", 0, ""}});
 
     PageState state;
     QVERIFY(state._handleFileDrop({photos.path()}));
