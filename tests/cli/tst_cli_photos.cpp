@@ -138,7 +138,7 @@ void TestCliPhotos::unreadableCardAndLatin1Name() {
                  names[i].isEmpty() ? QString() : folder.filePath(names[i]));
     }
     QCOMPARE(report[4].toObject()["path"].toString(), folder.filePath(cafe + ".jpg"));
-    QCOMPARE(report[5].toObject()["qr"].toString(), "LOT-C");
+    QCOMPARE(report[4].toObject()["qr"].toString(), "LOT-C"); // the Latin-1 card was read
     QVERIFY2(result.err.contains("IMG_0003.jpg: card found but unreadable"), result.err);
 }
 
