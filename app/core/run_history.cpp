@@ -17,7 +17,7 @@ QString runsFolder() {
     return QDir::homePath() + QStringLiteral("/Library/Application Support/Brindle/runs");
 #else
     const QString state = QFile::decodeName(qgetenv("XDG_STATE_HOME"));
-    // The base directory specification ignores a relative value.
+    // XDG base directories are absolute; a relative XDG_STATE_HOME is ignored.
     if (state.startsWith(u'/')) return joinPath(state, QStringLiteral("brindle/runs"));
     return QDir::homePath() + QStringLiteral("/.local/state/brindle/runs");
 #endif
