@@ -30,7 +30,7 @@ QString readProblem(const QString& path) {
 }
 
 QString appendProblem(const QString& fileName) {
-    const int fd = ::open(QFile::encodeName(fileName).constData(),
+    const int fd = ::open(brindle::encodePath(fileName).constData(),
                           O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
     ::close(fd);
@@ -48,6 +48,15 @@ void CliRun::begin() {
         QCoreApplication::exit(1);
         return;
     }
+    const QString format = _options.format.value_or(_page.formatController.text());
+    // The same guard as the window's Run: a template that cannot name the files is a usage error.
+    if (const brindle::TemplateCheck check = brindle::checkTemplate(format, _page.files);
+        !check.ok()) {
+        qWarning().noquote()
+            << QStringLiteral("cannot use the template “%1”: %2").arg(format, check.problem);
+        QCoreApplication::exit(usageError);
+        return;
+    }
     if (_page.files.isEmpty()) {
         // A run over no files would never end: the page's run ends when its last file does.
         qWarning("no image files in the paths given");
@@ -56,7 +65,7 @@ void CliRun::begin() {
         return;
     }
     brindle::RunRequest request;
-    request.format = _options.format.value_or(_page.formatController.text());
+    request.format = format;
     if (!_options.journal.isEmpty()) request.journalCopies.append(_options.journal);
     request.renameLog = _options.log;
     connect(&_page, &brindle::PageState::changed, this, &CliRun::_showProgress);

@@ -1,5 +1,7 @@
 #include "history_commands.h"
 
+#include "core/native_path.h"
+#include "core/printable.h"
 #include "core/run_history.h"
 #include "core/run_undo.h"
 #include "report.h"
@@ -17,7 +19,7 @@ using brindle::RestoreResult;
 using brindle::RunSummary;
 
 void warn(const QString& message) {
-    std::fprintf(stderr, "brindle-cli: %s\n", qPrintable(message));
+    std::fprintf(stderr, "brindle-cli: %s\n", qPrintable(brindle::escapeControls(message)));
 }
 
 QString statusOf(const RestoreResult& result) {
@@ -65,7 +67,8 @@ int undoCommand(const QString& fileName) {
     for (const QString& problem : report.problems)
         warn(problem);
     for (const RestoreResult& result : report.results)
-        writeStdout(tabLine({result.to, result.from, statusOf(result)}));
+        writeStdout(tabLine({brindle::displayPath(result.to), brindle::displayPath(result.from),
+                             statusOf(result)}));
     return report.ok() ? 0 : 1;
 }
 
@@ -90,7 +93,8 @@ int historyCommand(bool json) {
                          QStringLiteral("%1 renamed").arg(run.renamed), stateOf(run), run.journal});
         }
     }
-    writeStdout(json ? QJsonDocument(array).toJson(QJsonDocument::Indented) : lines.toUtf8());
+    writeStdout(json ? escapeJsonControls(QJsonDocument(array).toJson(QJsonDocument::Indented))
+                     : lines.toUtf8());
     return 0;
 }
 

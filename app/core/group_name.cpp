@@ -16,22 +16,22 @@ const QString kAnyNumber = QStringLiteral("\uE001");
 
 } // namespace
 
-bool carriesGroupName(const QString& format, const QString& name, const QString& qr) {
+bool carriesGroupName(const QString& format, const QString& name, const QString& qr,
+                      const NameTarget& target) {
     if (!format.contains(QStringLiteral("{qr}")) || qr.isEmpty()) return false;
     const QString extension = extensionOf(name);
-    const std::optional<QString> pattern =
-        composeName(format, kAnyName + extension, kAnyNumber, qr);
-    if (!pattern) return false;
+    const ComposedName pattern = composeName(format, kAnyName + extension, kAnyNumber, qr, target);
+    if (pattern.kind != ComposedName::Kind::Name) return false;
 
-    const QString stem = withoutExtension(*pattern);
-    QString expression = QRegularExpression::escape(stem);
+    QString expression = QRegularExpression::escape(pattern.stem);
     expression.replace(QRegularExpression::escape(kAnyName), QStringLiteral("(?:.*)"));
     expression.replace(QRegularExpression::escape(kAnyNumber), QStringLiteral("(?:[0-9]*)"));
     // The collision counter sits between the stem and the extension.
     expression +=
-        QStringLiteral("(?: \\([0-9]+\\))?") + QRegularExpression::escape(extensionOf(*pattern));
-    const QRegularExpression matcher(QRegularExpression::anchoredPattern(expression),
-                                     QRegularExpression::DotMatchesEverythingOption);
+        QStringLiteral("(?: \\([0-9]+\\))?") + QRegularExpression::escape(pattern.extension);
+    QRegularExpression::PatternOptions options = QRegularExpression::DotMatchesEverythingOption;
+    if (target.caseInsensitive) options |= QRegularExpression::CaseInsensitiveOption;
+    const QRegularExpression matcher(QRegularExpression::anchoredPattern(expression), options);
     return matcher.match(name).hasMatch();
 }
 

@@ -1,5 +1,5 @@
-// The page's file intake: drops, the two dialogs and folder listings, each building a new list
-// sorted by file number that replaces the old one whole.
+// The page's file intake: drops, the two dialogs and folder listings, each building a list sorted
+// by file number that replaces the old one whole or is added to it.
 #include "core/native_path.h"
 #include "core/page_state.h"
 #include "core/paths.h"
@@ -57,7 +57,7 @@ QString skippedLine(const QStringList& skipped) {
 
 } // namespace
 
-void PageState::Intake::skip(const QString& name, const QString& why) {
+void PageState::Gathering::skip(const QString& name, const QString& why) {
     skipped.append(QStringLiteral("%1 (%2)").arg(displayPath(name), why));
 }
 
@@ -66,36 +66,36 @@ bool PageState::_accepted(const QString& name) const {
     return !extension.isEmpty() && extensions.contains(extension);
 }
 
-void PageState::_takeFile(Intake& intake, const QString& path) const {
+void PageState::_takeFile(Gathering& gathering, const QString& path) const {
     const PathFacts facts = pathFacts(path);
     const QString name = lastComponent(path);
     // A link is renamed beside its target and left dangling, and a link to a card would start a
     // group of files that are not its own: links are never taken.
-    if (facts.symlink) return intake.skip(name, QStringLiteral("symbolic link"));
-    if (!facts.exists) return intake.skip(name, facts.error);
-    if (!facts.regularFile) return intake.skip(name, QStringLiteral("not a file"));
-    if (!_accepted(name)) return intake.skip(name, QStringLiteral("not an image"));
+    if (facts.symlink) return gathering.skip(name, QStringLiteral("symbolic link"));
+    if (!facts.exists) return gathering.skip(name, facts.error);
+    if (!facts.regularFile) return gathering.skip(name, QStringLiteral("not a file"));
+    if (!_accepted(name)) return gathering.skip(name, QStringLiteral("not an image"));
     // The same file by two paths (a folder given twice, a file inside a folder given too) would
     // be renamed twice, the second time from a path that no longer exists.
-    if (!intake.identities.insert({facts.device, facts.inode}).second)
-        return intake.skip(name, QStringLiteral("listed twice"));
-    intake.files.append(std::make_shared<UIFile>(path));
+    if (!gathering.identities.insert({facts.device, facts.inode}).second)
+        return gathering.skip(name, QStringLiteral("listed twice"));
+    gathering.files.append(std::make_shared<UIFile>(path));
 }
 
-void PageState::_takeFolder(Intake& intake, const QString& folder) const {
+void PageState::_takeFolder(Gathering& gathering, const QString& folder) const {
     for (const QString& name : listFolder(folder)) {
         const QString path = joinPath(folder, name);
         // Sub-folders are not entered, and are no files to report as skipped.
         const PathFacts facts = pathFacts(path);
         if (facts.directory && !facts.symlink) continue;
-        _takeFile(intake, path);
+        _takeFile(gathering, path);
     }
 }
 
 FileList PageState::_readDir(const QString& folder) const {
-    Intake intake;
-    _takeFolder(intake, folder);
-    return intake.files;
+    Gathering gathering;
+    _takeFolder(gathering, folder);
+    return gathering.files;
 }
 
 void PageState::_sortByFileNumber(FileList& list) {
@@ -129,22 +129,29 @@ void PageState::_replaceFiles(FileList list, const QStringList& skipped) {
     });
 }
 
-bool PageState::_handleFileDrop(const QStringList& paths) {
-    Intake intake;
+bool PageState::_handleFileDrop(const QStringList& paths, Intake how) {
+    Gathering gathering;
+    // Files added to a list are checked against those already in it, by identity as well.
+    if (how == Intake::Add)
+        for (const std::shared_ptr<UIFile>& file : std::as_const(files)) {
+            const PathFacts facts = pathFacts(file->path());
+            if (facts.exists) gathering.identities.insert({facts.device, facts.inode});
+        }
     try {
         for (const QString& path : paths) {
             const PathFacts facts = pathFacts(path);
             // A folder dropped through a link gives its own files, which are no links.
             if (facts.directory)
-                _takeFolder(intake, path);
+                _takeFolder(gathering, path);
             else
-                _takeFile(intake, path);
+                _takeFile(gathering, path);
         }
     } catch (const IntakeError& error) {
         qWarning().noquote() << "The files were not taken:" << error.what();
         return false;
     }
-    _replaceFiles(std::move(intake.files), intake.skipped);
+    FileList list = how == Intake::Add ? files + gathering.files : std::move(gathering.files);
+    _replaceFiles(std::move(list), gathering.skipped);
     return true;
 }
 
@@ -159,10 +166,10 @@ void PageState::_browseFiles() {
                            if (paths.isEmpty()) return;
                            // The dialog's filter can be switched off; its choice is checked as
                            // a drop's is.
-                           Intake intake;
+                           Gathering gathering;
                            for (const QString& path : paths)
-                               _takeFile(intake, path);
-                           _replaceFiles(std::move(intake.files), intake.skipped);
+                               _takeFile(gathering, path);
+                           _replaceFiles(std::move(gathering.files), gathering.skipped);
                        });
 }
 
@@ -175,9 +182,9 @@ void PageState::_browseDirectory() {
     dialogs->chooseFolder(this, [this](const std::optional<QString>& folder) {
         if (!folder) return;
         try {
-            Intake intake;
-            _takeFolder(intake, *folder);
-            _replaceFiles(std::move(intake.files), intake.skipped);
+            Gathering gathering;
+            _takeFolder(gathering, *folder);
+            _replaceFiles(std::move(gathering.files), gathering.skipped);
         } catch (const IntakeError& error) {
             qWarning().noquote() << "The folder was not taken:" << error.what();
         }
@@ -192,8 +199,8 @@ void PageState::_onDragExited() {
     if (!running) setState([this] { dragging = false; });
 }
 
-void PageState::_onDrop(const QStringList& paths) {
-    if (!running) _handleFileDrop(paths);
+void PageState::_onDrop(const QStringList& paths, Intake how) {
+    if (!running) _handleFileDrop(paths, how);
 }
 
 } // namespace brindle

@@ -5,6 +5,7 @@
 
 #include "core/reply_channel.h"
 #include "core/run_undo.h"
+#include "core/template_guard.h"
 #include "core/text_holder.h"
 #include "core/ui_file.h"
 
@@ -33,6 +34,12 @@ class IntakeError : public std::runtime_error {
 };
 
 using FileList = QList<std::shared_ptr<UIFile>>;
+
+// What a drop does to a list that already holds files.
+enum class Intake {
+    Replace, // the dropped files become the list
+    Add,     // they join it, in file-number order; files already listed stay as they are
+};
 
 // The file table's scroll position, held by the state so that a rebuild keeps it.
 struct ScrollPosition {
@@ -64,16 +71,23 @@ class PageState : public QObject {
 
     // The run API, for the command line and anything else that runs without the page's
     // buttons: a run over the listed files with what `request` says, the template not saved.
-    // Each answered disk rename is told by `renameAnswered`, the end by `runFinished`.
-    void startRun(const RunRequest& request);
+    // Each answered disk rename is told by `renameAnswered`, the end by `runFinished`. Returns
+    // false, and starts nothing, when no file is listed or the template guard refuses the
+    // request's template.
+    bool startRun(const RunRequest& request);
     // Undoes the run (or runs) that the journal `fileName` records, on a worker thread; the
     // outcome comes with `undoFinished`. For runs made before this page, such as the last run
     // of an earlier session.
     void undoRun(const QString& fileName);
 
+    // The guard's verdict on the template as it stands, for the files listed. Asked again only
+    // when the template or the list has changed since the last time.
+    const TemplateCheck& templateCheck();
+
     // Page commands, called by the screen's controls and by the command line.
     // Run and Stop: a run starts with the template and the dry-run choice as they stand, after
-    // saving both. With no files listed there is nothing to run, and Run does nothing.
+    // saving both. With no files listed there is nothing to run, and Run does nothing; a template
+    // that the guard refuses starts nothing either (Stop always works).
     void _toggleRunning();
     void _toggleDryrun();
     void _closeFiles();
@@ -93,14 +107,15 @@ class PageState : public QObject {
     void _browseDirectory();
     void _onDragEntered();
     void _onDragExited();
-    void _onDrop(const QStringList& paths);
+    void _onDrop(const QStringList& paths, Intake how = Intake::Replace);
 
-    // Replaces `files` by what the paths give, as one drop: a folder gives its accepted files, one
-    // level deep; a file is taken when its extension is accepted. Symbolic links, other kinds of
-    // entries and a file reached a second time (same device and inode) are skipped and reported
-    // in `skippedReport` and on the console. Returns false, with `files` as it was and the reason
-    // on the console, when a folder cannot be listed.
-    bool _handleFileDrop(const QStringList& paths);
+    // Replaces `files` by what the paths give (or adds it to them), as one drop: a folder gives
+    // its accepted files, one level deep; a file is taken when its extension is accepted.
+    // Symbolic links, other kinds of entries and a file reached a second time (same device and
+    // inode, the listed files included) are skipped and reported in `skippedReport` and on the
+    // console. Returns false, with `files` as it was and the reason on the console, when a folder
+    // cannot be listed.
+    bool _handleFileDrop(const QStringList& paths, Intake how = Intake::Replace);
     // The regular files directly in `folder` whose extension is accepted, in listing order;
     // symbolic links are not taken. Throws IntakeError when the folder cannot be listed.
     FileList _readDir(const QString& folder) const;
@@ -147,15 +162,15 @@ class PageState : public QObject {
     void _applyUndo(const FileList& records, const QList<UndoReport>& reports);
     // What one intake gathers: the files taken, what it skipped and why, and the identities of
     // the files taken so far.
-    struct Intake {
+    struct Gathering {
         FileList files;
         QStringList skipped; // "name (reason)"
         std::set<std::pair<dev_t, ino_t>> identities;
         void skip(const QString& name, const QString& why);
     };
     bool _accepted(const QString& name) const;
-    void _takeFile(Intake& intake, const QString& path) const;
-    void _takeFolder(Intake& intake, const QString& folder) const;
+    void _takeFile(Gathering& gathering, const QString& path) const;
+    void _takeFolder(Gathering& gathering, const QString& folder) const;
     void _replaceFiles(FileList list, const QStringList& skipped);
 
     std::shared_ptr<Preferences> _prefs;
@@ -164,6 +179,10 @@ class PageState : public QObject {
     std::unique_ptr<Renamer> _renamer;
     ReplyChannel<QList<UndoReport>> _undos;
     bool _undoWhenSettled = false;
+    TemplateCheck _templateCheck;
+    QString _checkedTemplate;
+    FileList _checkedFiles;
+    bool _templateChecked = false;
     bool _changeAnnounced = false;
 };
 

@@ -1,10 +1,10 @@
 #include "core/renamer.h"
 
-#include "core/free_path.h"
 #include "core/group_name.h"
 #include "core/name_template.h"
 #include "core/page_state.h"
 #include "core/paths.h"
+#include "core/printable.h"
 #include "core/rename_log.h"
 #include "core/run_figures.h"
 #include "core/run_history.h"
@@ -40,6 +40,7 @@ void Renamer::start(const RunRequest& request) {
     _nextToRename = 0;
     ++_run;
     _givenPaths.clear();
+    _targets.clear();
     // Which groups are held is settled afresh as this run closes them.
     for (const std::shared_ptr<UIFile>& file : std::as_const(_state.files))
         file->held = false;
@@ -80,8 +81,8 @@ void Renamer::_handleRead(const std::shared_ptr<UIFile>& file, const ReadResult&
     // A read that failed, like a code that could not be decoded, holds the group it starts: its
     // files might belong to a card nobody can read, and must not join the group before.
     if (result.status == ReadStatus::Failed)
-        qWarning().noquote() << "Reading the QR code of" << file->path()
-                             << "failed:" << result.reason;
+        qWarning().noquote() << "Reading the QR code of" << escapeControls(file->path())
+                             << "failed:" << escapeControls(result.reason);
     if (result.status == ReadStatus::Code) file->setQrFromReader(result.text);
     _maybeRename();
 
@@ -151,9 +152,7 @@ bool Renamer::_closeNextGroup() {
     const auto& files = _state.files;
     const qint64 count = files.size();
     // A group starts at a code, or at a card that could not be read, which starts a held group.
-    const auto starts = [&files](qint64 k) {
-        return !files.at(k)->qr().isEmpty() || files.at(k)->blocksGroup();
-    };
+    const auto starts = [&files](qint64 k) { return files.at(k)->startsGroup(); };
 
     qint64 first = _nextToRename;
     // Files before the first code belong to no group and keep their names.
@@ -185,48 +184,60 @@ bool Renamer::_closeNextGroup() {
 
 void Renamer::_holdFile(const std::shared_ptr<UIFile>& file) {
     file->held = true;
+    const QString folder = folderOf(file->path());
     // Moved by an earlier run: it keeps its new path, so that Undo can still bring it back.
     if (file->diskRename == DiskRename::Done || file->diskRename == DiskRename::Pending ||
         file->diskRename == DiskRename::UndoFailed) {
-        _givenPaths.insert(file->newPath());
-        _givenPaths.insert(file->path());
+        const NameTarget target = _targetOf(folder, lastComponent(file->newPath()));
+        _givenPaths.reserve(file->newPath(), target);
+        _givenPaths.reserve(file->path(), target);
         return;
     }
     file->renamed = false;
     file->setNewPath(QString());
     file->diskRename = DiskRename::None;
     file->renameError.clear();
-    _givenPaths.insert(file->path());
+    _givenPaths.reserve(file->path(), _targetOf(folder, file->name()));
 }
 
 void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr) {
+    const QString from = file->path();
+    const QString folder = folderOf(from);
     // Moved (or moving) by an earlier run: its listed path is empty now, and giving it another
     // new name would lose the way back for Undo.
     if (file->diskRename == DiskRename::Done || file->diskRename == DiskRename::Pending ||
         file->diskRename == DiskRename::UndoFailed) {
-        _givenPaths.insert(file->newPath());
-        _givenPaths.insert(file->path());
+        const NameTarget target = _targetOf(folder, lastComponent(file->newPath()));
+        _givenPaths.reserve(file->newPath(), target);
+        _givenPaths.reserve(from, target);
         return;
     }
     file->diskRename = DiskRename::None;
     file->renameError.clear();
-    const std::optional<QString> name = composeName(_format, file->name(), file->fileNumber(), qr);
-    // No name (a code that would lead out of the folder, say), or the name this group gives it
-    // already, from an earlier run: the file keeps its name, and no earlier run's new name
-    // stays on show.
-    if (!name || carriesGroupName(_format, file->name(), qr)) {
+    const NameTarget target = _targetOf(folder, file->name());
+    const ComposedName name = composeName(_format, file->name(), file->fileNumber(), qr, target);
+    // The template keeps the name, or the file carries the name this group gives it already,
+    // from an earlier run: it keeps its name, and no earlier run's new name stays on show.
+    if (name.kind == ComposedName::Kind::Keep || carriesGroupName(_format, file->name(), qr, target)) {
         file->setNewPath(QString());
-        _givenPaths.insert(file->path());
+        _givenPaths.reserve(from, target);
         return;
     }
+    if (name.kind == ComposedName::Kind::Empty)
+        return _refuseName(file, QStringLiteral("nothing of the name is left once the characters "
+                                                "a file name cannot hold are taken out"));
 
-    const QString from = file->path();
-    const QString to = freePath(folderOf(from), *name, [this, &from](const QString& path) {
-        return _givenPaths.contains(path) || (path != from && existsOnDisk(path));
-    });
+    const QString to =
+        _givenPaths.choose(folder, name.stem, name.extension, target, [&from](const QString& path) {
+            return path != from && existsOnDisk(path);
+        });
+    if (to.isEmpty())
+        return _refuseName(file, QStringLiteral("the name does not fit in the %1 bytes this disk "
+                                                "allows")
+                                     .arg(target.nameLimit));
     // The old name stays reserved too: Undo must find it free to rename the file back.
-    _givenPaths.insert(to);
-    _givenPaths.insert(from);
+    _givenPaths.reserve(to, target);
+    _givenPaths.reserve(from, target);
     file->setNewPath(to);
     if (_state.dryRun || to == from) return;
 
@@ -234,6 +245,23 @@ void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr
     _diskRenames.rename(_journal, from, to, [this, file, to, qr](const RenameAnswer& answer) {
         _handleDiskRename(file, to, qr, answer);
     });
+}
+
+void Renamer::_refuseName(const std::shared_ptr<UIFile>& file, const QString& reason) {
+    // Shown on the record's row and in the report, in a dry run as in a real one, and the file
+    // keeps its name: a refusal in plain view rather than a hidden or truncated file.
+    file->setNewPath(QString());
+    file->diskRename = DiskRename::Failed;
+    file->renameError = reason;
+    qWarning().noquote() << "Not renaming" << escapeControls(file->path()) << "-" << reason;
+}
+
+NameTarget Renamer::_targetOf(const QString& folder, const QString& listedName) {
+    auto found = _targets.constFind(folder);
+    if (found != _targets.cend()) return *found;
+    const NameTarget target = nameTargetOf(folder, listedName);
+    _targets.insert(folder, target);
+    return target;
 }
 
 void Renamer::_handleDiskRename(const std::shared_ptr<UIFile>& file, const QString& to,
@@ -245,8 +273,9 @@ void Renamer::_handleDiskRename(const std::shared_ptr<UIFile>& file, const QStri
         file->diskRename = DiskRename::Failed;
         file->renameError =
             answer.journalRefused ? QStringLiteral("not renamed: ") + answer.error : answer.error;
-        qWarning().noquote() << "Renaming" << file->path() << "to" << to
-                             << "failed:" << file->renameError;
+        qWarning().noquote() << "Renaming" << escapeControls(file->path()) << "to"
+                             << escapeControls(to)
+                             << "failed:" << escapeControls(file->renameError);
     }
     // Renaming on without a way back is not what a run promises: the run stops, with the reason.
     if (answer.journalRefused && _state.runError.isEmpty()) {

@@ -59,6 +59,8 @@ class UIFile {
         return _qr.isEmpty() &&
                (readStatus == ReadStatus::Undecodable || readStatus == ReadStatus::Failed);
     }
+    // A card: a code, or a card that holds the group it starts.
+    bool startsGroup() const { return !_qr.isEmpty() || blocksGroup(); }
 
     // True only when the file system confirmed that this record's file now lives at `newPath`
     // (and a rename back, if any was tried, was refused): the one case in which Undo has

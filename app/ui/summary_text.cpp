@@ -1,5 +1,7 @@
 #include "ui/summary_text.h"
 
+#include "ui/ui_colors.h"
+
 #include <QStringList>
 
 namespace brindle {
@@ -61,12 +63,20 @@ QString SummaryText::finished(const PageSummary& s) {
         parts << link(tr("%n failed", nullptr, int(s.failed)), failedRowsLink, s.failed);
         if (s.pending > 0) parts << tr("%n waiting for the disk", nullptr, int(s.pending));
     }
+    // Never only in the rows: a group left unnamed must be seen from the summary.
+    if (s.heldCards > 0) {
+        parts << link(tr("%n cards unreadable", nullptr, int(s.heldCards)), heldCardsLink,
+                      s.heldCards);
+        if (s.held > 0) parts << tr("%n photos held", nullptr, int(s.held));
+    }
     return parts.join(separator);
 }
 
 QString SummaryText::link(const QString& text, QLatin1StringView target, qint64 count) {
     if (count == 0) return text;
-    return QStringLiteral("<a href=\"%1\">%2</a>").arg(target, text.toHtmlEscaped());
+    // In the colour of the rows it leads to, which the default link blue is not.
+    return QStringLiteral("<a href=\"%1\" style=\"color: %2\">%3</a>")
+        .arg(target, color(failedRenameColor).name(), text.toHtmlEscaped());
 }
 
 QString SummaryText::timeLeft(qint64 seconds) {

@@ -13,6 +13,7 @@ namespace brindle {
 
 // Link targets in the summary's text.
 inline constexpr QLatin1StringView failedRowsLink{"#failed"};
+inline constexpr QLatin1StringView heldCardsLink{"#held"};
 
 struct SummaryFacts {
     PagePhase phase = PagePhase::Empty;

@@ -15,46 +15,57 @@ void TestGroupName::carriesGroupName_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("qr");
     QTest::addColumn<bool>("carries");
+    QTest::addColumn<bool>("fat"); // the folder is on FAT: no letter case, fewer characters
 
     QTest::newRow("the code alone") << "{qr}"
                                     << "Alpha.JPG"
-                                    << "Alpha" << true;
+                                    << "Alpha" << true << false;
     QTest::newRow("with a taken name's counter") << "{qr}"
                                                  << "Alpha (3).JPG"
-                                                 << "Alpha" << true;
+                                                 << "Alpha" << true << false;
     QTest::newRow("another group's name") << "{qr}"
                                           << "Beta 1 (3).JPG"
-                                          << "Alpha" << false;
+                                          << "Alpha" << false << false;
     QTest::newRow("a longer word") << "{qr}"
                                    << "Alphabet.JPG"
-                                   << "Alpha" << false;
+                                   << "Alpha" << false << false;
     QTest::newRow("a camera's name") << "{qr}"
                                      << "IMG_0001.JPG"
-                                     << "Alpha" << false;
+                                     << "Alpha" << false << false;
     QTest::newRow("prefix already there") << "{qr} {file-name}"
                                           << "Jones 7 IMG_0001.JPG"
-                                          << "Jones 7" << true;
+                                          << "Jones 7" << true << false;
     QTest::newRow("no prefix yet") << "{qr} {file-name}"
                                    << "IMG_0001.JPG"
-                                   << "Jones 7" << false;
+                                   << "Jones 7" << false << false;
     QTest::newRow("file number") << "{qr}-{file-number}"
                                  << "LOT7-0042.nef"
-                                 << "LOT7" << true;
+                                 << "LOT7" << true << false;
     QTest::newRow("letters where the number goes") << "{qr}-{file-number}"
                                                    << "LOT7-x.nef"
-                                                   << "LOT7" << false;
+                                                   << "LOT7" << false << false;
     QTest::newRow("extension in the template") << "{qr}.jpg"
                                                << "LOT7.jpg"
-                                               << "LOT7" << true;
+                                               << "LOT7" << true << false;
     QTest::newRow("pattern characters in the code") << "{qr}"
                                                     << "a+b (c).jpg"
-                                                    << "a+b (c)" << true;
+                                                    << "a+b (c)" << true << false;
     QTest::newRow("pattern characters are plain") << "{qr}"
                                                   << "aab (c).jpg"
-                                                  << "a+b (c)" << false;
+                                                  << "a+b (c)" << false << false;
+    // Compared as the naming rule wrote it: "/" became "-", and FAT ignores letter case.
+    QTest::newRow("code cleaned by the rule") << "{qr}"
+                                              << "a-b (2).jpg"
+                                              << "a/b" << true << false;
+    QTest::newRow("letter case on FAT") << "{qr}"
+                                        << "ALPHA.jpg"
+                                        << "Alpha" << true << true;
+    QTest::newRow("letter case elsewhere") << "{qr}"
+                                           << "ALPHA.jpg"
+                                           << "Alpha" << false << false;
     QTest::newRow("template without the code") << "{file-name} done"
                                                << "x done.jpg"
-                                               << "K" << false;
+                                               << "K" << false << false;
 }
 
 void TestGroupName::carriesGroupName() {
@@ -62,7 +73,10 @@ void TestGroupName::carriesGroupName() {
     QFETCH(QString, name);
     QFETCH(QString, qr);
     QFETCH(bool, carries);
-    QCOMPARE(brindle::carriesGroupName(format, name, qr), carries);
+    QFETCH(bool, fat);
+    brindle::NameTarget target;
+    target.windowsCharacters = target.caseInsensitive = fat;
+    QCOMPARE(brindle::carriesGroupName(format, name, qr, target), carries);
 }
 
 QTEST_GUILESS_MAIN(TestGroupName)

@@ -46,14 +46,14 @@ void TestHandCorrections::typedCodeSticks() {
     QTemporaryDir photos;
     PageState state;
     QList<fake_decoder::Answer> table;
-    // The card reads as "a/b", which no name can hold.
+    // The card reads as "a/b", which the person corrects.
     listFiles(state, photos.path(), {"IMG_0014.JPG", "IMG_0015.JPG"}, {"a/b", ""}, table);
     fake_decoder::answer(table);
     state._toggleDryrun();
     runToEnd(state);
     const UIFile& card = *state.files[0];
     QCOMPARE(card.qr(), "a/b");
-    QVERIFY(card.newPath().isEmpty());
+    QCOMPARE(card.newPath(), photos.filePath("a-b IMG_0014.JPG"));
 
     type(state, 0, "A-B 4B");
     runToEnd(state);
@@ -74,7 +74,7 @@ void TestHandCorrections::typedCodeSticks() {
     QCOMPARE(card.qr(), "a/b");
     QVERIFY(!card.qrEdited());
     runToEnd(state);
-    QVERIFY(card.newPath().isEmpty());
+    QCOMPARE(card.newPath(), photos.filePath("a-b IMG_0014.JPG"));
     QCOMPARE(card.qrController.text(), "a/b");
 }
 

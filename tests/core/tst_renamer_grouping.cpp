@@ -67,9 +67,16 @@ void TestRenamerGrouping::groups_data() {
         << "{qr}" << QStringList{"K", "", "", "J"} << none << none
         << QStringList{"K.jpg", "K (2).jpg", "K (3).jpg", "J.jpg"} << "1111"
         << "0000";
-    QTest::newRow("qr text with slash") << "{qr} {file-name}" << QStringList{"../K", ""} << none
-                                        << none << QStringList{"-", "-"} << "11"
-                                        << "00";
+    // A code with "/" names its group with a name that stays in the folder.
+    QTest::newRow("qr text leading out")
+        << "{qr} {file-name}" << QStringList{"../K", ""} << none << none
+        << QStringList{"K f0.jpg", "K f1.jpg"} << "11"
+        << "00";
+    QTest::newRow("url") << "{qr}" << QStringList{"https://example.com/K", ""} << none << none
+                         << QStringList{"https:--example.com-K.jpg",
+                                        "https:--example.com-K (2).jpg"}
+                         << "11"
+                         << "00";
 
     // A card found but not decoded, or a file that could not be read, starts a held group: its
     // files are not renamed, and above all do not join the group before.

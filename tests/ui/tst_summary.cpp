@@ -121,7 +121,8 @@ void TestSummary::texts_data() {
     done.renamed = 304;
     done.failed = 2;
     QTest::newRow("run with failures")
-        << facts(PagePhase::Finished, done) << "Renamed 304 · <a href=\"#failed\">2 failed</a>";
+        << facts(PagePhase::Finished, done)
+        << "Renamed 304 · <a href=\"#failed\" style=\"color: #ef6f6c\">2 failed</a>";
     done.failed = 0;
     done.renamed = 300;
     done.pending = 6;
@@ -132,14 +133,22 @@ void TestSummary::texts_data() {
     preview.readInDryRun = 306;
     preview.previewed = 304;
     QTest::newRow("dry run") << facts(PagePhase::Finished, preview) << "Preview: 304 new names";
+    // A held group shows in the summary too, whether the run was real or a preview.
+    preview.previewed = 300;
+    preview.heldCards = 1;
+    preview.held = 5;
+    QTest::newRow("held group")
+        << facts(PagePhase::Finished, preview)
+        << "Preview: 300 new names · <a href=\"#held\" style=\"color: #ef6f6c\">1 cards "
+           "unreadable</a> · 5 photos held";
 
     QTest::newRow("undone") << facts(PagePhase::Restored, shoot, 0, {}, 304)
                             << "Restored 304 names";
     PageSummary refused = shoot;
     refused.undoFailed = 2;
-    QTest::newRow("undo refused twice")
-        << facts(PagePhase::Restored, refused, 0, {}, 302)
-        << "Restored 302 names · <a href=\"#failed\">2 could not be restored</a>";
+    QTest::newRow("undo refused twice") << facts(PagePhase::Restored, refused, 0, {}, 302)
+                                        << "Restored 302 names · <a href=\"#failed\" "
+                                           "style=\"color: #ef6f6c\">2 could not be restored</a>";
 }
 
 void TestSummary::texts() {
