@@ -86,8 +86,7 @@ void reportHeldGroups(const QList<FileReport>& reports) {
                                  : QStringLiteral("could not read: ") + reports[i].reason;
         std::fprintf(stderr, "brindle-cli: %s: %s; %lld file(s) after it held\n",
                      qPrintable(brindle::escapeControls(reports[i].path)),
-                     qPrintable(brindle::escapeControls(what)),
-                     static_cast<long long>(waiting));
+                     qPrintable(brindle::escapeControls(what)), static_cast<long long>(waiting));
     }
 }
 

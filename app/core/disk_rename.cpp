@@ -26,8 +26,8 @@ bool flagRefused(int error) {
 // cannot store with EINVAL or ENOENT; told as "Invalid argument" it would explain nothing.
 QString creationProblem(int error, const QString& to) {
     struct stat folder;
-    const bool folderThere = ::stat(encodePath(folderOf(to)).constData(), &folder) == 0 &&
-                             S_ISDIR(folder.st_mode);
+    const bool folderThere =
+        ::stat(encodePath(folderOf(to)).constData(), &folder) == 0 && S_ISDIR(folder.st_mode);
     if ((error == EINVAL || error == ENOENT) && folderThere)
         return QStringLiteral("the file system refuses this name (a character it cannot store, "
                               "such as : * ? \" < > | \\, or a trailing dot or space)");

@@ -15,8 +15,10 @@ PageSummary summarize(const QList<std::shared_ptr<UIFile>>& files) {
         if (file.startsGroup()) {
             if (summary.firstCard < 0) summary.firstCard = row;
             summary.cardRows.append(row);
-            if (file.qr().isEmpty()) ++summary.heldCards;
-            else ++summary.cards;
+            if (file.qr().isEmpty())
+                ++summary.heldCards;
+            else
+                ++summary.cards;
         } else if (file.held) {
             ++summary.held;
         }

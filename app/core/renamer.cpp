@@ -218,7 +218,8 @@ void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr
     const ComposedName name = composeName(_format, file->name(), file->fileNumber(), qr, target);
     // The template keeps the name, or the file carries the name this group gives it already,
     // from an earlier run: it keeps its name, and no earlier run's new name stays on show.
-    if (name.kind == ComposedName::Kind::Keep || carriesGroupName(_format, file->name(), qr, target)) {
+    if (name.kind == ComposedName::Kind::Keep ||
+        carriesGroupName(_format, file->name(), qr, target)) {
         file->setNewPath(QString());
         _givenPaths.reserve(from, target);
         return;

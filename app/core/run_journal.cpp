@@ -22,8 +22,8 @@ QString systemError() {
 
 // Makes a new file's name itself durable, not only its contents.
 void syncFolderOf(const QString& fileName) {
-    const int fd = ::open(encodePath(folderOf(fileName)).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(encodePath(folderOf(fileName)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);

@@ -23,7 +23,7 @@ class FileTableModel : public QAbstractTableModel {
         StatusIconRole,                     // its bundled icon's name
         CardRole,                           // bool: the row is a card, the first of its group
         GroupSizeRole,                      // qint64: on a card's row, the files of its group
-        ElideRole, // Qt::TextElideMode: where a text too long for its cell loses letters
+        ElideRole,    // Qt::TextElideMode: where a text too long for its cell loses letters
         QrEditedRole, // bool: the QR cell holds a code typed by hand
     };
 

@@ -14,7 +14,7 @@ namespace fake_decoder {
 struct Answer {
     QString fileName;
     int delayMs = 0;
-    QString text;       // "<null>" and "<bad-utf8>" make the decoder misbehave
+    QString text;         // "<null>" and "<bad-utf8>" make the decoder misbehave
     QByteArray rawName{}; // the name's own bytes, for a name that is not UTF-8; else `fileName`
 };
 

@@ -68,10 +68,9 @@ void TestRenamerGrouping::groups_data() {
         << QStringList{"K.jpg", "K (2).jpg", "K (3).jpg", "J.jpg"} << "1111"
         << "0000";
     // A code with "/" names its group with a name that stays in the folder.
-    QTest::newRow("qr text leading out")
-        << "{qr} {file-name}" << QStringList{"../K", ""} << none << none
-        << QStringList{"K f0.jpg", "K f1.jpg"} << "11"
-        << "00";
+    QTest::newRow("qr text leading out") << "{qr} {file-name}" << QStringList{"../K", ""} << none
+                                         << none << QStringList{"K f0.jpg", "K f1.jpg"} << "11"
+                                         << "00";
     QTest::newRow("url") << "{qr}" << QStringList{"https://example.com/K", ""} << none << none
                          << QStringList{"https:--example.com-K.jpg",
                                         "https:--example.com-K (2).jpg"}

@@ -10,8 +10,8 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -222,8 +222,8 @@ void TestDrops::dropOntoListAsks() {
 
     // IMG_4 is listed already: added again, it stays one row, the record it was.
     auto* area = view.findChild<DropArea*>("tableArea");
-    emit area->dropped({photos.filePath("IMG_3.jpg"), photos.filePath("IMG_1.jpg"),
-                        photos.filePath("IMG_4.jpg")});
+    emit area->dropped(
+        {photos.filePath("IMG_3.jpg"), photos.filePath("IMG_1.jpg"), photos.filePath("IMG_4.jpg")});
     QVERIFY(asked.isEmpty()); // asked once the drop is over
     QCoreApplication::processEvents();
     QCOMPARE(asked, QList<bool>{preview});
