@@ -94,6 +94,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--photos", type=Path, default=ROOT.parent / "shared" / "realphotos",
                         help="folder with expected.tsv (default ../shared/realphotos)")
+    parser.add_argument("--build-dir", type=Path, default=ROOT / "build-bench",
+                        help="build tree (default build-bench/, configured Release if new)")
     parser.add_argument("--jobs", type=int, default=2, help="parallel build jobs (default 2)")
     parser.add_argument("--timeout", type=float, default=300, help="seconds per read")
     parser.add_argument("--no-readme", action="store_true", help="print the table only")
@@ -101,7 +103,7 @@ def main():
     listing = args.photos / "expected.tsv"
     if not listing.exists():
         raise SystemExit(f"no real photographs at {args.photos}; nothing to measure")
-    vornik_read, _ = build(ROOT / "build-bench", args.jobs)
+    vornik_read, _ = build(args.build_dir, args.jobs)
     entries = []
     for line in listing.read_text(encoding="utf-8").splitlines():
         path, _, texts = line.split("\t", 2)

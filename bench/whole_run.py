@@ -36,11 +36,13 @@ def main():
     parser.add_argument("--count", type=int, default=24, help="files in the shoot (default 24)")
     parser.add_argument("--megapixels", choices=["mix", "12", "24"], default="mix")
     parser.add_argument("--repeat", type=int, default=3, help="runs of each (default 3)")
+    parser.add_argument("--build-dir", type=Path, default=ROOT / "build-bench",
+                        help="build tree (default build-bench/, configured Release if new)")
     parser.add_argument("--jobs", type=int, default=2, help="parallel build jobs (default 2)")
     parser.add_argument("--no-readme", action="store_true", help="print the figures only")
     args = parser.parse_args()
 
-    build_dir = ROOT / "build-bench"
+    build_dir = args.build_dir
     vornik_read, make_corpus = build(build_dir, args.jobs)
     run(["cmake", "--build", build_dir, "-j", str(args.jobs), "--target", "brindle-cli"],
         stdout=subprocess.DEVNULL)

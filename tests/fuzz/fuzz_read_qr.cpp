@@ -1,4 +1,5 @@
-// libFuzzer target for the whole read path: the bytes become a file, read through read_qr_ffi.
+// libFuzzer target for the whole read path: the bytes become a file, read through read_qr_ffi and
+// read_qr_status_ffi.
 #include "vornik/read_qr.h"
 
 #include <cstdint>
@@ -27,8 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool written = std::fwrite(data, 1, size, file) == size;
     std::fclose(file);
     if (written) {
-        // Both modes: the thorough one reaches the passes that the fast one skips.
-        read_qr_ffi(path.c_str(), "0");
+        // Both modes: the thorough one reaches the passes that the fast one skips. The status
+        // call runs the same search, and the finder-pattern locator behind it.
+        read_qr_status_ffi(path.c_str(), "0");
         read_qr_ffi(path.c_str(), "1");
     }
     std::remove(path.c_str());

@@ -26,20 +26,31 @@ ScanResult lookAt(const GreyImage& image) {
     return scanWithZbar(image);
 }
 
+// `r` was scanned at `level` pixels offset by `region`: its corners in pixels of the largest
+// level, which is `scale` times larger.
+ScanResult inLargestLevel(ScanResult r, double scale, const Region& region) {
+    for (Corners* corners : {&r.corners, &r.locatedCorners})
+        for (Corner& c : *corners)
+            c = {(c.x + region.x) * scale, (c.y + region.y) * scale};
+    return r;
+}
+
 } // namespace
 
 ScanResult scanPyramidByEvidence(const std::vector<GreyImage>& levels) {
     std::vector<Region> fromBelow; // busy regions of the smaller levels, in the next one's pixels
     for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+        const double scale = static_cast<double>(1 << (levels.rend() - level - 1));
         std::vector<Region> regions = codeCandidates(*level);
         // A code too large to look busy at this scale looked busy at a smaller one.
         for (const Region& region : fromBelow)
             regions.push_back(scaledUp(region, 2));
         if (pixelsOf(*level) <= kWholePixels) {
-            if (ScanResult r = lookAt(*level); r.found) return r;
+            if (ScanResult r = lookAt(*level); r.found) return inLargestLevel(r, scale, {});
         } else {
             for (const Region& region : regions)
-                if (ScanResult r = lookAt(cropped(*level, region)); r.found) return r;
+                if (ScanResult r = lookAt(cropped(*level, region)); r.found)
+                    return inLargestLevel(r, scale, region);
         }
         fromBelow = std::move(regions);
     }

@@ -12,7 +12,8 @@ namespace vornik {
 
 // `levels` is the scale pyramid, largest first. Small levels are looked at whole, larger ones
 // only in their busy regions (as seen there and at half the scale), smallest first: the cost of
-// every pass grows with the pixels it sees, and the first text found ends the search.
+// every pass grows with the pixels it sees, and the first text found ends the search. The corners
+// answered are in pixels of the largest level.
 ScanResult scanPyramidByEvidence(const std::vector<GreyImage>& levels);
 
 } // namespace vornik

@@ -115,6 +115,11 @@ ScanResult scanWithZbar(const GreyImage& image) {
                 result.found = true;
                 result.area = area;
                 result.text = codeText(std::string(z->symbolData(s), z->symbolDataLength(s)), {});
+                // zbar gives a QR code's four corners, though not always starting at the top left.
+                if (z->locSize(s) == 4)
+                    for (unsigned i = 0; i < 4; ++i)
+                        result.corners[i] = {static_cast<double>(z->locX(s, i)),
+                                             static_cast<double>(z->locY(s, i))};
             }
         }
     }
