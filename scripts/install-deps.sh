@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   # application
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
+  # the screen's translations: lupdate makes the .ts files, lrelease the .qm files
+  qt6-l10n-tools
   # decoder: QR detection, camera raw, and the image formats
   libzxing-dev libraw-dev libturbojpeg0-dev libjpeg62-turbo-dev libpng-dev libtiff-dev
   libwebp-dev libgif-dev libstb-dev

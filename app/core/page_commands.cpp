@@ -9,18 +9,27 @@
 namespace brindle {
 
 void PageState::_toggleRunning() {
+    // A run over nothing would never end: it ends when its last file is read.
+    if (!running && files.isEmpty()) return;
     setState([this] { running = !running; });
     if (running) _start();
+}
+
+static QString flagText(bool flag) {
+    return flag ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 void PageState::_start() {
     const QString format = formatController.text();
     if (_prefs) {
         _prefs->setString(formatKey, format);
+        _prefs->setString(dryRunKey, flagText(dryRun));
     } else {
         // Only the last Run before the store arrives matters: it is the template in use.
         _unsavedFormat = format;
     }
+    restoredNames = -1;
+    runClock.start();
     _renamer->start(format);
 }
 
@@ -31,10 +40,13 @@ void PageState::_receivePrefs(std::shared_ptr<Preferences> prefs) {
         // A Run came first, with the template the user chose in this session; the stored one is
         // older and is not brought back over it.
         _prefs->setString(formatKey, *std::exchange(_unsavedFormat, std::nullopt));
+        _prefs->setString(dryRunKey, flagText(dryRun));
     } else {
         try {
             if (const std::optional<QString> stored = _prefs->getString(formatKey))
                 formatController.setText(*stored);
+            if (const std::optional<QString> stored = _prefs->getString(dryRunKey))
+                setState([this, &stored] { dryRun = *stored == flagText(true); });
         } catch (const PreferenceError& error) {
             qWarning().noquote() << "The saved name template is not used:" << error.what();
         }
@@ -47,14 +59,21 @@ void PageState::_toggleDryrun() {
 }
 
 void PageState::_closeFiles() {
-    setState([this] { files = FileList(); });
+    // What the last run did belongs to the list it did it to.
+    setState([this] {
+        files = FileList();
+        progress = -1;
+        restoredNames = -1;
+    });
 }
 
 void PageState::_undo() {
     running = false;
+    restoredNames = -1;
     for (const std::shared_ptr<UIFile>& file : std::as_const(files)) {
         if (file->renamedOnDisk()) {
             // The record keeps its new path until the file is back, so a refusal loses nothing.
+            restoredNames = 0;
             _renameBack(file);
             continue;
         }
@@ -75,6 +94,7 @@ void PageState::_renameBack(const std::shared_ptr<UIFile>& file) {
     const QString from = file->newPath();
     _renamesBack.rename(from, file->path(), [this, file, from](const QString& error) {
         if (error.isEmpty()) {
+            if (restoredNames >= 0) ++restoredNames;
             file->setNewPath(QString());
             file->renamed = false;
             // A run started meanwhile has counted the record as complete; taking that back

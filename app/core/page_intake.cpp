@@ -71,7 +71,11 @@ void PageState::_sortByFileNumber(FileList& list) {
 
 void PageState::_replaceFiles(FileList list) {
     _sortByFileNumber(list);
-    setState([this, &list] { files = std::move(list); });
+    setState([this, &list] {
+        files = std::move(list);
+        progress = -1;
+        restoredNames = -1;
+    });
 }
 
 bool PageState::_handleFileDrop(const QStringList& paths) {

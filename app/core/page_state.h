@@ -7,6 +7,7 @@
 #include "core/text_holder.h"
 #include "core/ui_file.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -55,7 +56,8 @@ class PageState : public QObject {
     qsizetype pendingRenamesBack() const { return _renamesBack.pending(); }
 
     // Page commands, called by the screen's controls and by the command line.
-    // Run and Stop: a run starts with the template as it stands, after saving it.
+    // Run and Stop: a run starts with the template and the dry-run choice as they stand, after
+    // saving both. With no files listed there is nothing to run, and Run does nothing.
     void _toggleRunning();
     void _toggleDryrun();
     void _closeFiles();
@@ -63,6 +65,7 @@ class PageState : public QObject {
     // as renamed, and resets the records and the percentage. A record whose rename back is
     // refused keeps its new path and says why (UndoFailed); one whose rename is still under way
     // is left for a later Undo.
+    // Undo after a real run counts the names it gives back in `restoredNames`.
     void _undo();
     void _insertFormatter(const QString& token);
 
@@ -89,7 +92,11 @@ class PageState : public QObject {
     bool running = false;
     bool dryRun = false;
     bool dragging = false;
-    qint64 progress = -1; // percentage of the current or last run; -1 before any
+    qint64 progress = -1; // percentage of the current or last run; -1 before any, or new list
+    // Names the last Undo gave back on disk; -1 when the page has moved on since (a run, a new
+    // list) or Undo only cleared a preview.
+    qint64 restoredNames = -1;
+    QElapsedTimer runClock; // started with each run, for the time it has left
     TextHolder formatController;
     ScrollPosition scrollController;
 

@@ -1,4 +1,4 @@
-// The per-user preference store: the one setting Brindle keeps between launches, its key, and the
+// The per-user preference store: the settings Brindle keeps between launches, their keys, and the
 // store on QSettings that the programs use.
 #pragma once
 
@@ -11,8 +11,10 @@
 
 namespace brindle {
 
-// The key of the name template, the only setting there is.
+// The key of the name template.
 inline constexpr QLatin1String formatKey{"format"};
+// The key of the dry-run choice, saved with the template at each Run as "true" or "false".
+inline constexpr QLatin1String dryRunKey{"dryRun"};
 
 // Something other than a string is stored under a key that holds a string.
 class PreferenceError : public std::runtime_error {

@@ -3,6 +3,7 @@
 #include "core/plugins.h"
 #include "entry/engine_view.h"
 #include "entry/my_app.h"
+#include "ui/translations.h"
 
 #include <QDebug>
 #include <exception>
@@ -46,6 +47,8 @@ void registerPlugins(PluginRegistry& registry) {
 }
 
 void main(EngineView& engine) {
+    // Before the page is made, so every text it shows is in the user's language.
+    installTranslations();
     engine.runApp(std::make_unique<MyApp>());
 }
 

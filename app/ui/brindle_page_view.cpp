@@ -6,6 +6,8 @@
 #include "ui/file_table_view.h"
 #include "ui/flat_button.h"
 #include "ui/plain_widgets.h"
+#include "ui/shortcut_keys.h"
+#include "ui/summary_text.h"
 #include "ui/ui_colors.h"
 
 #include <QHBoxLayout>
@@ -39,6 +41,7 @@ BrindlePageView::BrindlePageView(PageState& state, QWidget* parent)
     _fileArea->addWidget(fileTable());
     layout->addWidget(_fileArea, 1);
     layout->addWidget(bottomBar());
+    installShortcuts();
 
     connect(&_state, &PageState::changed, this, &BrindlePageView::build);
     build();
@@ -46,6 +49,7 @@ BrindlePageView::BrindlePageView(PageState& state, QWidget* parent)
 
 void BrindlePageView::build() {
     ++_buildCount;
+    _summary = summarize(_state.files);
     topBar();
     formatBar();
     formatGenerators();
@@ -57,6 +61,7 @@ void BrindlePageView::build() {
         _fileArea->setCurrentWidget(fileTable());
     }
     bottomBar();
+    applyShortcuts();
 }
 
 FlatButton* BrindlePageView::barButton(std::function<bool()> enabledTest, const QString& icon,
@@ -87,15 +92,16 @@ QWidget* BrindlePageView::topBar() {
         _topBar->setObjectName(QStringLiteral("topBar"));
         _closeFilesButton =
             barButton([this] { return !_state.files.isEmpty(); }, QStringLiteral("close"),
-                      [this] { _state._closeFiles(); }, QStringLiteral("Close Files"));
+                      [this] { _state._closeFiles(); }, tr("Close Files"));
         _closeFilesButton->setObjectName(QStringLiteral("closeFilesButton"));
+        _closeFilesButton->setToolTip(tr("Empty the list; no file is renamed back"));
         _undoButton = barButton(
             [this] {
                 return std::any_of(
                     _state.files.cbegin(), _state.files.cend(),
                     [](const auto& file) { return file->renamed || file->complete; });
             },
-            QStringLiteral("undo"), [this] { _state._undo(); }, QStringLiteral("Undo"));
+            QStringLiteral("undo"), [this] { _state._undo(); }, tr("Undo"));
         _undoButton->setObjectName(QStringLiteral("undoButton"));
         auto* row = new QHBoxLayout(_topBar);
         row->setContentsMargins(10, 8, 10, 8);
@@ -105,6 +111,14 @@ QWidget* BrindlePageView::topBar() {
         row->addStretch(1);
     }
     applyBarButton(_closeFilesButton);
+    // After a dry run nothing is on disk to give back: Undo only clears the computed names, and
+    // says so.
+    const bool clearsPreview = _summary.readInDryRun > 0 && _summary.renamed == 0 &&
+                               _summary.pending == 0 && _summary.undoFailed == 0;
+    _undoButton->setText(QStringLiteral("  ") + (clearsPreview ? tr("Clear Preview") : tr("Undo")));
+    _undoButton->setToolTip(withKeys(clearsPreview ? tr("Clear the names the dry run computed")
+                                                   : tr("Give the renamed files their names back"),
+                                     shortcutKeys::undo));
     applyBarButton(_undoButton);
     return _topBar;
 }
@@ -134,7 +148,7 @@ QWidget* BrindlePageView::formatBar() {
         auto* row = new QHBoxLayout(_formatBar);
         row->setContentsMargins(12, 0, 12, 0);
         row->setSpacing(0);
-        row->addWidget(textLabel(QStringLiteral("Rename to:  "), textPixelSize, _formatBar));
+        row->addWidget(textLabel(tr("Rename to:  "), textPixelSize, _formatBar));
         row->addWidget(_formatField, 1);
     }
     if (_formatField->text() != _state.formatController.text())
@@ -165,10 +179,9 @@ QWidget* BrindlePageView::formatGenerators() {
             const char* objectName;
             QString label;
             QString token;
-        } chips[] = {
-            {"qrDataChip", QStringLiteral("QR Data"), QStringLiteral("{qr}")},
-            {"fileNameChip", QStringLiteral("File Name"), QStringLiteral("{file-name}")},
-            {"fileNumberChip", QStringLiteral("File Number"), QStringLiteral("{file-number}")}};
+        } chips[] = {{"qrDataChip", tr("QR Data"), QStringLiteral("{qr}")},
+                     {"fileNameChip", tr("File Name"), QStringLiteral("{file-name}")},
+                     {"fileNumberChip", tr("File Number"), QStringLiteral("{file-number}")}};
         for (const auto& chip : chips) {
             FlatButton* button = formatButton(chip.label, chip.token);
             button->setObjectName(QLatin1String(chip.objectName));
@@ -193,14 +206,16 @@ QWidget* BrindlePageView::openFilesBox() {
         connect(_dropZone, &DropArea::dropped, this,
                 [this](const QStringList& paths) { _state._onDrop(paths); });
 
-        _openFilesButton =
-            barButton([] { return true; }, QStringLiteral("image"),
-                      [this] { _state._browseFiles(); }, QStringLiteral("Open Files"));
+        _openFilesButton = barButton([] { return true; }, QStringLiteral("image"),
+                                     [this] { _state._browseFiles(); }, tr("Open Files"));
         _openFilesButton->setObjectName(QStringLiteral("openFilesButton"));
-        _openFolderButton =
-            barButton([] { return true; }, QStringLiteral("folder"),
-                      [this] { _state._browseDirectory(); }, QStringLiteral("Open Folder"));
+        _openFilesButton->setToolTip(
+            withKeys(tr("Choose photos to rename"), shortcutKeys::openFiles));
+        _openFolderButton = barButton([] { return true; }, QStringLiteral("folder"),
+                                      [this] { _state._browseDirectory(); }, tr("Open Folder"));
         _openFolderButton->setObjectName(QStringLiteral("openFolderButton"));
+        _openFolderButton->setToolTip(
+            withKeys(tr("Choose a folder of photos to rename"), shortcutKeys::openFolder));
 
         auto* buttons = new QHBoxLayout;
         buttons->setSpacing(10);
@@ -208,11 +223,10 @@ QWidget* BrindlePageView::openFilesBox() {
         buttons->addWidget(_openFolderButton);
         auto* group = new QVBoxLayout;
         group->setSpacing(0);
-        group->addWidget(textLabel(QStringLiteral("Drop Files Here"), headlinePixelSize, content),
-                         0, Qt::AlignHCenter);
-        group->addSpacing(8);
-        group->addWidget(textLabel(QStringLiteral("or"), textPixelSize, content), 0,
+        group->addWidget(textLabel(tr("Drop Files Here"), headlinePixelSize, content), 0,
                          Qt::AlignHCenter);
+        group->addSpacing(8);
+        group->addWidget(textLabel(tr("or"), textPixelSize, content), 0, Qt::AlignHCenter);
         group->addSpacing(12);
         group->addLayout(buttons);
         auto* centre = new QVBoxLayout(content);
@@ -243,52 +257,22 @@ QWidget* BrindlePageView::fileTable() {
     _tableArea->setBackground(background);
     _table->setBackground(background);
     const auto [first, last] = _table->visibleRows();
-    // A different list is a new page of work: it starts at its top.
-    if (_model->sync(first, last)) _state.scrollController.offset = 0;
+    // A different list is a new page of work: it starts at its top, with the keyboard in it.
+    if (_model->sync(first, last)) {
+        _state.scrollController.offset = 0;
+        _table->setFocus(Qt::OtherFocusReason);
+    }
     _table->showOffset(_state.scrollController.offset);
     return _tableArea;
 }
 
-QWidget* BrindlePageView::bottomBar() {
-    if (_bottomBar == nullptr) {
-        _bottomBar = filledWidget(UIColors::gray1, this);
-        _bottomBar->setObjectName(QStringLiteral("bottomBar"));
-        _progressText = textLabel(QString(), textPixelSize, _bottomBar);
-        _progressText->setObjectName(QStringLiteral("progressText"));
-
-        _dryRunToggle = new FlatButton(_bottomBar);
-        _dryRunToggle->setObjectName(QStringLiteral("dryRunToggle"));
-        _dryRunToggle->setText(QStringLiteral(" Dry Run"));
-        connect(_dryRunToggle, &QAbstractButton::clicked, this, [this] {
-            if (!_state.running) _state._toggleDryrun();
-        });
-
-        _runButton = new FlatButton(_bottomBar);
-        _runButton->setObjectName(QStringLiteral("runButton"));
-        _runButton->setBackground(color(UIColors::gray3));
-        _runButton->setCornerRadius(6);
-        _runButton->setContentColor(color(UIColors::text));
-        // One width for " Run" and " Stop", so the button keeps its size when a run starts.
-        _runButton->setContentWidth(70);
-        connect(_runButton, &QAbstractButton::clicked, this, [this] { _state._toggleRunning(); });
-
-        auto* row = new QHBoxLayout(_bottomBar);
-        row->setContentsMargins(14, 8, 12, 8);
-        row->setSpacing(0);
-        row->addWidget(_progressText);
-        row->addStretch(1);
-        row->addWidget(_dryRunToggle);
-        row->addSpacing(10);
-        row->addWidget(_runButton);
-    }
-    _progressText->setText(_state.progress < 0 ? QString()
-                                               : QStringLiteral("%1%").arg(_state.progress));
-    _dryRunToggle->setIconName(_state.dryRun ? QStringLiteral("check_box")
-                                             : QStringLiteral("check_box_blank"));
-    _dryRunToggle->setContentColor(color(_state.running ? UIColors::disabled : UIColors::text));
-    _runButton->setIconName(_state.running ? QStringLiteral("stop") : QStringLiteral("play"));
-    _runButton->setText(_state.running ? QStringLiteral(" Stop") : QStringLiteral(" Run"));
-    return _bottomBar;
+void BrindlePageView::showNextRow(const QString& link) {
+    if (link != failedRowsLink) return;
+    _table->selectNext([this](int row) {
+        const std::shared_ptr<UIFile> file = _model->fileAt(row);
+        return file && (file->diskRename == DiskRename::Failed ||
+                        file->diskRename == DiskRename::UndoFailed);
+    });
 }
 
 } // namespace brindle

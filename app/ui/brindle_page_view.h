@@ -3,12 +3,17 @@
 // every visible property to them again, so what shows is always a function of the state.
 #pragma once
 
+#include "core/page_summary.h"
+
 #include <QHash>
+#include <QKeySequence>
 #include <QWidget>
 #include <functional>
 
+class QAction;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QStackedWidget;
 
 namespace brindle {
@@ -18,6 +23,7 @@ class FileTableModel;
 class FileTableView;
 class FlatButton;
 class PageState;
+struct SummaryFacts;
 
 class BrindlePageView : public QWidget {
     Q_OBJECT
@@ -46,13 +52,22 @@ class BrindlePageView : public QWidget {
 
     FileTableModel* fileTableModel() const { return _model; }
 
+    // Selects the next row, after the current one and round to the top, that a summary link
+    // points to (`failedRowsLink`), and scrolls it into view.
+    void showNextRow(const QString& link);
+
   private:
     void applyBarButton(FlatButton* button);
     QColor fileAreaBackground() const;
+    SummaryFacts summaryFacts() const;
+    QAction* shortcut(const QList<QKeySequence>& keys, const std::function<void()>& act);
+    void installShortcuts();
+    void applyShortcuts();
 
     PageState& _state;
     FileTableModel* _model;
     qint64 _buildCount = 0;
+    PageSummary _summary; // of the state as the last rebuild found it
     QHash<const FlatButton*, std::function<bool()>> _enabledTests;
 
     QWidget* _topBar = nullptr;
@@ -68,9 +83,11 @@ class BrindlePageView : public QWidget {
     DropArea* _tableArea = nullptr;
     FileTableView* _table = nullptr;
     QWidget* _bottomBar = nullptr;
-    QLabel* _progressText = nullptr;
+    QLabel* _summaryText = nullptr;
+    QProgressBar* _runProgress = nullptr;
     FlatButton* _dryRunToggle = nullptr;
     FlatButton* _runButton = nullptr;
+    QAction* _stopAction = nullptr;
 };
 
 } // namespace brindle

@@ -129,8 +129,8 @@ bool FileTableModel::setData(const QModelIndex& index, const QVariant& value, in
 
 Qt::ItemFlags FileTableModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
-    Qt::ItemFlags result = Qt::ItemIsEnabled;
-    if (index.column() == QrColumn) result |= Qt::ItemIsEditable | Qt::ItemIsSelectable;
+    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == QrColumn) result |= Qt::ItemIsEditable;
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include "ui/ui_colors.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
@@ -57,13 +58,16 @@ FileTableView::FileTableView(FileTableModel* model, QWidget* parent) : QTableVie
     setShowGrid(false);
     setFrameShape(QFrame::NoFrame);
     setWordWrap(false);
-    setSelectionMode(QAbstractItemView::NoSelection);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // One click in a QR cell starts typing, as in a text field.
-    setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
-                    QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed);
+    // One click in a QR cell starts typing, as in a text field; the keyboard moves between rows
+    // without opening editors that would take its arrows, and opens one with F2 or Return.
+    setEditTriggers(QAbstractItemView::DoubleClicked);
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.column() == FileTableModel::QrColumn) editCode(index.row());
+    });
     // Drops belong to the drop area around the table, not to the table or its editors.
     setAcceptDrops(false);
     viewport()->setAcceptDrops(false);
@@ -104,6 +108,52 @@ void FileTableView::setBackground(const QColor& color) {
     setPalette(colors);
 }
 
+void FileTableView::editCode(int row) {
+    const QModelIndex cell = model()->index(row, FileTableModel::QrColumn);
+    if (!cell.isValid()) return;
+    setCurrentIndex(cell);
+    edit(cell);
+}
+
+bool FileTableView::selectNext(const std::function<bool(int row)>& wanted) {
+    const int count = model()->rowCount();
+    const int from = currentIndex().isValid() ? currentIndex().row() : -1;
+    for (int step = 1; step <= count; ++step) {
+        const int row = (from + step) % count;
+        if (!wanted(row)) continue;
+        const QModelIndex cell = model()->index(row, FileTableModel::NameColumn);
+        setCurrentIndex(cell);
+        scrollTo(cell, QAbstractItemView::PositionAtCenter);
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return false;
+}
+
+void FileTableView::keyPressEvent(QKeyEvent* event) {
+    const bool editKey =
+        event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (editKey && state() != EditingState &&
+        (event->key() == Qt::Key_F2 || event->key() == Qt::Key_Return ||
+         event->key() == Qt::Key_Enter)) {
+        editCode(currentIndex().isValid() ? currentIndex().row() : 0);
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+QModelIndex FileTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    // In a list of files Home and End mean its first and last file, not the row's first and
+    // last cell.
+    if (action == MoveHome || action == MoveEnd) {
+        const int row = action == MoveHome ? 0 : model()->rowCount() - 1;
+        const int column =
+            currentIndex().isValid() ? currentIndex().column() : int(FileTableModel::NameColumn);
+        return model()->index(row, column);
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
 FileTableDelegate::FileTableDelegate(FileTableModel* model, QObject* parent)
     : QStyledItemDelegate(parent), _model(model) {}
 
@@ -111,6 +161,8 @@ void FileTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                               const QModelIndex& index) const {
     const QRect cell = option.rect;
     painter->save();
+    if (option.state.testFlag(QStyle::State_Selected))
+        painter->fillRect(cell, color(selectedRowColor));
     switch (index.column()) {
     case FileTableModel::StatusColumn: {
         const QColor tint = index.data(FileTableModel::StatusColorRole).value<QColor>();
@@ -180,9 +232,26 @@ void FileTableDelegate::destroyEditor(QWidget* editor, const QModelIndex& index)
 
 void FileTableDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     auto* field = qobject_cast<QLineEdit*>(editor);
+    if (field == nullptr) return;
     const QString text = index.data(Qt::EditRole).toString();
     // Setting the same text again would move the caret under the user's fingers.
-    if (field != nullptr && field->text() != text) field->setText(text);
+    if (field->text() != text) field->setText(text);
+    // A cell just opened has its whole code selected, so typing replaces it; later calls (a
+    // rebuild while typing) leave the selection alone.
+    if (!field->property("opened").toBool()) {
+        field->setProperty("opened", true);
+        field->selectAll();
+    }
+}
+
+bool FileTableDelegate::eventFilter(QObject* object, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (auto* field = qobject_cast<QLineEdit*>(object)) {
+            field->selectAll();
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void FileTableDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

@@ -6,6 +6,7 @@
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <functional>
 
 namespace brindle {
 
@@ -25,6 +26,16 @@ class FileTableView : public QTableView {
     void showOffset(int offset);
     // The colour behind the rows: the file area's, so a drag lights up the whole area.
     void setBackground(const QColor& color);
+    // Opens the QR cell of `row` for typing, its whole text selected.
+    void editCode(int row);
+    // Makes the first row after the current one (round to the top) for which `wanted` holds the
+    // current row, and shows it. Returns false when no row qualifies.
+    bool selectNext(const std::function<bool(int row)>& wanted);
+
+  protected:
+    // F2 and Return edit the current row's code; Home and End go to the first and last row.
+    void keyPressEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
   signals:
     // The rows moved to `offset` pixels from the top: the user scrolled, or a change of size
@@ -32,8 +43,8 @@ class FileTableView : public QTableView {
     void scrolled(int offset);
 };
 
-// Draws every cell itself (no selection, no focus frame), and gives the QR cell its editor: a
-// frameless line edit that sets the record's QR text at every keystroke.
+// Draws every cell itself (the keyboard's row lit, no focus frame), and gives the QR cell its
+// editor: a frameless line edit that sets the record's QR text at every keystroke.
 class FileTableDelegate : public QStyledItemDelegate {
     Q_OBJECT
   public:
@@ -49,6 +60,10 @@ class FileTableDelegate : public QStyledItemDelegate {
     void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
+
+  protected:
+    // A double click in an open QR cell selects its whole code, not one word of it.
+    bool eventFilter(QObject* object, QEvent* event) override;
 
   private:
     FileTableModel* _model;

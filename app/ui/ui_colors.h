@@ -24,6 +24,12 @@ class UIColors {
 // and too faint to read. A soft red, 5.9:1 against `gray2`, so the reason stays legible.
 inline constexpr QRgb failedRenameColor = 0xFFEF6F6C;
 
+// The filled part of the run's progress bar: calm, and unlike every state colour of the rows.
+inline constexpr QRgb runProgressColor = 0xFF5C8DB8;
+// Behind the row the keyboard is on: a step lighter than the table, so the row's own colours
+// still read.
+inline constexpr QRgb selectedRowColor = 0xFF2A323C;
+
 inline QColor color(QRgb argb) {
     return QColor::fromRgba(argb);
 }

@@ -6,6 +6,7 @@
 #include "fake_decoder.h"
 #include "listed_files.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <system_error>
@@ -25,6 +26,8 @@ class TestPageCommands : public QObject {
     void undoRefused_data();
     void undoRefused();
     void undoLeavesRenameUnderWay();
+    void runOverNothingDoesNothing();
+    void newListForgetsTheLastRun();
 
   private:
     QTemporaryDir _decoderDir;
@@ -218,6 +221,41 @@ void TestPageCommands::undoLeavesRenameUnderWay() {
     QCOMPARE(file->newPath(), QString("/photos/K1 IMG_1.jpg"));
     QVERIFY(file->renamed);
     QCOMPARE(file->diskRename, DiskRename::Pending);
+}
+
+void TestPageCommands::runOverNothingDoesNothing() {
+    fake_decoder::answer({});
+    PageState state;
+    QSignalSpy changes(&state, &PageState::changed);
+    state._toggleRunning();
+    QVERIFY(!state.running);
+    QCoreApplication::processEvents();
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(fake_decoder::calls().size(), 0);
+}
+
+void TestPageCommands::newListForgetsTheLastRun() {
+    QTemporaryDir photos;
+    PageState state;
+    QList<fake_decoder::Answer> table;
+    listFiles(state, photos.path(), {"IMG_1.jpg", "IMG_2.jpg"}, {"K1", ""}, table);
+    fake_decoder::answer(table);
+    runToEnd(state);
+    state._undo();
+    QTRY_COMPARE_WITH_TIMEOUT(state.pendingRenamesBack(), 0, 10000);
+    QCOMPARE(state.restoredNames, 2);
+    runToEnd(state);
+    QCOMPARE(state.restoredNames, -1); // a run is news of its own
+    QCOMPARE(state.progress, 100);
+
+    // A percentage or a count of restored names would describe files no longer listed.
+    QVERIFY(state._handleFileDrop({photos.path()}));
+    QCOMPARE(state.progress, -1);
+    state._undo(); // nothing of the new list is on disk under a new name
+    QCOMPARE(state.restoredNames, -1);
+    runToEnd(state);
+    state._closeFiles();
+    QCOMPARE(state.progress, -1);
 }
 
 QTEST_GUILESS_MAIN(TestPageCommands)

@@ -1,5 +1,6 @@
-// The name template kept in the preference store: loaded when the store arrives, saved at every
-// Run, also when Run came before the store; in a store of the test's own, never the user's.
+// The name template and the dry-run choice kept in the preference store: loaded when the store
+// arrives, saved at every Run, also when Run came before the store; in a store of the test's own,
+// never the user's.
 #include "core/page_state.h"
 #include "core/plugins.h"
 #include "core/preferences.h"
@@ -50,7 +51,9 @@ void waitForStore(PageState& state) {
     QVERIFY(arrived.wait(5000));
 }
 
+// Run needs a file to run over; this one is read as a file without a code.
 void runAndStop(PageState& state) {
+    if (state.files.isEmpty()) state.files.append(std::make_shared<UIFile>("/nowhere/IMG_1.jpg"));
     state._toggleRunning();
     state._toggleRunning();
 }
@@ -78,15 +81,19 @@ void TestPreferences::templateKeptAcrossPages() {
         waitForStore(first);
         QCOMPARE(first.formatController.text(), QString("{qr} {file-name}"));
         first.formatController.setText(chosen);
+        first._toggleDryrun();
         runAndStop(first);
     }
 
     PageState second;
     QCOMPARE(second.formatController.text(), QString("{qr} {file-name}"));
+    QVERIFY(!second.dryRun);
     waitForStore(second);
     QCOMPARE(second.formatController.text(), chosen);
-    // The store's own prefix, and no key beside the template.
-    QCOMPARE(QSettings(_file, QSettings::IniFormat).allKeys(), QStringList{"brindle.format"});
+    QVERIFY(second.dryRun);
+    // The store's own prefix, and no key beside the template and the dry-run choice.
+    QCOMPARE(QSettings(_file, QSettings::IniFormat).allKeys(),
+             QStringList({"brindle.dryRun", "brindle.format"}));
 }
 
 void TestPreferences::storedTemplate_data() {

@@ -1,5 +1,5 @@
 // The bars: which controls act and in which colour they are drawn, the press rule of the bar
-// button, the template chips and field, the progress text, and one rebuild per turn.
+// button, the template chips and field, and one rebuild per turn.
 #include "core/page_state.h"
 #include "screen_helpers.h"
 #include "ui/brindle_page_view.h"
@@ -28,8 +28,6 @@ class TestBars : public QObject {
     void runStopKeepsItsWidth();
     void chipsAppendTokens();
     void templateFieldFollowsItsHolder();
-    void progressText_data();
-    void progressText();
     void rebuildsCoalesce();
 };
 
@@ -54,6 +52,7 @@ void TestBars::colours_data() {
     QTest::addColumn<QColor>("undo");
     QTest::addColumn<QColor>("openButtons"); // Open Files and Open Folder, shown with no files
     QTest::addColumn<QColor>("dryRun");
+    QTest::addColumn<QColor>("run");
     QTest::addColumn<QString>("runLabel");
 
     const RecordState fresh;
@@ -64,18 +63,20 @@ void TestBars::colours_data() {
     RecordState dryRunDone = complete;
     dryRunDone.dryRun = true;
 
+    // Never a run over nothing: Run does not act on an empty list.
     QTest::newRow("empty list") << Records{} << false << disabled << disabled << text << text
-                                << " Run";
+                                << disabled << " Run";
     QTest::newRow("listed, not run")
-        << Records{fresh, fresh} << false << text << disabled << QColor() << text << " Run";
-    QTest::newRow("a dry run completed a file")
-        << Records{fresh, dryRunDone} << false << text << text << QColor() << text << " Run";
+        << Records{fresh, fresh} << false << text << disabled << QColor() << text << text << " Run";
+    QTest::newRow("a dry run completed a file") << Records{fresh, dryRunDone} << false << text
+                                                << text << QColor() << text << text << " Run";
     QTest::newRow("a file renamed, none complete")
-        << Records{renamed, fresh} << false << text << text << QColor() << text << " Run";
+        << Records{renamed, fresh} << false << text << text << QColor() << text << text << " Run";
     QTest::newRow("running") << Records{complete, fresh} << true << disabled << disabled << QColor()
-                             << disabled << " Stop";
+                             << disabled << text << " Stop";
+    // The list closed under a run (as a command line may): Stop still acts.
     QTest::newRow("running over an empty list")
-        << Records{} << true << disabled << disabled << disabled << disabled << " Stop";
+        << Records{} << true << disabled << disabled << disabled << disabled << text << " Stop";
 }
 
 void TestBars::colours() {
@@ -85,6 +86,7 @@ void TestBars::colours() {
     QFETCH(QColor, undo);
     QFETCH(QColor, openButtons);
     QFETCH(QColor, dryRun);
+    QFETCH(QColor, run);
     QFETCH(QString, runLabel);
 
     PageState state;
@@ -100,8 +102,8 @@ void TestBars::colours() {
         QCOMPARE(screen_test::contentColor(view, "openFolderButton"), openButtons);
     }
     QCOMPARE(screen_test::contentColor(view, "dryRunToggle"), dryRun);
-    // Run/Stop and the chips act at any time.
-    QCOMPARE(screen_test::contentColor(view, "runButton"), text);
+    QCOMPARE(screen_test::contentColor(view, "runButton"), run);
+    // The chips act at any time.
     QCOMPARE(screen_test::contentColor(view, "qrDataChip"), text);
     QCOMPARE(view.findChild<FlatButton*>("runButton")->text(), runLabel);
 }
@@ -248,36 +250,17 @@ void TestBars::templateFieldFollowsItsHolder() {
     QCOMPARE(field->cursorPosition(), 3);
 }
 
-void TestBars::progressText_data() {
-    QTest::addColumn<qint64>("progress");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("none") << qint64(-1) << "";
-    QTest::newRow("zero") << qint64(0) << "0%";
-    QTest::newRow("some") << qint64(42) << "42%";
-    QTest::newRow("all") << qint64(100) << "100%";
-}
-
-void TestBars::progressText() {
-    QFETCH(qint64, progress);
-    QFETCH(QString, shown);
-    PageState state;
-    BrindlePageView view(state);
-    state.setState([&] { state.progress = progress; });
-    QCoreApplication::processEvents();
-    QCOMPARE(view.findChild<QLabel*>("progressText")->text(), shown);
-}
-
 void TestBars::rebuildsCoalesce() {
     PageState state;
     BrindlePageView view(state);
     const qint64 before = view.buildCount();
     for (int i = 0; i < 50; ++i)
-        state.setState([&] { state.progress = i; });
+        state.setState([&] { state.files.append(std::make_shared<brindle::UIFile>("/p/a.jpg")); });
     state.outsideSetState();
     QCOMPARE(view.buildCount(), before);
     QCoreApplication::processEvents();
     QCOMPARE(view.buildCount(), before + 1);
-    QCOMPARE(view.findChild<QLabel*>("progressText")->text(), QString("49%"));
+    QCOMPARE(view.findChild<QLabel*>("summaryText")->text(), QString("50 photos"));
 }
 
 QTEST_MAIN(TestBars)

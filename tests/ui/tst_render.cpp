@@ -92,19 +92,23 @@ void TestRender::emptyList() {
                    {"undoButton", UIColors::disabled},
                    {"openFilesButton", UIColors::text},
                    {"openFolderButton", UIColors::text},
-                   {"runButton", UIColors::text},
+                   {"runButton", UIColors::disabled}, // nothing to run yet
                    {"qrDataChip", UIColors::text}};
     for (const auto& b : buttons) {
         const QRect area = rectOf(view, b.button);
         QCOMPARE(image.pixelColor(area.left() + 3, area.center().y()), palette(UIColors::gray3));
-        QVERIFY2(near(ink(image, area, palette(UIColors::gray3)), palette(b.content)), b.button);
+        // Inside the rounded corners, where the bar behind does not show.
+        const QRect inside = area.adjusted(6, 6, -6, -6);
+        QVERIFY2(near(ink(image, inside, palette(UIColors::gray3)), palette(b.content)), b.button);
     }
     // The dry-run toggle has no background of its own.
     const QRect dryRun = rectOf(view, "dryRunToggle");
     QCOMPARE(image.pixelColor(dryRun.left() + 2, dryRun.top() + 2), palette(UIColors::gray1));
     QVERIFY(near(ink(image, dryRun, palette(UIColors::gray1)), palette(UIColors::text)));
-    // No progress yet: nothing drawn where the percentage goes.
-    QCOMPARE(ink(image, rectOf(view, "progressText"), palette(UIColors::gray1)),
+    // Nothing listed, nothing run: no summary and no progress bar.
+    QCOMPARE(ink(image, rectOf(view, "summaryText"), palette(UIColors::gray1)),
+             palette(UIColors::gray1));
+    QCOMPARE(ink(image, rectOf(view, "runProgress"), palette(UIColors::gray1)),
              palette(UIColors::gray1));
 }
 
@@ -166,15 +170,21 @@ void TestRender::midRun() {
     QCOMPARE(image.pixelColor(name.right(), name.center().y()), background);
     QCOMPARE(image.pixelColor(name.right() + 1, name.center().y()), background);
 
-    // During the run the top bar is inert, Run reads " Stop", the percentage shows.
+    // During the run the top bar is inert, Run reads " Stop", the summary and the bar show how
+    // far it is.
     QVERIFY(near(ink(image, rectOf(view, "closeFilesButton"), palette(UIColors::gray3)),
                  palette(UIColors::disabled)));
     QVERIFY(near(ink(image, rectOf(view, "dryRunToggle"), palette(UIColors::gray1)),
                  palette(UIColors::disabled)));
     QCOMPARE(view.findChild<FlatButton*>("runButton")->text(), QString(" Stop"));
-    QCOMPARE(view.findChild<QLabel*>("progressText")->text(), QString("22%"));
-    QVERIFY(near(ink(image, rectOf(view, "progressText"), palette(UIColors::gray1)),
+    QCOMPARE(view.findChild<QLabel*>("summaryText")->text(), QString("Reading 0 / 40"));
+    QVERIFY(near(ink(image, rectOf(view, "summaryText"), palette(UIColors::gray1)),
                  palette(UIColors::text)));
+    const QRect bar = rectOf(view, "runProgress");
+    QVERIFY(near(image.pixelColor(bar.left() + bar.width() / 10, bar.center().y()),
+                 palette(brindle::runProgressColor)));
+    QVERIFY(near(image.pixelColor(bar.left() + bar.width() / 2, bar.center().y()),
+                 palette(UIColors::gray3)));
 }
 
 QTEST_MAIN(TestRender)

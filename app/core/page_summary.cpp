@@ -1,0 +1,59 @@
+#include "core/page_summary.h"
+
+#include "core/page_state.h"
+#include "core/ui_file.h"
+
+#include <cmath>
+
+namespace brindle {
+
+PageSummary summarize(const QList<std::shared_ptr<UIFile>>& files) {
+    PageSummary summary;
+    summary.photos = files.size();
+    for (qint64 row = 0; row < summary.photos; ++row) {
+        const UIFile& file = *files.at(row);
+        if (!file.qr().isEmpty()) {
+            if (summary.cards++ == 0) summary.firstCard = row;
+        }
+        if (file.complete) {
+            ++summary.complete;
+            if (file.dryRun) ++summary.readInDryRun;
+        }
+        if (file.dryRun && file.renamed && !file.newPath().isEmpty()) ++summary.previewed;
+        switch (file.diskRename) {
+        case DiskRename::Done:
+            ++summary.renamed;
+            break;
+        case DiskRename::Pending:
+            ++summary.pending;
+            break;
+        case DiskRename::Failed:
+            ++summary.failed;
+            break;
+        case DiskRename::UndoFailed:
+            ++summary.undoFailed;
+            break;
+        case DiskRename::None:
+            break;
+        }
+    }
+    summary.beforeFirstCard = summary.firstCard < 0 ? 0 : summary.firstCard;
+    return summary;
+}
+
+PagePhase phaseOf(const PageState& state, const PageSummary& summary) {
+    if (state.running) return PagePhase::Running;
+    if (summary.photos == 0) return PagePhase::Empty;
+    if (state.restoredNames >= 0) return PagePhase::Restored;
+    if (summary.complete == summary.photos) return PagePhase::Finished;
+    if (summary.complete > 0) return PagePhase::Stopped;
+    return PagePhase::Listed;
+}
+
+std::optional<qint64> secondsLeft(qint64 elapsedMs, qint64 done, qint64 total) {
+    if (done <= 0 || elapsedMs < 1500 || done >= total) return std::nullopt;
+    const double perFile = double(elapsedMs) / double(done);
+    return static_cast<qint64>(std::ceil(perFile * double(total - done) / 1000.0));
+}
+
+} // namespace brindle

@@ -1,0 +1,47 @@
+// What the summary line under the file table says: the page's counts in one walk over the list,
+// the phase the page is in, and how long a run has left.
+#pragma once
+
+#include <QList>
+#include <QtGlobal>
+#include <memory>
+#include <optional>
+
+namespace brindle {
+
+class PageState;
+class UIFile;
+
+struct PageSummary {
+    qint64 photos = 0;
+    qint64 cards = 0;           // files with a code, read or typed
+    qint64 firstCard = -1;      // row of the first card; -1 while none is known
+    qint64 beforeFirstCard = 0; // files listed before the first card: they keep their names
+    qint64 complete = 0;        // files read in the current or last run
+    qint64 readInDryRun = 0;    // files a dry run read: the last run was a preview
+    qint64 previewed = 0;       // new names a dry run computed
+    qint64 renamed = 0;         // renames the file system confirmed
+    qint64 pending = 0;         // renames asked for and not answered yet
+    qint64 failed = 0;          // renames the file system refused
+    qint64 undoFailed = 0;      // renames back it refused
+};
+
+PageSummary summarize(const QList<std::shared_ptr<UIFile>>& files);
+
+// Where the page stands, which decides what the summary line says.
+enum class PagePhase {
+    Empty,    // nothing listed
+    Listed,   // files listed, none read
+    Running,  // a run is in progress
+    Stopped,  // a run was stopped before every file was read
+    Finished, // every file was read
+    Restored, // Undo gave the files their names back
+};
+
+PagePhase phaseOf(const PageState& state, const PageSummary& summary);
+
+// Whole seconds a run has left at the pace it has kept so far; none until the pace means
+// something (a second and a half, and one file done).
+std::optional<qint64> secondsLeft(qint64 elapsedMs, qint64 done, qint64 total);
+
+} // namespace brindle

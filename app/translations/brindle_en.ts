@@ -1,0 +1,84 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>SummaryText</name>
+    <message numerus="yes">
+        <source>Restored %n names</source>
+        <translation>
+            <numerusform>Restored %n name</numerusform>
+            <numerusform>Restored %n names</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n still moving</source>
+        <translation>
+            <numerusform>%n still moving</numerusform>
+            <numerusform>%n still moving</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n could not be restored</source>
+        <translation>
+            <numerusform>%n could not be restored</numerusform>
+            <numerusform>%n could not be restored</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n photos</source>
+        <translation>
+            <numerusform>%n photo</numerusform>
+            <numerusform>%n photos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cards</source>
+        <translation>
+            <numerusform>%n card</numerusform>
+            <numerusform>%n cards</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n before the first card</source>
+        <translation>
+            <numerusform>%n before the first card</numerusform>
+            <numerusform>%n before the first card</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Preview: %n new names</source>
+        <translation>
+            <numerusform>Preview: %n new name</numerusform>
+            <numerusform>Preview: %n new names</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n failed</source>
+        <translation>
+            <numerusform>%n failed</numerusform>
+            <numerusform>%n failed</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n waiting for the disk</source>
+        <translation>
+            <numerusform>%n waiting for the disk</numerusform>
+            <numerusform>%n waiting for the disk</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>about %n s left</source>
+        <translation>
+            <numerusform>about %n s left</numerusform>
+            <numerusform>about %n s left</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>about %n min left</source>
+        <translation>
+            <numerusform>about %n min left</numerusform>
+            <numerusform>about %n min left</numerusform>
+        </translation>
+    </message>
+</context>
+</TS>

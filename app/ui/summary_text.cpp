@@ -1,0 +1,73 @@
+#include "ui/summary_text.h"
+
+#include <QStringList>
+
+namespace brindle {
+
+namespace {
+
+const QString separator = QStringLiteral(" · ");
+
+} // namespace
+
+QString SummaryText::text(const SummaryFacts& facts) {
+    const PageSummary& s = facts.summary;
+    switch (facts.phase) {
+    case PagePhase::Empty:
+        return QString();
+    case PagePhase::Listed:
+        return listed(s);
+    case PagePhase::Running: {
+        QString line = tr("Reading %1 / %2").arg(facts.read).arg(s.photos);
+        if (facts.secondsLeft) line += QStringLiteral(" — ") + timeLeft(*facts.secondsLeft);
+        return line;
+    }
+    case PagePhase::Stopped:
+        return tr("%1 of %2 done — Run to continue").arg(s.complete).arg(s.photos);
+    case PagePhase::Finished:
+        return finished(s);
+    case PagePhase::Restored: {
+        QStringList parts{tr("Restored %n names", nullptr, int(facts.restored))};
+        if (s.pending > 0) parts << tr("%n still moving", nullptr, int(s.pending));
+        if (s.undoFailed > 0)
+            parts << link(tr("%n could not be restored", nullptr, int(s.undoFailed)),
+                          failedRowsLink, s.undoFailed);
+        return parts.join(separator);
+    }
+    }
+    return QString();
+}
+
+QString SummaryText::listed(const PageSummary& s) {
+    QStringList parts{tr("%n photos", nullptr, int(s.photos))};
+    if (s.cards > 0) {
+        parts << tr("%n cards", nullptr, int(s.cards));
+        if (s.beforeFirstCard > 0)
+            parts << tr("%n before the first card", nullptr, int(s.beforeFirstCard));
+    }
+    return parts.join(separator);
+}
+
+QString SummaryText::finished(const PageSummary& s) {
+    QStringList parts;
+    if (s.readInDryRun > 0) {
+        parts << tr("Preview: %n new names", nullptr, int(s.previewed));
+    } else {
+        parts << tr("Renamed %1").arg(s.renamed);
+        parts << link(tr("%n failed", nullptr, int(s.failed)), failedRowsLink, s.failed);
+        if (s.pending > 0) parts << tr("%n waiting for the disk", nullptr, int(s.pending));
+    }
+    return parts.join(separator);
+}
+
+QString SummaryText::link(const QString& text, QLatin1StringView target, qint64 count) {
+    if (count == 0) return text;
+    return QStringLiteral("<a href=\"%1\">%2</a>").arg(target, text.toHtmlEscaped());
+}
+
+QString SummaryText::timeLeft(qint64 seconds) {
+    if (seconds < 90) return tr("about %n s left", nullptr, int(seconds));
+    return tr("about %n min left", nullptr, int((seconds + 59) / 60));
+}
+
+} // namespace brindle

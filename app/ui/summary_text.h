@@ -1,0 +1,39 @@
+// The texts of the summary line: what the page holds, how a run goes, what it did, and what Undo
+// gave back. Counts that lead to rows (failed, held) are links the screen follows to the next
+// such row.
+#pragma once
+
+#include "core/page_summary.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <optional>
+
+namespace brindle {
+
+// Link targets in the summary's text.
+inline constexpr QLatin1StringView failedRowsLink{"#failed"};
+
+struct SummaryFacts {
+    PagePhase phase = PagePhase::Empty;
+    PageSummary summary;
+    qint64 read = 0;                   // files the run in progress has done
+    std::optional<qint64> secondsLeft; // of the run in progress
+    qint64 restored = 0;               // names the last Undo gave back
+};
+
+class SummaryText {
+    Q_DECLARE_TR_FUNCTIONS(SummaryText)
+  public:
+    // Rich text (links and escaped file facts); empty when nothing is listed.
+    static QString text(const SummaryFacts& facts);
+    // "about 40 s left", "about 3 min left".
+    static QString timeLeft(qint64 seconds);
+
+  private:
+    static QString listed(const PageSummary& summary);
+    static QString finished(const PageSummary& summary);
+    static QString link(const QString& text, QLatin1StringView target, qint64 count);
+};
+
+} // namespace brindle

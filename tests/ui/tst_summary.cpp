@@ -1,0 +1,248 @@
+// The summary line and the keyboard: the line's texts for each phase of the page, and a page
+// driven by its shortcuts alone (list, run, undo, stop, close, Run over nothing), with the line
+// and the progress bar after each step.
+#include "core/page_state.h"
+#include "core/renamer.h"
+#include "disk_fixture.h"
+#include "fake_decoder.h"
+#include "listed_files.h"
+#include "ui/brindle_page_view.h"
+#include "ui/file_table_view.h"
+#include "ui/flat_button.h"
+#include "ui/summary_text.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using brindle::BrindlePageView;
+using brindle::PagePhase;
+using brindle::PageState;
+using brindle::PageSummary;
+using brindle::SummaryFacts;
+using brindle::SummaryText;
+
+Q_DECLARE_METATYPE(SummaryFacts)
+
+class TestSummary : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void texts_data();
+    void texts();
+    void keyboardRunUndoClose();
+    void stopSaysWhatIsLeft();
+    void failedRowsOneClickAway();
+
+  private:
+    QTemporaryDir _decoderDir;
+};
+
+namespace {
+
+SummaryFacts facts(PagePhase phase, const PageSummary& summary, qint64 read = 0,
+                   std::optional<qint64> secondsLeft = {}, qint64 restored = 0) {
+    return {phase, summary, read, secondsLeft, restored};
+}
+
+QString summaryLine(const BrindlePageView& view) {
+    return view.findChild<QLabel*>("summaryText")->text();
+}
+
+bool progressShown(const BrindlePageView& view) {
+    return view.findChild<QProgressBar*>("runProgress")->isVisible();
+}
+
+void press(BrindlePageView& view, int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+    QTest::keyClick(view.focusWidget() != nullptr ? view.focusWidget() : &view, Qt::Key(key),
+                    modifiers);
+}
+
+// A shown, active page over four files in `folder`: the first and third hold codes.
+void showListed(BrindlePageView& view, PageState& state, const QString& folder, int delayMs = 0) {
+    QList<fake_decoder::Answer> table;
+    listFiles(state, folder, {"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "IMG_4.jpg"},
+              {"K1", "", "K2", ""}, table);
+    for (auto& answer : table)
+        answer.delayMs = delayMs;
+    fake_decoder::answer(table);
+    state.renamer().setWorkers(1);
+    view.resize(900, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    state.outsideSetState();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+void TestSummary::initTestCase() {
+    QVERIFY(_decoderDir.isValid());
+    fake_decoder::useFolder(_decoderDir.path());
+}
+
+void TestSummary::texts_data() {
+    QTest::addColumn<SummaryFacts>("facts");
+    QTest::addColumn<QString>("text");
+
+    PageSummary shoot;
+    shoot.photos = 306;
+    QTest::newRow("nothing listed") << facts(PagePhase::Empty, {}) << "";
+    QTest::newRow("listed, codes unknown") << facts(PagePhase::Listed, shoot) << "306 photos";
+    PageSummary read = shoot;
+    read.cards = 20;
+    read.firstCard = 2;
+    read.beforeFirstCard = 2;
+    QTest::newRow("listed, codes known")
+        << facts(PagePhase::Listed, read) << "306 photos · 20 cards · 2 before the first card";
+    read.beforeFirstCard = 0;
+    QTest::newRow("card first") << facts(PagePhase::Listed, read) << "306 photos · 20 cards";
+
+    QTest::newRow("run starting") << facts(PagePhase::Running, shoot, 0) << "Reading 0 / 306";
+    QTest::newRow("run under way")
+        << facts(PagePhase::Running, shoot, 123, 40) << "Reading 123 / 306 — about 40 s left";
+    QTest::newRow("long run") << facts(PagePhase::Running, shoot, 12, 601)
+                              << "Reading 12 / 306 — about 11 min left";
+
+    PageSummary stopped = shoot;
+    stopped.complete = 190;
+    QTest::newRow("stopped") << facts(PagePhase::Stopped, stopped)
+                             << "190 of 306 done — Run to continue";
+
+    PageSummary done = shoot;
+    done.complete = 306;
+    done.renamed = 304;
+    done.failed = 2;
+    QTest::newRow("run with failures")
+        << facts(PagePhase::Finished, done) << "Renamed 304 · <a href=\"#failed\">2 failed</a>";
+    done.failed = 0;
+    done.renamed = 300;
+    done.pending = 6;
+    QTest::newRow("renames not yet confirmed")
+        << facts(PagePhase::Finished, done) << "Renamed 300 · 0 failed · 6 waiting for the disk";
+    PageSummary preview = shoot;
+    preview.complete = 306;
+    preview.readInDryRun = 306;
+    preview.previewed = 304;
+    QTest::newRow("dry run") << facts(PagePhase::Finished, preview) << "Preview: 304 new names";
+
+    QTest::newRow("undone") << facts(PagePhase::Restored, shoot, 0, {}, 304)
+                            << "Restored 304 names";
+    PageSummary refused = shoot;
+    refused.undoFailed = 2;
+    QTest::newRow("undo refused twice")
+        << facts(PagePhase::Restored, refused, 0, {}, 302)
+        << "Restored 302 names · <a href=\"#failed\">2 could not be restored</a>";
+}
+
+void TestSummary::texts() {
+    QFETCH(SummaryFacts, facts);
+    QFETCH(QString, text);
+    QCOMPARE(SummaryText::text(facts), text);
+}
+
+void TestSummary::keyboardRunUndoClose() {
+    QTemporaryDir photos;
+    PageState state;
+    BrindlePageView view(state);
+    showListed(view, state, photos.path());
+    QCOMPARE(summaryLine(view), QString("4 photos"));
+    QVERIFY(!progressShown(view));
+
+    press(view, Qt::Key_Return);
+    QVERIFY(state.running);
+    QCoreApplication::processEvents();
+    QVERIFY(progressShown(view));
+    QVERIFY(summaryLine(view).startsWith("Reading "));
+    QTRY_VERIFY_WITH_TIMEOUT(!state.running && state.renamer().pendingRenames() == 0, 10000);
+    QCoreApplication::processEvents();
+    QCOMPARE(disk_fixture::names(photos.path()),
+             QStringList({"K1 IMG_1.jpg", "K1 IMG_2.jpg", "K2 IMG_3.jpg", "K2 IMG_4.jpg"}));
+    QCOMPARE(summaryLine(view), QString("Renamed 4 · 0 failed"));
+    QVERIFY(!progressShown(view));
+
+    press(view, Qt::Key_Z);
+    QTRY_COMPARE_WITH_TIMEOUT(state.pendingRenamesBack(), 0, 10000);
+    QCoreApplication::processEvents();
+    QCOMPARE(disk_fixture::names(photos.path()),
+             QStringList({"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "IMG_4.jpg"}));
+    QCOMPARE(summaryLine(view), QString("Restored 4 names"));
+
+    // Ctrl+D toggles the dry run; a dry run's Undo only clears its preview, and says so.
+    press(view, Qt::Key_D);
+    QVERIFY(state.dryRun);
+    press(view, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!state.running, 10000);
+    QCoreApplication::processEvents();
+    QCOMPARE(summaryLine(view), QString("Preview: 4 new names"));
+    auto* undo = view.findChild<brindle::FlatButton*>("undoButton");
+    QCOMPARE(undo->text(), QString("  Clear Preview"));
+    press(view, Qt::Key_Z);
+    QCoreApplication::processEvents();
+    QCOMPARE(summaryLine(view), QString("4 photos · 2 cards"));
+    QCOMPARE(undo->text(), QString("  Undo"));
+
+    // Closing the list clears the line; Run over nothing does nothing and the page stays usable.
+    state._closeFiles();
+    QCoreApplication::processEvents();
+    QCOMPARE(summaryLine(view), QString());
+    press(view, Qt::Key_Return);
+    QVERIFY(!state.running);
+    QCoreApplication::processEvents();
+    QCOMPARE(view.findChild<brindle::FlatButton*>("runButton")->text(), QString(" Run"));
+    QCOMPARE(state.progress, -1);
+    QVERIFY(state._handleFileDrop({photos.path()}));
+    QCoreApplication::processEvents();
+    QCOMPARE(summaryLine(view), QString("4 photos"));
+}
+
+void TestSummary::stopSaysWhatIsLeft() {
+    QTemporaryDir photos;
+    PageState state;
+    BrindlePageView view(state);
+    showListed(view, state, photos.path(), 150);
+    state.dryRun = true;
+    press(view, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(state.renamer().completeCount() >= 1, 10000);
+    QTest::keyClick(view.focusWidget(), Qt::Key_Escape);
+    QVERIFY(!state.running);
+    QCoreApplication::processEvents();
+    const qint64 done = std::count_if(state.files.cbegin(), state.files.cend(),
+                                      [](const auto& file) { return file->complete; });
+    QVERIFY(done >= 1 && done < 4);
+    QCOMPARE(summaryLine(view), QString("%1 of 4 done — Run to continue").arg(done));
+    QVERIFY(!progressShown(view));
+}
+
+void TestSummary::failedRowsOneClickAway() {
+    PageState state;
+    BrindlePageView view(state);
+    view.resize(900, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QList<std::shared_ptr<brindle::UIFile>> files;
+    for (int i = 0; i < 300; ++i) {
+        auto file = std::make_shared<brindle::UIFile>(QStringLiteral("/p/IMG_%1.jpg").arg(i));
+        file->complete = true;
+        if (i == 40 || i == 250) {
+            file->diskRename = brindle::DiskRename::Failed;
+            file->renameError = "Read-only file system";
+        }
+        files.append(file);
+    }
+    state.setState([&] { state.files = files; });
+    QCoreApplication::processEvents();
+    QVERIFY(summaryLine(view).contains("2 failed</a>"));
+
+    auto* table = view.findChild<brindle::FileTableView*>("fileTable");
+    for (int expected : {40, 250, 40}) {
+        view.showNextRow(QString(brindle::failedRowsLink));
+        QCOMPARE(table->currentIndex().row(), expected);
+        const auto [first, last] = table->visibleRows();
+        QVERIFY(first <= expected && expected <= last);
+    }
+}
+
+QTEST_MAIN(TestSummary)
+#include "tst_summary.moc"
