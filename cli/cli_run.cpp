@@ -4,6 +4,7 @@
 #include "report.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -28,14 +29,19 @@ QString readProblem(const QString& path) {
     return QString();
 }
 
-CliRun::CliRun(brindle::PageState& page, RunOptions options, JournalWriter* journal)
-    : _page(page), _options(std::move(options)), _journal(journal) {
+QString appendProblem(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return file.errorString();
+    return QString();
+}
+
+CliRun::CliRun(brindle::PageState& page, RunOptions options)
+    : _page(page), _options(std::move(options)) {
     installMessageHandler(&_bar);
 }
 
 void CliRun::begin() {
-    if (_options.format) _page.formatController.setText(*_options.format);
-    if (_options.dryRun != _page.dryRun) _page._toggleDryrun();
+    _page.dryRun = _options.dryRun;
     if (!_page._handleFileDrop(_options.paths)) {
         QCoreApplication::exit(1);
         return;
@@ -47,42 +53,33 @@ void CliRun::begin() {
         QCoreApplication::exit(0);
         return;
     }
-    connect(&_page, &brindle::PageState::changed, this, &CliRun::_update);
-    _page._toggleRunning();
+    brindle::RunRequest request;
+    request.format = _options.format.value_or(_page.formatController.text());
+    if (!_options.journal.isEmpty()) request.journalCopies.append(_options.journal);
+    request.renameLog = _options.log;
+    connect(&_page, &brindle::PageState::changed, this, &CliRun::_showProgress);
+    connect(&_page, &brindle::PageState::runFinished, this, &CliRun::_finish);
+    _page.startRun(request);
 }
 
-void CliRun::_update() {
+void CliRun::_showProgress() {
     if (_finished) return;
-    _journalConfirmed();
     _bar.show(std::max<qint64>(_page.progress, 0), _page.renamer().completeCount(),
               _page.files.size());
-    if (!_page.running && _page.renamer().pendingRenames() == 0) _finish();
-}
-
-void CliRun::_journalConfirmed() {
-    if (_journal == nullptr) return;
-    for (const std::shared_ptr<brindle::UIFile>& file : std::as_const(_page.files)) {
-        if (file->diskRename != brindle::DiskRename::Done || _journaled.contains(file.get()))
-            continue;
-        _journaled.insert(file.get());
-        if (_journalFailed) continue;
-        const QString error = _journal->append({file->path(), file->newPath()});
-        if (error.isEmpty()) continue;
-        // Renaming on without a way back is not what the journal was asked for.
-        _journalFailed = true;
-        qWarning().noquote() << error << "- stopping the run";
-        if (_page.running) _page._toggleRunning();
-    }
 }
 
 void CliRun::_finish() {
+    // The end comes before the last change is announced: the bar shows where the run ended.
+    _showProgress();
     _finished = true;
     _bar.finish();
+    if (!_page.runError.isEmpty())
+        qWarning().noquote() << _page.runError << "- the run stopped, and nothing more was renamed";
     const QList<FileReport> reports = reportFiles(_page);
     writeStdout(_options.json ? asJson(reports) : asTabLines(reports));
     const bool anyFailed =
         std::any_of(reports.cbegin(), reports.cend(), [](const auto& r) { return r.failed; });
-    QCoreApplication::exit(anyFailed || _journalFailed ? 1 : 0);
+    QCoreApplication::exit(anyFailed || !_page.runError.isEmpty() ? 1 : 0);
 }
 
 } // namespace cli

@@ -1,13 +1,12 @@
-// One run of brindle-cli: the paths taken as one drop, the page's own run started through Run,
-// the journal kept as the renames are confirmed, and the report when everything has answered.
+// One run of brindle-cli: the paths taken as one drop, the run started through the core's run
+// API with the journal copy and the rename log asked for, and the report when every rename has
+// been answered.
 #pragma once
 
 #include "core/page_state.h"
-#include "journal.h"
 #include "terminal.h"
 
 #include <QObject>
-#include <QSet>
 #include <optional>
 
 namespace cli {
@@ -16,36 +15,35 @@ struct RunOptions {
     std::optional<QString> format; // else the saved template, else the page's default
     bool dryRun = false;
     bool json = false;
-    QString journal; // none when empty
+    QString journal; // an extra copy of the run's journal; none when empty
+    QString log;     // the CSV rename log; none when empty
     QStringList paths;
 };
 
 class CliRun : public QObject {
     Q_OBJECT
   public:
-    // `journal` is open already when the options name one.
-    CliRun(brindle::PageState& page, RunOptions options, JournalWriter* journal);
+    CliRun(brindle::PageState& page, RunOptions options);
 
-    // Takes the files and presses Run; the application's event loop ends with the exit status
-    // when the run and all its renames are over.
+    // Takes the files and starts the run; the application's event loop ends with the exit
+    // status when the run and all its renames are over.
     void begin();
 
   private:
-    void _update();
-    void _journalConfirmed();
+    void _showProgress();
     void _finish();
 
     brindle::PageState& _page;
     RunOptions _options;
-    JournalWriter* _journal;
     ProgressBar _bar;
-    QSet<const brindle::UIFile*> _journaled;
-    bool _journalFailed = false;
     bool _finished = false;
 };
 
 // The reason `path` cannot be taken (it is missing, or cannot be opened or listed); empty when it
 // can.
 QString readProblem(const QString& path);
+
+// The reason a journal copy or a log cannot be added to at `fileName`; empty when it can.
+QString appendProblem(const QString& fileName);
 
 } // namespace cli

@@ -1,10 +1,10 @@
 // brindle-cli: renames photographs by their QR codes from the command line, with the same run as
-// the screen's Run; or renames back what a journal of such a run records.
+// the screen's Run; or renames back a run that the history or a journal records.
 #include "cli_run.h"
 #include "core/page_state.h"
 #include "core/plugins.h"
 #include "core/vornik.h"
-#include "journal.h"
+#include "history_commands.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -15,8 +15,9 @@ namespace {
 constexpr int usageError = 2;
 
 const char usage[] =
-    "Usage: brindle-cli [--template T] [--dry-run] [--json] [--journal FILE] PATH...\n"
-    "       brindle-cli --undo FILE\n";
+    "Usage: brindle-cli [--template T] [--dry-run] [--json] [--journal FILE] [--log FILE] PATH...\n"
+    "       brindle-cli --undo [FILE]\n"
+    "       brindle-cli --history [--json]\n";
 
 const char help[] =
     "\n"
@@ -25,12 +26,18 @@ const char help[] =
     "the photographs directly inside it; the files are taken in the order of the number in their\n"
     "names. No file is ever replaced.\n"
     "\n"
+    "Every real run, here or in Brindle's window, is journaled in the user's history before each\n"
+    "rename is made, so that it can be undone even after a crash.\n"
+    "\n"
     "  --template T     the name template, with {qr}, {file-name} and {file-number}; by default\n"
     "                   the template last used in Brindle, else \"{qr} {file-name}\"\n"
     "  --dry-run        show the new names, rename nothing\n"
     "  --json           print a JSON array of {path, qr, newPath, status} instead of lines\n"
-    "  --journal FILE   add each rename to FILE as the file system confirms it\n"
-    "  --undo FILE      rename back every rename recorded in the journal FILE\n"
+    "  --journal FILE   also write the run's journal to FILE (added to, one JSON object a line)\n"
+    "  --log FILE       add each rename to the CSV file FILE (old name, new name, code, time)\n"
+    "  --undo [FILE]    rename back the last run, or every run the journal FILE records; only\n"
+    "                   files that are still the files renamed, never over another file\n"
+    "  --history        list the runs: time, folder, files renamed, state, journal\n"
     "  -h, --help       show this help\n"
     "\n"
     "Prints one line per file: path, QR text, new path (empty when unchanged) and status\n"
@@ -70,13 +77,12 @@ int renameFiles(const cli::RunOptions& options) {
     // Leaving a path out would change the groups of the others, so nothing is renamed.
     if (unreadable) return 1;
 
-    cli::JournalWriter journal;
-    if (!options.journal.isEmpty()) {
-        const QString error = journal.open(options.journal);
-        if (!error.isEmpty()) {
-            std::fprintf(stderr, "brindle-cli: %s\n", qPrintable(error));
-            return 1;
-        }
+    for (const QString& file : {options.journal, options.log}) {
+        const QString problem = file.isEmpty() ? QString() : cli::appendProblem(file);
+        if (problem.isEmpty()) continue;
+        std::fprintf(stderr, "brindle-cli: cannot write %s: %s\n", qPrintable(file),
+                     qPrintable(problem));
+        return 1;
     }
 
     brindle::plugins::registerPreferenceSource(
@@ -91,7 +97,7 @@ int renameFiles(const cli::RunOptions& options) {
         std::fprintf(stderr, "brindle-cli: cannot open the QR decoder: %s\n", error.what());
         return 1;
     }
-    cli::CliRun run(*page, options, options.journal.isEmpty() ? nullptr : &journal);
+    cli::CliRun run(*page, options);
     // The template is settled only once the store has arrived.
     QObject::connect(page.get(), &brindle::PageState::preferencesArrived, &run,
                      &cli::CliRun::begin);
@@ -108,10 +114,12 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption dryRunOption("dry-run", "rename nothing");
     const QCommandLineOption jsonOption("json", "print JSON");
     const QCommandLineOption journalOption("journal", "journal file", "FILE");
-    const QCommandLineOption undoOption("undo", "undo a journal", "FILE");
+    const QCommandLineOption logOption("log", "rename log", "FILE");
+    const QCommandLineOption undoOption("undo", "undo a run");
+    const QCommandLineOption historyOption("history", "list the runs");
     const QCommandLineOption helpOption(QStringList{"h", "help"}, "show help");
-    parser.addOptions(
-        {templateOption, dryRunOption, jsonOption, journalOption, undoOption, helpOption});
+    parser.addOptions({templateOption, dryRunOption, jsonOption, journalOption, logOption,
+                       undoOption, historyOption, helpOption});
     parser.addPositionalArgument("PATH", "photographs or folders", "PATH...");
     if (!parser.parse(QCoreApplication::arguments())) return badUsage(parser.errorText());
 
@@ -119,16 +127,23 @@ int main(int argc, char* argv[]) {
         std::printf("%s%s", usage, help);
         return 0;
     }
-    for (const QCommandLineOption& option : {templateOption, journalOption, undoOption})
+    for (const QCommandLineOption& option : {templateOption, journalOption, logOption})
         if (parser.values(option).size() > 1)
             return badUsage(
                 QStringLiteral("--%1 given more than once").arg(option.names().first()));
 
+    const bool runOptions = parser.isSet(templateOption) || parser.isSet(dryRunOption) ||
+                            parser.isSet(journalOption) || parser.isSet(logOption);
     if (parser.isSet(undoOption)) {
-        if (!parser.positionalArguments().isEmpty() || parser.isSet(templateOption) ||
-            parser.isSet(dryRunOption) || parser.isSet(jsonOption) || parser.isSet(journalOption))
-            return badUsage("--undo takes a journal and nothing else");
-        return cli::undoJournal(parser.value(undoOption));
+        if (parser.positionalArguments().size() > 1 || runOptions || parser.isSet(jsonOption) ||
+            parser.isSet(historyOption))
+            return badUsage("--undo takes at most a journal and nothing else");
+        return cli::undoCommand(parser.positionalArguments().value(0));
+    }
+    if (parser.isSet(historyOption)) {
+        if (!parser.positionalArguments().isEmpty() || runOptions)
+            return badUsage("--history takes only --json");
+        return cli::historyCommand(parser.isSet(jsonOption));
     }
 
     cli::RunOptions options;
@@ -138,7 +153,10 @@ int main(int argc, char* argv[]) {
     options.dryRun = parser.isSet(dryRunOption);
     options.json = parser.isSet(jsonOption);
     options.journal = parser.value(journalOption);
+    options.log = parser.value(logOption);
     if (parser.isSet(journalOption) && options.journal.isEmpty())
         return badUsage("--journal needs a file name");
+    if (parser.isSet(logOption) && options.log.isEmpty())
+        return badUsage("--log needs a file name");
     return renameFiles(options);
 }

@@ -1,11 +1,16 @@
 #include "main_window.h"
 
+#include "core/page_state.h"
+#include "core/renamer.h"
+#include "entry/brindle_page.h"
 #include "entry/engine_view.h"
 #include "generated_plugin_registrant.h"
 #include "window_frame.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 
 namespace brindle {
@@ -28,6 +33,47 @@ void MainWindow::setUp() {
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, this, &QWidget::close);
     addAction(quit);
+}
+
+PageState* MainWindow::_pageState() const {
+    const auto* page =
+        _engine != nullptr ? qobject_cast<BrindlePage*>(_engine->homePage()) : nullptr;
+    return page != nullptr ? page->state() : nullptr;
+}
+
+bool MainWindow::_busy() const {
+    PageState* state = _pageState();
+    return state != nullptr && (state->running || state->renamer().pendingRenames() > 0 ||
+                                state->pendingRenamesBack() > 0);
+}
+
+bool MainWindow::_askToStop() {
+    if (_confirmStop) return _confirmStop();
+    return QMessageBox::question(
+               this, QStringLiteral("Stop the run?"),
+               QStringLiteral("Brindle is renaming photographs. Stop and close?\n\nRenames "
+                              "already under way finish and are recorded, so the run can be "
+                              "undone the next time Brindle starts."),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    PageState* state = _pageState();
+    if (!_busy()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    if (_closing) return;
+    if (state->running && !_askToStop()) return;
+    _closing = true;
+    if (state->running) state->_toggleRunning();
+    const auto closeWhenSettled = [this] {
+        if (!_busy()) close();
+    };
+    connect(state, &PageState::runFinished, this, closeWhenSettled, Qt::QueuedConnection);
+    connect(state, &PageState::undoFinished, this, closeWhenSettled, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, closeWhenSettled, Qt::QueuedConnection);
 }
 
 std::unique_ptr<MainWindow> MainWindow::fromSettings() {

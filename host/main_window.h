@@ -3,11 +3,13 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 namespace brindle {
 
 class EngineView;
+class PageState;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -22,11 +24,26 @@ class MainWindow : public QMainWindow {
 
     EngineView* engineView() const { return _engine; }
 
+    // Asks the user whether to stop a run under way and close; by default a message box. Tests
+    // answer for the user here.
+    void setStopConfirmation(std::function<bool()> confirm) { _confirmStop = std::move(confirm); }
+
     // The window as its settings describe it, on the primary screen, set up.
     static std::unique_ptr<MainWindow> fromSettings();
 
+  protected:
+    // Closing during a run asks first. On yes the reading stops, and the window closes once the
+    // renames under way have been answered and journaled, so the run can be undone later.
+    void closeEvent(QCloseEvent* event) override;
+
   private:
+    PageState* _pageState() const;
+    bool _busy() const;
+    bool _askToStop();
+
     EngineView* _engine = nullptr;
+    std::function<bool()> _confirmStop;
+    bool _closing = false; // waiting for the run's last answers, to close
 };
 
 } // namespace brindle

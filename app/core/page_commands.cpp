@@ -1,7 +1,10 @@
-// The page's commands: Run and Stop, dry run, Undo, Close Files, the template's tokens, and the
-// template kept in the preference store.
+// The page's commands: Run and Stop, dry run, Close Files, the template's tokens, the rename log
+// setting, and the settings kept in the preference store.
+#include "core/file_identity.h"
 #include "core/page_state.h"
+#include "core/paths.h"
 #include "core/preferences.h"
+#include "core/rename_log.h"
 #include "core/renamer.h"
 
 #include <QDebug>
@@ -12,7 +15,10 @@ void PageState::_toggleRunning() {
     // A run over nothing would never end: it ends when its last file is read.
     if (!running && files.isEmpty()) return;
     setState([this] { running = !running; });
-    if (running) _start();
+    if (running)
+        _start();
+    else
+        _renamer->noteStopped();
 }
 
 static QString flagText(bool flag) {
@@ -30,7 +36,19 @@ void PageState::_start() {
     }
     restoredNames = -1;
     runClock.start();
-    _renamer->start(format);
+    RunRequest request;
+    request.format = format;
+    if (writeRenameLog && !files.isEmpty())
+        request.renameLog = RenameLog::besidePhotos(folderOf(absolutePath(files.first()->path())));
+    _renamer->start(request);
+}
+
+void PageState::startRun(const RunRequest& request) {
+    if (files.isEmpty()) return;
+    setState([this] { running = true; });
+    restoredNames = -1;
+    runClock.start();
+    _renamer->start(request);
 }
 
 void PageState::_receivePrefs(std::shared_ptr<Preferences> prefs) {
@@ -51,6 +69,11 @@ void PageState::_receivePrefs(std::shared_ptr<Preferences> prefs) {
             qWarning().noquote() << "The saved name template is not used:" << error.what();
         }
     }
+    try {
+        writeRenameLog = _prefs->getString(renameLogKey) == QStringLiteral("true");
+    } catch (const PreferenceError& error) {
+        qWarning().noquote() << "The saved rename log setting is not used:" << error.what();
+    }
     emit preferencesArrived();
 }
 
@@ -65,51 +88,13 @@ void PageState::_closeFiles() {
         progress = -1;
         restoredNames = -1;
     });
+    // The history keeps those runs; the page's Undo no longer reaches them.
+    _renamer->forgetJournals();
 }
 
-void PageState::_undo() {
-    running = false;
-    restoredNames = -1;
-    for (const std::shared_ptr<UIFile>& file : std::as_const(files)) {
-        if (file->renamedOnDisk()) {
-            // The record keeps its new path until the file is back, so a refusal loses nothing.
-            restoredNames = 0;
-            _renameBack(file);
-            continue;
-        }
-        // Its rename is still under way. Reset now, the record would lose track of where the
-        // file goes; a second Undo takes it back once the rename is confirmed.
-        if (file->diskRename == DiskRename::Pending) continue;
-        file->setNewPath(QString());
-        file->renamed = false;
-        file->complete = false;
-        file->diskRename = DiskRename::None;
-        file->renameError.clear();
-    }
-    setState([this] { progress = -1; });
-}
-
-void PageState::_renameBack(const std::shared_ptr<UIFile>& file) {
-    file->diskRename = DiskRename::Pending;
-    const QString from = file->newPath();
-    _renamesBack.rename(from, file->path(), [this, file, from](const QString& error) {
-        if (error.isEmpty()) {
-            if (restoredNames >= 0) ++restoredNames;
-            file->setNewPath(QString());
-            file->renamed = false;
-            // A run started meanwhile has counted the record as complete; taking that back
-            // would keep its group from ever closing.
-            if (!running) file->complete = false;
-            file->diskRename = DiskRename::None;
-            file->renameError.clear();
-        } else {
-            file->diskRename = DiskRename::UndoFailed;
-            file->renameError = error;
-            qWarning().noquote() << "Renaming" << from << "back to" << file->path()
-                                 << "failed:" << error;
-        }
-        outsideSetState();
-    });
+void PageState::_toggleRenameLog() {
+    setState([this] { writeRenameLog = !writeRenameLog; });
+    if (_prefs) _prefs->setString(renameLogKey, flagText(writeRenameLog));
 }
 
 void PageState::_insertFormatter(const QString& token) {

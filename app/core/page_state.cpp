@@ -13,6 +13,9 @@ PageState::PageState()
                  "dcr", "pef",  "crw", "iiq", "3fr", "nrw", "nef",  "mos",  "cr2", "ari"},
       formatController(QStringLiteral("{qr} {file-name}")),
       _renamer(std::make_unique<Renamer>(*this)) {
+    connect(this, &PageState::runFinished, this, [this] {
+        if (std::exchange(_undoWhenSettled, false)) _undo();
+    });
     if (const std::shared_ptr<PreferenceSource> source = plugins::preferenceSource()) {
         source->request(
             this, [this](std::shared_ptr<Preferences> prefs) { _receivePrefs(std::move(prefs)); });

@@ -3,7 +3,8 @@
 // request, which applies at once and announces itself once per turn of the event loop.
 #pragma once
 
-#include "core/disk_rename.h"
+#include "core/reply_channel.h"
+#include "core/run_undo.h"
 #include "core/text_holder.h"
 #include "core/ui_file.h"
 
@@ -20,6 +21,7 @@ namespace brindle {
 
 class Preferences;
 class Renamer;
+struct RunRequest;
 
 // A folder of an intake could not be listed; the text is the system's reason.
 class IntakeError : public std::runtime_error {
@@ -52,8 +54,19 @@ class PageState : public QObject {
     Renamer& renamer() { return *_renamer; }
     // The preference store, once it has arrived.
     const std::shared_ptr<Preferences>& prefs() const { return _prefs; }
-    // Renames back that Undo asked for and that the file system has not answered yet.
-    qsizetype pendingRenamesBack() const { return _renamesBack.pending(); }
+    // Undos asked for whose renames back the file system has not all answered yet.
+    qsizetype pendingRenamesBack() const {
+        return _undos.pendingCount() + (_undoWhenSettled ? 1 : 0);
+    }
+
+    // The run API, for the command line and anything else that runs without the page's
+    // buttons: a run over the listed files with what `request` says, the template not saved.
+    // Each answered disk rename is told by `renameAnswered`, the end by `runFinished`.
+    void startRun(const RunRequest& request);
+    // Undoes the run (or runs) that the journal `fileName` records, on a worker thread; the
+    // outcome comes with `undoFinished`. For runs made before this page, such as the last run
+    // of an earlier session.
+    void undoRun(const QString& fileName);
 
     // Page commands, called by the screen's controls and by the command line.
     // Run and Stop: a run starts with the template and the dry-run choice as they stand, after
@@ -61,10 +74,12 @@ class PageState : public QObject {
     void _toggleRunning();
     void _toggleDryrun();
     void _closeFiles();
-    // Stops the run, renames back, never over another file, every file the file system confirmed
-    // as renamed, and resets the records and the percentage. A record whose rename back is
-    // refused keeps its new path and says why (UndoFailed); one whose rename is still under way
-    // is left for a later Undo.
+    // The rename log setting, saved with the template.
+    void _toggleRenameLog();
+    // Stops the run and, once its renames have been answered, renames back from the journals of
+    // the page's runs every file that is still the file renamed, never over another file; then
+    // resets the records and the percentage. A record whose rename back is refused keeps its new
+    // path and says why (UndoFailed); one whose rename is under way is left for a later Undo.
     // Undo after a real run counts the names it gives back in `restoredNames`.
     void _undo();
     void _insertFormatter(const QString& token);
@@ -99,24 +114,36 @@ class PageState : public QObject {
     QElapsedTimer runClock; // started with each run, for the time it has left
     TextHolder formatController;
     ScrollPosition scrollController;
+    // Why the last run stopped before its end (its journal could not be written); empty if not.
+    QString runError;
+    // The window's setting: each real run adds its renames to a CSV file beside the photographs.
+    bool writeRenameLog = false;
 
   signals:
     // The state changed: the screen rebuilds from it, the command line reports it.
     void changed();
     // The preference store has arrived, and the template has been taken from it.
     void preferencesArrived();
+    // The file system answered the disk rename of `file`: its record says how.
+    void renameAnswered(const std::shared_ptr<brindle::UIFile>& file);
+    // The run has ended and every rename it asked for has been answered.
+    void runFinished();
+    // An undo has ended; `report` says what came back and what did not.
+    void undoFinished(const brindle::UndoReport& report);
 
   private:
     void _start();
     void _receivePrefs(std::shared_ptr<Preferences> prefs);
-    void _renameBack(const std::shared_ptr<UIFile>& file);
+    void _startUndo(const QStringList& journals, const FileList& records);
+    void _applyUndo(const FileList& records, const QList<UndoReport>& reports);
     void _replaceFiles(FileList list);
 
     std::shared_ptr<Preferences> _prefs;
     // The template of a Run made before the store arrived, saved once it does.
     std::optional<QString> _unsavedFormat;
     std::unique_ptr<Renamer> _renamer;
-    DiskRenames _renamesBack;
+    ReplyChannel<QList<UndoReport>> _undos;
+    bool _undoWhenSettled = false;
     bool _changeAnnounced = false;
 };
 

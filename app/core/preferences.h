@@ -15,6 +15,8 @@ namespace brindle {
 inline constexpr QLatin1String formatKey{"format"};
 // The key of the dry-run choice, saved with the template at each Run as "true" or "false".
 inline constexpr QLatin1String dryRunKey{"dryRun"};
+// The key of the rename log setting: "true" when each run writes a CSV log beside the photos.
+inline constexpr QLatin1String renameLogKey{"renameLog"};
 
 // Something other than a string is stored under a key that holds a string.
 class PreferenceError : public std::runtime_error {

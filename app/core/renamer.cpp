@@ -4,10 +4,15 @@
 #include "core/name_template.h"
 #include "core/page_state.h"
 #include "core/paths.h"
+#include "core/rename_log.h"
 #include "core/run_figures.h"
+#include "core/run_history.h"
+#include "core/run_journal.h"
 #include "core/ui_file.h"
 
+#include <QDateTime>
 #include <QDebug>
+#include <QFileInfo>
 #include <QThread>
 
 namespace brindle {
@@ -15,17 +20,30 @@ namespace brindle {
 Renamer::Renamer(PageState& state)
     : _state(state), _workers(workersFor(QThread::idealThreadCount())) {}
 
+Renamer::~Renamer() = default;
+
 void Renamer::setWorkers(qint64 workers) {
     _workers = std::max<qint64>(1, workers);
 }
 
 void Renamer::start(const QString& format) {
-    _format = format;
+    RunRequest request;
+    request.format = format;
+    start(request);
+}
+
+void Renamer::start(const RunRequest& request) {
+    _format = request.format;
     _nextToRead = 0;
     _completeCount = 0;
     _nextToRename = 0;
     ++_run;
     _givenPaths.clear();
+    _finished = false;
+    _state.runError.clear();
+    _journal.reset();
+    _log.reset();
+    if (!_state.dryRun) _openJournal(request);
     for (qint64 i = 0; i < _workers; ++i)
         _renameOne();
 }
@@ -84,9 +102,35 @@ void Renamer::_maybeStopRunning() {
 }
 
 void Renamer::_stopRunning() {
-    if (!_state.running) return;
-    _state.running = false;
-    _state.outsideSetState();
+    if (_state.running) {
+        _state.running = false;
+        _state.outsideSetState();
+    }
+    _maybeFinish();
+}
+
+void Renamer::_maybeFinish() {
+    if (_finished || _state.running || pendingRenames() > 0) return;
+    _finished = true;
+    if (_journal) _journal->end();
+    _journal.reset();
+    _log.reset();
+    emit _state.runFinished();
+}
+
+void Renamer::_openJournal(const RunRequest& request) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString file = newRunJournalPath(now);
+    QStringList folders;
+    for (const std::shared_ptr<UIFile>& listed : std::as_const(_state.files)) {
+        const QString folder = folderOf(absolutePath(listed->path()));
+        if (!folders.contains(folder)) folders.append(folder);
+    }
+    _journal = std::make_shared<RunJournal>(
+        RunHeader{QFileInfo(file).completeBaseName(), now, request.format, folders},
+        QStringList{file} + request.journalCopies);
+    _journals.append(file);
+    if (!request.renameLog.isEmpty()) _log = std::make_unique<RenameLog>(request.renameLog);
 }
 
 void Renamer::_maybeRename() {
@@ -150,20 +194,31 @@ void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr
     if (_state.dryRun || to == from) return;
 
     file->diskRename = DiskRename::Pending;
-    _diskRenames.rename(
-        from, to, [this, file, to](const QString& error) { _handleDiskRename(file, to, error); });
+    _diskRenames.rename(_journal, from, to, [this, file, to](const RenameAnswer& answer) {
+        _handleDiskRename(file, to, answer);
+    });
 }
 
 void Renamer::_handleDiskRename(const std::shared_ptr<UIFile>& file, const QString& to,
-                                const QString& error) {
-    if (error.isEmpty()) {
+                                const RenameAnswer& answer) {
+    if (answer.error.isEmpty()) {
         file->diskRename = DiskRename::Done;
+        if (_log) _log->append(file->path(), to, file->qr());
     } else {
         file->diskRename = DiskRename::Failed;
-        file->renameError = error;
-        qWarning().noquote() << "Renaming" << file->path() << "to" << to << "failed:" << error;
+        file->renameError =
+            answer.journalRefused ? QStringLiteral("not renamed: ") + answer.error : answer.error;
+        qWarning().noquote() << "Renaming" << file->path() << "to" << to
+                             << "failed:" << file->renameError;
+    }
+    // Renaming on without a way back is not what a run promises: the run stops, with the reason.
+    if (answer.journalRefused && _state.runError.isEmpty()) {
+        _state.runError = answer.error;
+        _state.running = false;
     }
     _state.outsideSetState();
+    emit _state.renameAnswered(file);
+    _maybeFinish();
 }
 
 } // namespace brindle

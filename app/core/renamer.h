@@ -3,28 +3,45 @@
 // run is on.
 #pragma once
 
-#include "core/disk_rename.h"
+#include "core/journaled_renames.h"
 #include "core/vornik.h"
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace brindle {
 
 class PageState;
+class RenameLog;
+class RunJournal;
 class UIFile;
+
+// What a run is asked for, beyond the page's files and its dry-run flag.
+struct RunRequest {
+    QString format;            // the name template
+    QStringList journalCopies; // files that get every line of the run's journal too
+    QString renameLog;         // a CSV file for people, of the confirmed renames; none when empty
+};
 
 class Renamer {
   public:
     // Opens the decoder through its Vornik; throws VornikLoadError when that fails.
     explicit Renamer(PageState& state);
+    ~Renamer();
     Renamer(const Renamer&) = delete;
     Renamer& operator=(const Renamer&) = delete;
 
-    // Starts a run over the page's files with the name template `format`. The page's `running`
-    // is already true; the run ends by clearing it when the last file completes.
+    // Starts a run over the page's files. The page's `running` is already true; the run ends by
+    // clearing it when the last file completes. A real run journals every rename in the user's
+    // history before making it; when the journal cannot be written, the run stops and the page's
+    // `runError` says why.
+    void start(const RunRequest& request);
     void start(const QString& format);
+    // The page's `running` was cleared from outside (Stop, Undo): the run ends once its renames
+    // have been answered.
+    void noteStopped() { _maybeFinish(); }
 
     const QString& format() const { return _format; }
     qint64 workers() const { return _workers; }
@@ -36,6 +53,9 @@ class Renamer {
     Vornik& reader() { return _reader; }
     // Disk renames asked for and not answered yet; they are answered also after a run has ended.
     qsizetype pendingRenames() const { return _diskRenames.pending(); }
+    // The history files of the real runs made since the last `forgetJournals`, oldest first.
+    const QStringList& journals() const { return _journals; }
+    void forgetJournals() { _journals.clear(); }
 
   private:
     void _renameOne();
@@ -44,11 +64,13 @@ class Renamer {
     void _incrementComplete();
     void _maybeStopRunning();
     void _stopRunning();
+    void _maybeFinish();
+    void _openJournal(const RunRequest& request);
     void _maybeRename();
     bool _closeNextGroup();
     void _renameFile(const std::shared_ptr<UIFile>& file, const QString& qr);
     void _handleDiskRename(const std::shared_ptr<UIFile>& file, const QString& to,
-                           const QString& error);
+                           const RenameAnswer& answer);
 
     PageState& _state;
     QString _format;
@@ -58,7 +80,11 @@ class Renamer {
     qint64 _nextToRename = 0;
     quint64 _run = 0; // counts the runs started, so that a read knows which run it belongs to
     Vornik _reader;
-    DiskRenames _diskRenames;
+    JournaledRenames _diskRenames;
+    std::shared_ptr<RunJournal> _journal; // of the current real run
+    std::unique_ptr<RenameLog> _log;
+    QStringList _journals;
+    bool _finished = true; // the last run has ended and its renames are answered
     // New paths given in this run, so that two records never get the same one, even before
     // either file has moved, and so that a dry run shows the names a real run would give.
     QSet<QString> _givenPaths;

@@ -6,6 +6,7 @@
 #include "ui/file_table_view.h"
 #include "ui/flat_button.h"
 #include "ui/plain_widgets.h"
+#include "ui/run_history_bar.h"
 #include "ui/shortcut_keys.h"
 #include "ui/summary_text.h"
 #include "ui/ui_colors.h"
@@ -35,6 +36,7 @@ BrindlePageView::BrindlePageView(PageState& state, QWidget* parent)
     layout->addWidget(topBar());
     layout->addWidget(formatBar());
     layout->addWidget(formatGenerators());
+    layout->addWidget(new RunHistoryBar(_state, this));
     _fileArea = new QStackedWidget(this);
     _fileArea->setObjectName(QStringLiteral("fileArea"));
     _fileArea->addWidget(openFilesBox());

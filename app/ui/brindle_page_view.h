@@ -86,6 +86,7 @@ class BrindlePageView : public QWidget {
     QLabel* _summaryText = nullptr;
     QProgressBar* _runProgress = nullptr;
     FlatButton* _dryRunToggle = nullptr;
+    FlatButton* _renameLogToggle = nullptr;
     FlatButton* _runButton = nullptr;
     QAction* _stopAction = nullptr;
 };

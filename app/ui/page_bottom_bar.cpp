@@ -1,5 +1,5 @@
-// The bottom of the screen: the summary line with the run's progress bar, the dry-run toggle and
-// Run/Stop.
+// The bottom of the screen: the summary line with the run's progress bar, the rename log and
+// dry-run toggles and Run/Stop.
 #include "core/page_state.h"
 #include "core/renamer.h"
 #include "ui/brindle_page_view.h"
@@ -71,6 +71,15 @@ QWidget* BrindlePageView::bottomBar() {
             if (!_state.running) _state._toggleDryrun();
         });
 
+        _renameLogToggle = new FlatButton(_bottomBar);
+        _renameLogToggle->setObjectName(QStringLiteral("renameLogToggle"));
+        _renameLogToggle->setText(tr(" Rename Log"));
+        _renameLogToggle->setToolTip(
+            tr("Each run adds its renames to brindle-renames.csv beside the photos"));
+        connect(_renameLogToggle, &QAbstractButton::clicked, this, [this] {
+            if (!_state.running) _state._toggleRenameLog();
+        });
+
         _runButton = new FlatButton(_bottomBar);
         _runButton->setObjectName(QStringLiteral("runButton"));
         _runButton->setBackground(color(UIColors::gray3));
@@ -84,6 +93,8 @@ QWidget* BrindlePageView::bottomBar() {
         row->setSpacing(0);
         row->addWidget(_summaryText, 1);
         row->addSpacing(12);
+        row->addWidget(_renameLogToggle);
+        row->addSpacing(10);
         row->addWidget(_dryRunToggle);
         row->addSpacing(10);
         row->addWidget(_runButton);
@@ -102,6 +113,9 @@ QWidget* BrindlePageView::bottomBar() {
     _dryRunToggle->setIconName(_state.dryRun ? QStringLiteral("check_box")
                                              : QStringLiteral("check_box_blank"));
     _dryRunToggle->setContentColor(color(_state.running ? UIColors::disabled : UIColors::text));
+    _renameLogToggle->setIconName(_state.writeRenameLog ? QStringLiteral("check_box")
+                                                        : QStringLiteral("check_box_blank"));
+    _renameLogToggle->setContentColor(color(_state.running ? UIColors::disabled : UIColors::text));
     // Never a run over nothing: with no files Run does not act, and looks it.
     const bool runActs = _state.running || !_state.files.isEmpty();
     _runButton->setContentColor(color(runActs ? UIColors::text : UIColors::disabled));

@@ -14,10 +14,12 @@ struct Result {
     QByteArray err;
 };
 
-// The environment of every run: the test's own, with the user's settings out of reach.
+// The environment of every run: the test's own, with the user's settings and history out of
+// reach.
 inline QProcessEnvironment environment(const QString& configHome) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", configHome);
+    env.insert("XDG_STATE_HOME", configHome + "/state");
     return env;
 }
 

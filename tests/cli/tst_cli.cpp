@@ -212,9 +212,13 @@ void TestCli::refusedRename() {
         QVERIFY2(line.endsWith("\tfailed: Operation not permitted") || line.endsWith("\tunchanged"),
                  line.constData());
     QCOMPARE(names(_photos->path()), photoNames);
+    // Each intent was written first, and each outcome says it failed: nothing to undo.
     QFile written(journal);
     QVERIFY(written.open(QIODevice::ReadOnly));
-    QCOMPARE(written.readAll(), QByteArray()); // nothing was confirmed
+    const QByteArray lines = written.readAll();
+    QCOMPARE(lines.count("\"intent\""), photoNames.size());
+    QCOMPARE(lines.count("\"failed\""), photoNames.size());
+    QVERIFY(!lines.contains("\"done\""));
 }
 
 void TestCli::unreadablePath() {

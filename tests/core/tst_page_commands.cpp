@@ -135,7 +135,7 @@ void TestPageCommands::undoRefused_data() {
     QTest::addColumn<QString>("reason");
 
     QTest::newRow("original name taken") << "taken" << reason(std::errc::file_exists);
-    QTest::newRow("file moved away") << "gone" << reason(std::errc::no_such_file_or_directory);
+    QTest::newRow("file moved away") << "gone" << QString("the file is no longer there");
     QTest::newRow("folder refuses renames")
         << "immutable" << reason(std::errc::operation_not_permitted);
 }

@@ -1,0 +1,169 @@
+#include "core/journal_format.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace brindle {
+
+namespace {
+
+QByteArray asLine(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}
+
+// JSON numbers are doubles: identities are kept as decimal texts so that no bit is lost.
+QString number(quint64 value) {
+    return QString::number(value);
+}
+
+std::optional<FileIdentity> identityFrom(const QJsonObject& line) {
+    bool ok[4] = {};
+    FileIdentity identity{line.value("device").toString().toULongLong(&ok[0]),
+                          line.value("inode").toString().toULongLong(&ok[1]),
+                          line.value("size").toString().toLongLong(&ok[2]),
+                          line.value("mtime").toString().toLongLong(&ok[3])};
+    if (!(ok[0] && ok[1] && ok[2] && ok[3])) return std::nullopt;
+    return identity;
+}
+
+JournalRename* findRename(JournalRun& run, qint64 id) {
+    for (JournalRename& rename : run.renames)
+        if (rename.id == id) return &rename;
+    return nullptr;
+}
+
+class Reader {
+  public:
+    explicit Reader(JournalContents& contents) : _contents(contents) {}
+
+    // False when the line means nothing to a journal.
+    bool take(const QJsonObject& line) {
+        if (line.contains("run") && line.contains("time")) {
+            _contents.runs.append(
+                JournalRun{{line.value("run").toString(),
+                            QDateTime::fromString(line.value("time").toString(), Qt::ISODateWithMs),
+                            line.value("template").toString(),
+                            line.value("folders").toVariant().toStringList()},
+                           {},
+                           false});
+            return true;
+        }
+        if (line.contains("intent")) return _intent(line);
+        if (line.contains("from") && line.contains("to")) return _legacy(line);
+        if (_contents.runs.isEmpty()) return false;
+        JournalRun& run = _contents.runs.last();
+        if (line.contains("end")) return run.ended = true;
+        if (line.contains("undone")) return _undone(line);
+        const char* kind = line.contains("done") ? "done" : line.contains("failed") ? "failed" : "";
+        JournalRename* rename = *kind ? findRename(run, line.value(kind).toInteger()) : nullptr;
+        if (rename == nullptr) return false;
+        rename->outcome =
+            line.contains("done") ? JournalRename::Outcome::Done : JournalRename::Outcome::Failed;
+        rename->error = line.value("error").toString();
+        return true;
+    }
+
+  private:
+    bool _intent(const QJsonObject& line) {
+        if (_contents.runs.isEmpty()) return false;
+        JournalRename rename;
+        rename.id = line.value("intent").toInteger();
+        rename.from = line.value("from").toString();
+        rename.to = line.value("to").toString();
+        rename.identity = identityFrom(line);
+        if (rename.from.isEmpty() || rename.to.isEmpty() || !rename.identity) return false;
+        _contents.runs.last().renames.append(rename);
+        return true;
+    }
+
+    bool _legacy(const QJsonObject& line) {
+        const QString from = line.value("from").toString();
+        const QString to = line.value("to").toString();
+        if (from.isEmpty() || to.isEmpty()) return false;
+        if (_contents.runs.isEmpty() || !_contents.runs.last().header.run.isEmpty())
+            _contents.runs.append(JournalRun{});
+        JournalRun& run = _contents.runs.last();
+        JournalRename rename;
+        rename.id = run.renames.size() + 1;
+        rename.from = from;
+        rename.to = to;
+        rename.outcome = JournalRename::Outcome::Done;
+        run.renames.append(rename);
+        return true;
+    }
+
+    bool _undone(const QJsonObject& line) {
+        const QString runId = line.value("run").toString();
+        for (JournalRun& run : _contents.runs)
+            if (run.header.run == runId)
+                if (JournalRename* rename = findRename(run, line.value("undone").toInteger()))
+                    return rename->undone = true;
+        return false;
+    }
+
+    JournalContents& _contents;
+};
+
+} // namespace
+
+namespace journal_line {
+
+QByteArray header(const RunHeader& header) {
+    return asLine({{"run", header.run},
+                   {"time", header.time.toUTC().toString(Qt::ISODateWithMs)},
+                   {"template", header.format},
+                   {"folders", QJsonArray::fromStringList(header.folders)}});
+}
+
+QByteArray intent(qint64 id, const QString& from, const QString& to, const FileIdentity& identity) {
+    return asLine({{"intent", id},
+                   {"from", from},
+                   {"to", to},
+                   {"device", number(identity.device)},
+                   {"inode", number(identity.inode)},
+                   {"size", QString::number(identity.size)},
+                   {"mtime", QString::number(identity.mtimeNs)}});
+}
+
+QByteArray outcome(qint64 id, const QString& error) {
+    if (error.isEmpty()) return asLine({{"done", id}});
+    return asLine({{"failed", id}, {"error", error}});
+}
+
+QByteArray undone(const QString& run, qint64 id) {
+    return asLine({{"undone", id}, {"run", run}});
+}
+
+QByteArray end(const QDateTime& time) {
+    return asLine({{"end", time.toUTC().toString(Qt::ISODateWithMs)}});
+}
+
+} // namespace journal_line
+
+JournalContents readJournal(const QString& fileName) {
+    JournalContents contents;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        contents.problems.append(
+            QStringLiteral("cannot read the journal %1: %2").arg(fileName, file.errorString()));
+        return contents;
+    }
+    Reader reader(contents);
+    qint64 lineNumber = 0;
+    while (!file.atEnd()) {
+        const QByteArray text = file.readLine().trimmed();
+        ++lineNumber;
+        if (text.isEmpty()) continue;
+        const QJsonDocument line = QJsonDocument::fromJson(text);
+        // A crash can cut the last line short; what it would have said is looked up on the disk.
+        if (line.isObject() && reader.take(line.object())) continue;
+        if (file.atEnd() && !text.endsWith('}')) continue;
+        contents.problems.append(
+            QStringLiteral("%1:%2: not a journal line").arg(fileName).arg(lineNumber));
+    }
+    return contents;
+}
+
+} // namespace brindle

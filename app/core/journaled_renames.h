@@ -1,0 +1,38 @@
+// The run's disk renames, each one journaled write-ahead: on a worker thread the file's identity
+// is taken, the intent made durable, the file renamed without replacing anything, and the
+// outcome written; then the answer comes back to the owner's thread.
+#pragma once
+
+#include "core/reply_channel.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace brindle {
+
+class RunJournal;
+
+struct RenameAnswer {
+    QString error;               // empty when the file system confirmed the rename
+    bool journalRefused = false; // not renamed, because its intent could not be written
+};
+
+// Renames `from` to `to` once `journal` holds the intent; a journal that refuses it leaves the
+// file where it is. Blocking: for a worker thread.
+RenameAnswer renameJournaled(RunJournal& journal, const QString& from, const QString& to);
+
+class JournaledRenames {
+  public:
+    // `done` runs on this thread with the answer, unless this object is destroyed first; the
+    // rename and its journal lines are then still made.
+    void rename(std::shared_ptr<RunJournal> journal, const QString& from, const QString& to,
+                std::function<void(const RenameAnswer&)> done);
+
+    qsizetype pending() const { return _replies.pendingCount(); }
+
+  private:
+    ReplyChannel<RenameAnswer> _replies;
+};
+
+} // namespace brindle

@@ -1,0 +1,29 @@
+// The rename log for people: a CSV file of the renames a run made (old name, new name, code,
+// time), since labs and clients ask what was renamed. Unlike the journal it is no safety net:
+// a log that cannot be written is said on the console and the run goes on.
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+namespace brindle {
+
+class RenameLog {
+  public:
+    // Adds to `fileName`, which is made, with a line of column names, when it does not exist.
+    explicit RenameLog(const QString& fileName);
+
+    void append(const QString& from, const QString& to, const QString& qr);
+
+    // The field as CSV holds it: quoted, with its quotes doubled.
+    static QString csvField(const QString& text);
+
+    // The log that the window's setting writes beside the photographs of `folder`.
+    static QString besidePhotos(const QString& folder);
+
+  private:
+    QFile _file;
+    bool _failed = false;
+};
+
+} // namespace brindle

@@ -1,0 +1,81 @@
+#include "core/run_history.h"
+
+#include "core/paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace brindle {
+
+QString runsFolder() {
+#if defined(Q_OS_MACOS)
+    return QDir::homePath() + QStringLiteral("/Library/Application Support/Brindle/runs");
+#else
+    const QString state = QFile::decodeName(qgetenv("XDG_STATE_HOME"));
+    // The base directory specification ignores a relative value.
+    if (state.startsWith(u'/')) return joinPath(state, QStringLiteral("brindle/runs"));
+    return QDir::homePath() + QStringLiteral("/.local/state/brindle/runs");
+#endif
+}
+
+QString newRunJournalPath(const QDateTime& time) {
+    return joinPath(runsFolder(),
+                    time.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")) +
+                        QStringLiteral("-%1.jsonl").arg(QCoreApplication::applicationPid()));
+}
+
+QStringList runJournals() {
+    const QDir folder(runsFolder());
+    QStringList journals;
+    for (const QString& name :
+         folder.entryList({QStringLiteral("*.jsonl")}, QDir::Files, QDir::Name))
+        journals.append(folder.filePath(name));
+    return journals;
+}
+
+bool journalInUse(const QString& fileName) {
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+RunSummary summarizeRun(const QString& fileName) {
+    const JournalContents contents = readJournal(fileName);
+    RunSummary summary;
+    summary.journal = fileName;
+    summary.problems = contents.problems;
+    if (contents.runs.isEmpty()) return summary;
+    const JournalRun& run = contents.runs.last();
+    summary.time = run.header.time;
+    summary.folders = run.header.folders;
+    summary.format = run.header.format;
+    for (const JournalRename& rename : run.renames) {
+        if (rename.outcome == JournalRename::Outcome::Failed) continue;
+        ++summary.renamed;
+        if (!rename.undone) ++summary.toUndo;
+    }
+    summary.live = !run.ended && journalInUse(fileName);
+    // A copy without a header is an older journal, which never said when its run ended.
+    summary.cutShort = !run.ended && !summary.live && !run.header.run.isEmpty();
+    return summary;
+}
+
+std::optional<RunSummary> lastRun() {
+    const QStringList journals = runJournals();
+    if (journals.isEmpty()) return std::nullopt;
+    return summarizeRun(journals.last());
+}
+
+QString folderText(const QStringList& folders) {
+    if (folders.size() == 1) return folders.first();
+    return QStringLiteral("%1 folders").arg(folders.size());
+}
+
+} // namespace brindle

@@ -1,0 +1,139 @@
+#include "core/run_journal.h"
+
+#include "core/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace brindle {
+
+namespace {
+
+QString systemError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Makes a new file's name itself durable, not only its contents.
+void syncFolderOf(const QString& fileName) {
+    const int fd = ::open(QFile::encodeName(folderOf(fileName)).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        written += n;
+    }
+    return true;
+}
+
+// A device such as /dev/full or a pipe cannot be synced, and says so with EINVAL; a write that
+// failed has already said so.
+bool syncFile(int fd) {
+    return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+}
+
+} // namespace
+
+RunJournal::RunJournal(RunHeader header, QStringList files) : _header(std::move(header)) {
+    for (const QString& file : files)
+        _sinks.append({file});
+}
+
+RunJournal::~RunJournal() {
+    // The last holder lets go once no rename can come any more: the run has ended.
+    end();
+}
+
+QString RunJournal::intent(const QString& from, const QString& to, const FileIdentity& identity,
+                           qint64* id) {
+    const std::lock_guard lock(_mutex);
+    if (_ended) _broken = QStringLiteral("the run has ended");
+    if (!_broken.isEmpty()) return _broken;
+    if (!_opened) {
+        _opened = true;
+        _broken = _open();
+        if (!_broken.isEmpty()) return _broken;
+    }
+    *id = ++_lastId;
+    _broken = _write(journal_line::intent(*id, from, to, identity), true);
+    return _broken;
+}
+
+void RunJournal::outcome(qint64 id, const QString& error) {
+    const std::lock_guard lock(_mutex);
+    if (_opened && _broken.isEmpty()) _broken = _write(journal_line::outcome(id, error), false);
+}
+
+void RunJournal::end() {
+    const std::lock_guard lock(_mutex);
+    if (_ended) return;
+    _ended = true;
+    if (_opened && _broken.isEmpty())
+        _write(journal_line::end(QDateTime::currentDateTimeUtc()), true);
+    _close();
+}
+
+QString RunJournal::historyFile() const {
+    return _sinks.isEmpty() ? QString() : _sinks.first().fileName;
+}
+
+bool RunJournal::written() const {
+    const std::lock_guard lock(_mutex);
+    return _opened && _lastId > 0;
+}
+
+QString RunJournal::brokenReason() const {
+    const std::lock_guard lock(_mutex);
+    return _broken;
+}
+
+QString RunJournal::_open() {
+    for (Sink& sink : _sinks) {
+        const QString folder = folderOf(sink.fileName);
+        const bool existed = QFileInfo::exists(sink.fileName);
+        if (!QDir().mkpath(folder))
+            return QStringLiteral("cannot write the journal %1: cannot make its folder")
+                .arg(sink.fileName);
+        sink.fd = ::open(QFile::encodeName(sink.fileName).constData(),
+                         O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (sink.fd < 0)
+            return QStringLiteral("cannot write the journal %1: %2")
+                .arg(sink.fileName, systemError());
+        // Held while the run lasts, so that a journal without an end is known to be cut short
+        // only when nobody holds it.
+        ::flock(sink.fd, LOCK_EX | LOCK_NB);
+        if (!existed) syncFolderOf(sink.fileName);
+    }
+    return _write(journal_line::header(_header), false);
+}
+
+QString RunJournal::_write(const QByteArray& line, bool durable) {
+    for (const Sink& sink : std::as_const(_sinks)) {
+        if (!writeAll(sink.fd, line) || (durable && !syncFile(sink.fd)))
+            return QStringLiteral("cannot write the journal %1: %2")
+                .arg(sink.fileName, systemError());
+    }
+    return QString();
+}
+
+void RunJournal::_close() {
+    for (Sink& sink : _sinks) {
+        if (sink.fd >= 0) ::close(sink.fd);
+        sink.fd = -1;
+    }
+}
+
+} // namespace brindle

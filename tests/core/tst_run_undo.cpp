@@ -1,0 +1,150 @@
+// Undo from the journal: a file goes back only while it is the very file renamed, never over
+// another file; what the journal cannot say is read from the disk; the history learns what was
+// undone.
+#include "core/journal_format.h"
+#include "core/journaled_renames.h"
+#include "core/run_history.h"
+#include "core/run_journal.h"
+#include "core/run_undo.h"
+#include "disk_fixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace brindle;
+using namespace disk_fixture;
+using Kind = RestoreResult::Kind;
+
+class TestRunUndo : public QObject {
+    Q_OBJECT
+  private slots:
+    void restore_data();
+    void restore();
+    void undoIsRecorded();
+    void liveJournalIsRefused();
+};
+
+void TestRunUndo::restore_data() {
+    QTest::addColumn<QString>("after"); // what happens between the run and its undo
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QStringList>("namesAfter");
+
+    const QStringList back{"IMG_1.jpg"};
+    const QStringList stays{"K1.jpg"};
+    QTest::newRow("renamed") << "" << int(Kind::Restored) << "" << back;
+    QTest::newRow("cut short after the rename")
+        << "no outcome" << int(Kind::Restored) << "" << back;
+    QTest::newRow("cut short before the rename")
+        << "not renamed" << int(Kind::InPlace) << "" << back;
+    QTest::newRow("replaced by another file")
+        << "replaced" << int(Kind::Refused)
+        << "the file there is not the one renamed: it was replaced or changed since" << stays;
+    QTest::newRow("changed since")
+        << "changed" << int(Kind::Refused)
+        << "the file there is not the one renamed: it was replaced or changed since" << stays;
+    QTest::newRow("moved away") << "gone" << int(Kind::Refused) << "the file is no longer there"
+                                << QStringList{};
+    QTest::newRow("old name taken")
+        << "taken" << int(Kind::Refused) << "File exists" << QStringList{"IMG_1.jpg", "K1.jpg"};
+}
+
+void TestRunUndo::restore() {
+    QFETCH(QString, after);
+    QFETCH(int, kind);
+    QFETCH(QString, reason);
+    QFETCH(QStringList, namesAfter);
+    QTemporaryDir root;
+    const QString from = root.filePath("photos/IMG_1.jpg");
+    const QString to = root.filePath("photos/K1.jpg");
+    QVERIFY(QDir().mkpath(root.filePath("photos")));
+    writeFile(from, "the photo");
+    const FileIdentity identity = *identityOf(from);
+
+    JournalRename rename;
+    rename.from = from;
+    rename.to = to;
+    rename.identity = identity;
+    rename.outcome = after.startsWith("no") || after == "not renamed"
+                         ? JournalRename::Outcome::Unknown
+                         : JournalRename::Outcome::Done;
+    if (after != "not renamed") QVERIFY(QFile::rename(from, to));
+    if (after == "replaced") {
+        QVERIFY(QFile::rename(to, root.filePath("aside")));
+        writeFile(to, "the photo"); // same name, same bytes, another file
+    } else if (after == "changed") {
+        QFile file(to);
+        QVERIFY(file.open(QIODevice::Append) && file.write("edited") == 6);
+    } else if (after == "gone") {
+        QVERIFY(QFile::rename(to, root.filePath("aside")));
+    } else if (after == "taken") {
+        writeFile(from, "another photo");
+    }
+    const QStringList hashesBefore = contentHashes(root.path());
+
+    const RestoreResult result = restoreRename(rename);
+    QCOMPARE(int(result.kind), kind);
+    QCOMPARE(result.reason, reason);
+    QCOMPARE(names(root.filePath("photos")), namesAfter);
+    QCOMPARE(contentHashes(root.path()), hashesBefore);
+}
+
+void TestRunUndo::undoIsRecorded() {
+    QTemporaryDir root;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(root.filePath("state")));
+    const QStringList original{"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg"};
+    for (const QString& name : original)
+        writeFile(root.filePath(name), name.toUtf8());
+    const QString file = newRunJournalPath(QDateTime::currentDateTimeUtc());
+    {
+        RunJournal journal({"r", QDateTime::currentDateTimeUtc(), "{qr}", {root.path()}}, {file});
+        for (const QString& name : original)
+            QCOMPARE(
+                renameJournaled(journal, root.filePath(name), root.filePath("K " + name)).error,
+                QString());
+    }
+    RunSummary summary = *lastRun();
+    QCOMPARE(summary.journal, file);
+    QCOMPARE(summary.renamed, 3);
+    QCOMPARE(summary.toUndo, 3);
+    QVERIFY(!summary.cutShort && !summary.undone());
+
+    // One file is taken away first: the others come back, and it stays to be undone.
+    QVERIFY(QFile::rename(root.filePath("K IMG_2.jpg"), root.filePath("aside")));
+    UndoReport report = undoJournal(file);
+    QCOMPARE(report.count(Kind::Restored), 2);
+    QCOMPARE(report.count(Kind::Refused), 1);
+    QVERIFY(!report.ok());
+    summary = summarizeRun(file);
+    QCOMPARE(summary.toUndo, 1);
+
+    QVERIFY(QFile::rename(root.filePath("aside"), root.filePath("K IMG_2.jpg")));
+    report = undoJournal(file);
+    QCOMPARE(report.results.size(), 1); // the settled ones are not tried again
+    QVERIFY(report.ok());
+    QVERIFY(summarizeRun(file).undone());
+    QCOMPARE(names(root.path()).filter("IMG"), original);
+}
+
+void TestRunUndo::liveJournalIsRefused() {
+    QTemporaryDir root;
+    writeFile(root.filePath("IMG_1.jpg"), "one");
+    const QString file = root.filePath("runs/1.jsonl");
+    RunJournal journal({"r", QDateTime::currentDateTimeUtc(), "{qr}", {root.path()}}, {file});
+    QCOMPARE(renameJournaled(journal, root.filePath("IMG_1.jpg"), root.filePath("K.jpg")).error,
+             QString());
+
+    QVERIFY(summarizeRun(file).live);
+    const UndoReport report = undoJournal(file);
+    QCOMPARE(report.results.size(), 0);
+    QVERIFY(!report.ok());
+    QCOMPARE(names(root.path()), (QStringList{"K.jpg", "runs"}));
+
+    journal.end();
+    QVERIFY(undoJournal(file).ok());
+    QCOMPARE(names(root.path()), (QStringList{"IMG_1.jpg", "runs"}));
+}
+
+QTEST_GUILESS_MAIN(TestRunUndo)
+#include "tst_run_undo.moc"
