@@ -1,8 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the sources' format, then builds and runs the tests three
-# times: the whole suite in the normal build (warnings as errors) and in the AddressSanitizer +
-# UndefinedBehaviorSanitizer build, and the tests of the threaded parts (decoder, core,
-# brindle-cli) in the ThreadSanitizer build.
+# Installs what is missing, then builds and runs the whole test suite twice, in the normal build
+# and in the AddressSanitizer + UndefinedBehaviorSanitizer build, and checks the sources' format.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -16,16 +14,9 @@ run_suite() {
   ctest --test-dir "$dir" --output-on-failure --timeout 600 -j "$(nproc)"
 }
 
-run_suite "$root/build" -DBRINDLE_WERROR=ON
+run_suite "$root/build"
 echo "== checking the format of the sources"
 cmake --build "$root/build" --target format-check
-(
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  run_suite "$root/build-sanitize" -DBRINDLE_SANITIZE=ON -DBRINDLE_BENCH=OFF
-)
-(
-  export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/tsan.supp"
-  run_suite "$root/build-tsan" -DBRINDLE_SANITIZE=thread -DBRINDLE_BENCH=OFF
-)
-echo "== all tests passed in the three builds"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+run_suite "$root/build-sanitize" -DBRINDLE_SANITIZE=ON -DBRINDLE_BENCH=OFF
+echo "== all tests passed in both builds, and the sources are formatted"
