@@ -51,8 +51,7 @@ int undoCommand(const QString& fileName) {
     if (journal.isEmpty()) {
         const std::optional<RunSummary> last = brindle::lastRun();
         if (!last) {
-            warn(QStringLiteral("no run to undo: the history %1 is empty")
-                     .arg(brindle::runsFolder()));
+            warn(QStringLiteral("no run to undo in the history %1").arg(brindle::runsFolder()));
             return 1;
         }
         if (last->undone() || last->renamed == 0) {

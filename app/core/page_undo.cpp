@@ -1,6 +1,7 @@
 // The page's Undo and the undo of an earlier run: both rename back from the journal, through the
 // one path that brindle-cli --undo takes too.
 #include "core/file_identity.h"
+#include "core/free_path.h"
 #include "core/page_state.h"
 #include "core/renamer.h"
 
@@ -84,7 +85,12 @@ void PageState::_applyUndo(const FileList& records, const QList<UndoReport>& rep
         qWarning().noquote() << "Undo:" << problem;
     for (const std::shared_ptr<UIFile>& file : records) {
         const auto found = byNewPath.constFind(absolutePath(file->newPath()));
-        if (found != byNewPath.cend() && found->kind != RestoreResult::Kind::Refused) {
+        // Undone before, from outside the page (brindle-cli --undo): the journal has nothing left
+        // to do for it, and the disk shows it back at its old name.
+        const bool backAlready = found == byNewPath.cend() && existsOnDisk(file->path()) &&
+                                 !existsOnDisk(file->newPath());
+        if (backAlready ||
+            (found != byNewPath.cend() && found->kind != RestoreResult::Kind::Refused)) {
             if (restoredNames >= 0) ++restoredNames;
             resetRecord(*file, running);
             continue;

@@ -194,16 +194,16 @@ void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr
     if (_state.dryRun || to == from) return;
 
     file->diskRename = DiskRename::Pending;
-    _diskRenames.rename(_journal, from, to, [this, file, to](const RenameAnswer& answer) {
-        _handleDiskRename(file, to, answer);
+    _diskRenames.rename(_journal, from, to, [this, file, to, qr](const RenameAnswer& answer) {
+        _handleDiskRename(file, to, qr, answer);
     });
 }
 
 void Renamer::_handleDiskRename(const std::shared_ptr<UIFile>& file, const QString& to,
-                                const RenameAnswer& answer) {
+                                const QString& qr, const RenameAnswer& answer) {
     if (answer.error.isEmpty()) {
         file->diskRename = DiskRename::Done;
-        if (_log) _log->append(file->path(), to, file->qr());
+        if (_log) _log->append(file->path(), to, qr);
     } else {
         file->diskRename = DiskRename::Failed;
         file->renameError =

@@ -70,7 +70,7 @@ class Renamer {
     bool _closeNextGroup();
     void _renameFile(const std::shared_ptr<UIFile>& file, const QString& qr);
     void _handleDiskRename(const std::shared_ptr<UIFile>& file, const QString& to,
-                           const RenameAnswer& answer);
+                           const QString& qr, const RenameAnswer& answer);
 
     PageState& _state;
     QString _format;

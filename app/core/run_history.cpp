@@ -69,8 +69,11 @@ RunSummary summarizeRun(const QString& fileName) {
 
 std::optional<RunSummary> lastRun() {
     const QStringList journals = runJournals();
-    if (journals.isEmpty()) return std::nullopt;
-    return summarizeRun(journals.last());
+    for (auto journal = journals.crbegin(); journal != journals.crend(); ++journal) {
+        RunSummary summary = summarizeRun(*journal);
+        if (summary.renamed > 0 || summary.live) return summary;
+    }
+    return std::nullopt;
 }
 
 QString folderText(const QStringList& folders) {

@@ -39,7 +39,8 @@ struct RunSummary {
 // The last run of `fileName`, which holds one run in the history and perhaps several in a copy.
 RunSummary summarizeRun(const QString& fileName);
 
-// The newest run of the history; none when there is none.
+// The newest run of the history that renamed something or is still going; none when there is
+// none.
 std::optional<RunSummary> lastRun();
 
 // Whether a program holds `fileName` open as the journal of a run under way.

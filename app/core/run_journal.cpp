@@ -69,6 +69,8 @@ QString RunJournal::intent(const QString& from, const QString& to, const FileIde
     }
     *id = ++_lastId;
     _broken = _write(journal_line::intent(*id, from, to, identity), true);
+    // Where only a copy failed, the history still learns that this file was never renamed.
+    if (!_broken.isEmpty()) _writeWherePossible(journal_line::outcome(*id, _broken));
     return _broken;
 }
 
@@ -81,8 +83,9 @@ void RunJournal::end() {
     const std::lock_guard lock(_mutex);
     if (_ended) return;
     _ended = true;
-    if (_opened && _broken.isEmpty())
-        _write(journal_line::end(QDateTime::currentDateTimeUtc()), true);
+    const QByteArray line = journal_line::end(QDateTime::currentDateTimeUtc());
+    if (_opened && _broken.isEmpty()) _write(line, true);
+    if (_opened && !_broken.isEmpty()) _writeWherePossible(line);
     _close();
 }
 
@@ -101,6 +104,17 @@ QString RunJournal::brokenReason() const {
 }
 
 QString RunJournal::_open() {
+    const QString error = _openSinks();
+    if (error.isEmpty()) return error;
+    _close();
+    // A history file that holds no intent would stand in the history as a run that renamed
+    // nothing, in front of the run before it.
+    if (_madeHistoryFile) QFile::remove(historyFile());
+    return error;
+}
+
+QString RunJournal::_openSinks() {
+    _madeHistoryFile = !_sinks.isEmpty() && !QFileInfo::exists(historyFile());
     for (Sink& sink : _sinks) {
         const QString folder = folderOf(sink.fileName);
         const bool existed = QFileInfo::exists(sink.fileName);
@@ -127,6 +141,11 @@ QString RunJournal::_write(const QByteArray& line, bool durable) {
                 .arg(sink.fileName, systemError());
     }
     return QString();
+}
+
+void RunJournal::_writeWherePossible(const QByteArray& line) {
+    for (const Sink& sink : std::as_const(_sinks))
+        if (sink.fd >= 0) writeAll(sink.fd, line);
 }
 
 void RunJournal::_close() {

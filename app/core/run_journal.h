@@ -51,13 +51,16 @@ class RunJournal {
     };
 
     QString _open();
+    QString _openSinks();
     QString _write(const QByteArray& line, bool durable);
+    void _writeWherePossible(const QByteArray& line);
     void _close();
 
     mutable std::mutex _mutex;
     const RunHeader _header;
     QList<Sink> _sinks;
     bool _opened = false;
+    bool _madeHistoryFile = false;
     bool _ended = false;
     QString _broken;
     qint64 _lastId = 0;

@@ -21,6 +21,7 @@ class TestCliHistory : public QObject {
     void fullJournalRenamesNothing();
     void undoLastRunFromAnotherFolder();
     void killedRunCanBeUndone();
+    void renameLog();
 
   private:
     cli_process::Result cli(const QStringList& arguments, const QString& workingFolder = {});
@@ -85,6 +86,11 @@ void TestCliHistory::fullJournalRenamesNothing() {
     QCOMPARE(names(photos.path()), original);
     for (const QByteArray& line : cli_process::lines(result.out))
         QVERIFY2(!line.endsWith("\trenamed"), line.constData());
+    // The history knows that nothing was renamed, and has nothing to undo.
+    const cli_process::Result undo = cli({"--undo"});
+    QCOMPARE(undo.exitCode, 1);
+    QVERIFY2(undo.err.contains("no run to undo"), undo.err.constData());
+    QCOMPARE(names(photos.path()), original);
 }
 
 void TestCliHistory::undoLastRunFromAnotherFolder() {
@@ -165,6 +171,27 @@ void TestCliHistory::killedRunCanBeUndone() {
               qint64(undo.out.count("\trestored\n")));
         QCOMPARE(contentHashes(photos.path()), hashesBefore);
     }
+}
+
+void TestCliHistory::renameLog() {
+    QTemporaryDir photos;
+    QList<fake_decoder::Answer> answers{{"IMG_1.jpg", 0, "Zoë \"Z\", 4B"}};
+    for (const char* name : {"IMG_1.jpg", "IMG_2.jpg"})
+        writeFile(photos.filePath(name), QByteArray(name));
+    fake_decoder::answer(answers);
+    const QString log = _home->filePath("renames.csv");
+
+    QCOMPARE(cli({"--log", log, photos.path()}).exitCode, 0);
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QList<QByteArray> rows = file.readAll().split('\n');
+    std::sort(rows.begin() + 1, rows.end() - 1); // in the order the renames were confirmed
+    QCOMPARE(rows.size(), 4); // the column names, two renames, and the end of the last line
+    QCOMPARE(rows[0], QByteArray("old name,new name,code,time\r"));
+    const QByteArray code = "\"Zoë \"\"Z\"\", 4B";
+    QVERIFY2(rows[1].startsWith("\"IMG_1.jpg\"," + code + " IMG_1.jpg\"," + code + "\",\""),
+             rows[1].constData());
+    QVERIFY2(rows[2].startsWith("\"IMG_2.jpg\"," + code + " IMG_2.jpg\","), rows[2].constData());
 }
 
 QTEST_GUILESS_MAIN(TestCliHistory)

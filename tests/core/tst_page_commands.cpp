@@ -28,6 +28,7 @@ class TestPageCommands : public QObject {
     void undoLeavesRenameUnderWay();
     void runOverNothingDoesNothing();
     void newListForgetsTheLastRun();
+    void runApi();
 
   private:
     QTemporaryDir _decoderDir;
@@ -256,6 +257,41 @@ void TestPageCommands::newListForgetsTheLastRun() {
     runToEnd(state);
     state._closeFiles();
     QCOMPARE(state.progress, -1);
+}
+
+void TestPageCommands::runApi() {
+    // What the command line uses instead of the page's buttons: a run started by a call, each
+    // answered rename and the end heard through signals, the journal copied where asked.
+    QTemporaryDir photos;
+    QTemporaryDir copies;
+    PageState state;
+    QList<fake_decoder::Answer> table;
+    listFiles(state, photos.path(), {"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg"}, {"K1", "", ""}, table);
+    fake_decoder::answer(table);
+    QStringList heard;
+    int finished = 0;
+    connect(&state, &PageState::renameAnswered, this,
+            [&heard](const std::shared_ptr<UIFile>& file) { heard.append(file->name()); });
+    connect(&state, &PageState::runFinished, this, [&finished] { ++finished; });
+    brindle::RunRequest request;
+    request.format = "{qr}-{file-number}";
+    request.journalCopies = {copies.filePath("copy.jsonl")};
+
+    state.startRun(request);
+    QTRY_COMPARE_WITH_TIMEOUT(finished, 1, 20000);
+    QVERIFY(!state.running);
+    QCOMPARE(state.renamer().pendingRenames(), 0);
+    heard.sort();
+    QCOMPARE(heard, (QStringList{"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg"}));
+    QCOMPARE(names(photos.path()), (QStringList{"K1-1.jpg", "K1-2.jpg", "K1-3.jpg"}));
+    QCOMPARE(state.renamer().journals().size(), 1);
+    const auto contents = [](const QString& fileName) {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray copy = contents(copies.filePath("copy.jsonl"));
+    QCOMPARE(copy.count("\"done\""), 3);
+    QCOMPARE(copy, contents(state.renamer().journals().first()));
 }
 
 QTEST_GUILESS_MAIN(TestPageCommands)

@@ -8,7 +8,9 @@
 #include "core/run_undo.h"
 #include "disk_fixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +25,7 @@ class TestRunUndo : public QObject {
     void restore();
     void undoIsRecorded();
     void liveJournalIsRefused();
+    void olderJournals();
 };
 
 void TestRunUndo::restore_data() {
@@ -144,6 +147,32 @@ void TestRunUndo::liveJournalIsRefused() {
     journal.end();
     QVERIFY(undoJournal(file).ok());
     QCOMPARE(names(root.path()), (QStringList{"IMG_1.jpg", "runs"}));
+}
+
+void TestRunUndo::olderJournals() {
+    // Journals of one {"from", "to"} line per confirmed rename. A relative path meant the folder
+    // the run was started in, which nobody wrote down: the file it names here is not touched.
+    QTemporaryDir root;
+    QVERIFY(QDir().mkpath(root.filePath("elsewhere/shoot")));
+    writeFile(root.filePath("elsewhere/shoot/Q IMG_1.jpg"), "someone else's photo");
+    writeFile(root.filePath("K IMG_2.jpg"), "the photo");
+    const QString journal = root.filePath("journal");
+    writeFile(journal,
+              QStringLiteral("{\"from\":\"shoot/IMG_1.jpg\",\"to\":\"shoot/Q IMG_1.jpg\"}\n"
+                             "{\"from\":\"%1\",\"to\":\"%2\"}\n")
+                  .arg(root.filePath("IMG_2.jpg"), root.filePath("K IMG_2.jpg"))
+                  .toUtf8());
+    const QString cwd = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(root.filePath("elsewhere")));
+
+    const UndoReport report = undoJournal(journal);
+    QVERIFY(QDir::setCurrent(cwd));
+    QCOMPARE(report.results.size(), 2);
+    QCOMPARE(report.results[0].kind, Kind::Restored); // the last rename first
+    QCOMPARE(report.results[1].kind, Kind::Refused);
+    QVERIFY(report.results[1].reason.contains("relative path"));
+    QCOMPARE(names(root.filePath("elsewhere/shoot")), QStringList{"Q IMG_1.jpg"});
+    QVERIFY(QFileInfo::exists(root.filePath("IMG_2.jpg")));
 }
 
 QTEST_GUILESS_MAIN(TestRunUndo)
