@@ -1,5 +1,6 @@
-// The screen's rebuild cost: the median time of one rebuild with 10,000 and 100,000 listed files,
-// and how many rebuilds a run makes per completed read. Run by hand; see bench/README.md.
+// The screen's rebuild cost: the median time of one rebuild with 10,000 and 100,000 listed files
+// (summary line and group bands included), and how many rebuilds a run makes per completed read.
+// Run by hand; see bench/README.md.
 //
 //   bench-rebuild [--runs N]   N timed rebuilds per list size (default 400)
 #include "core/page_state.h"
@@ -72,6 +73,9 @@ void timeRebuilds(int count, int runs) {
     QElapsedTimer timer;
     timer.start();
     state.files = listOf(count);
+    // Every 50th file a card, so the rebuild draws group bands and counts them in the summary.
+    for (int i = 0; i < count; i += 50)
+        state.files.at(i)->setQr(QStringLiteral("Card %1").arg(i));
     view.build();
     const double newList = msSince(timer);
     view.repaint();

@@ -48,6 +48,15 @@ void CliRun::begin() {
         QCoreApplication::exit(1);
         return;
     }
+    const QString format = _options.format.value_or(_page.formatController.text());
+    // The same guard as the window's Run: a template that cannot name the files is a usage error.
+    if (const brindle::TemplateCheck check = brindle::checkTemplate(format, _page.files);
+        !check.ok()) {
+        qWarning().noquote()
+            << QStringLiteral("cannot use the template “%1”: %2").arg(format, check.problem);
+        QCoreApplication::exit(usageError);
+        return;
+    }
     if (_page.files.isEmpty()) {
         // A run over no files would never end: the page's run ends when its last file does.
         qWarning("no image files in the paths given");
@@ -56,7 +65,7 @@ void CliRun::begin() {
         return;
     }
     brindle::RunRequest request;
-    request.format = _options.format.value_or(_page.formatController.text());
+    request.format = format;
     if (!_options.journal.isEmpty()) request.journalCopies.append(_options.journal);
     request.renameLog = _options.log;
     connect(&_page, &brindle::PageState::changed, this, &CliRun::_showProgress);

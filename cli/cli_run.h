@@ -11,6 +11,9 @@
 
 namespace cli {
 
+// The exit status of a usage error, a refused template included.
+inline constexpr int usageError = 2;
+
 struct RunOptions {
     std::optional<QString> format; // else the saved template, else the page's default
     bool dryRun = false;

@@ -1,5 +1,6 @@
 #include "history_commands.h"
 
+#include "core/printable.h"
 #include "core/run_history.h"
 #include "core/run_undo.h"
 #include "report.h"
@@ -17,7 +18,7 @@ using brindle::RestoreResult;
 using brindle::RunSummary;
 
 void warn(const QString& message) {
-    std::fprintf(stderr, "brindle-cli: %s\n", qPrintable(message));
+    std::fprintf(stderr, "brindle-cli: %s\n", qPrintable(brindle::escapeControls(message)));
 }
 
 QString statusOf(const RestoreResult& result) {
@@ -90,7 +91,8 @@ int historyCommand(bool json) {
                          QStringLiteral("%1 renamed").arg(run.renamed), stateOf(run), run.journal});
         }
     }
-    writeStdout(json ? QJsonDocument(array).toJson(QJsonDocument::Indented) : lines.toUtf8());
+    writeStdout(json ? escapeJsonControls(QJsonDocument(array).toJson(QJsonDocument::Indented))
+                     : lines.toUtf8());
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "cli_run.h"
 #include "core/page_state.h"
 #include "core/plugins.h"
+#include "core/printable.h"
 #include "core/vornik.h"
 #include "history_commands.h"
 
@@ -11,8 +12,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr int usageError = 2;
 
 const char usage[] =
     "Usage: brindle-cli [--template T] [--dry-run] [--json] [--journal FILE] [--log FILE] PATH...\n"
@@ -42,13 +41,18 @@ const char help[] =
     "\n"
     "Prints one line per file: path, QR text, new path (empty when unchanged) and status\n"
     "(renamed, unchanged, dry run, failed: reason), separated by tabs; backslash, tab and line\n"
-    "breaks in them are written as \\\\, \\t, \\n and \\r.\n"
+    "breaks in them are written as \\\\, \\t, \\n and \\r, other control characters as \\xHH\n"
+    "or \\u00HH. New names keep the code as written where the disk can hold it; \"/\" (and on\n"
+    "FAT, exFAT and NTFS also : * ? \" < > | \\) becomes \"-\", control characters become spaces,\n"
+    "and leading dots and dashes and trailing dots and spaces are dropped.\n"
     "Exit status: 0 when every rename succeeded, 1 when any failed or a path cannot be read,\n"
-    "2 for bad usage.\n";
+    "2 for bad usage or a template that cannot name the files (empty, an unknown token, or\n"
+    "an empty name for some file).\n";
 
 int badUsage(const QString& message) {
-    std::fprintf(stderr, "brindle-cli: %s\n%s", qPrintable(message), usage);
-    return usageError;
+    std::fprintf(stderr, "brindle-cli: %s\n%s", qPrintable(brindle::escapeControls(message)),
+                 usage);
+    return cli::usageError;
 }
 
 // The store of the screen's programs, read for the template; the command line never writes it.
@@ -70,8 +74,8 @@ int renameFiles(const cli::RunOptions& options) {
     for (const QString& path : options.paths) {
         const QString problem = cli::readProblem(path);
         if (problem.isEmpty()) continue;
-        std::fprintf(stderr, "brindle-cli: cannot read %s: %s\n", qPrintable(path),
-                     qPrintable(problem));
+        std::fprintf(stderr, "brindle-cli: cannot read %s: %s\n",
+                     qPrintable(brindle::escapeControls(path)), qPrintable(problem));
         unreadable = true;
     }
     // Leaving a path out would change the groups of the others, so nothing is renamed.
@@ -80,8 +84,8 @@ int renameFiles(const cli::RunOptions& options) {
     for (const QString& file : {options.journal, options.log}) {
         const QString problem = file.isEmpty() ? QString() : cli::appendProblem(file);
         if (problem.isEmpty()) continue;
-        std::fprintf(stderr, "brindle-cli: cannot write %s: %s\n", qPrintable(file),
-                     qPrintable(problem));
+        std::fprintf(stderr, "brindle-cli: cannot write %s: %s\n",
+                     qPrintable(brindle::escapeControls(file)), qPrintable(problem));
         return 1;
     }
 

@@ -1,5 +1,7 @@
 #include "report.h"
 
+#include "core/printable.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -47,10 +49,7 @@ QString tabLine(const QStringList& fields) {
     QStringList escaped;
     for (QString field : fields) {
         field.replace(u'\\', QStringLiteral("\\\\"));
-        field.replace(u'\t', QStringLiteral("\\t"));
-        field.replace(u'\n', QStringLiteral("\\n"));
-        field.replace(u'\r', QStringLiteral("\\r"));
-        escaped.append(field);
+        escaped.append(brindle::escapeControls(field));
     }
     return escaped.join(u'\t') + u'\n';
 }
@@ -69,7 +68,27 @@ QByteArray asJson(const QList<FileReport>& reports) {
                                  {"qr", report.qr},
                                  {"newPath", report.newPath},
                                  {"status", report.status}});
-    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+    return escapeJsonControls(QJsonDocument(array).toJson(QJsonDocument::Indented));
+}
+
+QByteArray escapeJsonControls(const QByteArray& json) {
+    // QJsonDocument escapes C0 controls but writes DEL and the C1 controls (U+0080 to U+009F,
+    // 0xC2 0x80 to 0xC2 0x9F in UTF-8) as they are. Those bytes occur only inside strings.
+    QByteArray escaped;
+    escaped.reserve(json.size());
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(json.at(i));
+        const auto next = i + 1 < json.size() ? static_cast<unsigned char>(json.at(i + 1)) : 0;
+        if (byte == 0x7f) {
+            escaped += "\\u007f";
+        } else if (byte == 0xc2 && next >= 0x80 && next <= 0x9f) {
+            escaped += "\\u00" + QByteArray::number(next, 16);
+            ++i;
+        } else {
+            escaped += char(byte);
+        }
+    }
+    return escaped;
 }
 
 void writeStdout(const QString& line) {

@@ -20,11 +20,14 @@ struct FileReport {
 QList<FileReport> reportFiles(const brindle::PageState& page);
 
 // The fields joined by tabs, each with backslashes, tabs and line breaks escaped as \\, \t, \n
-// and \r, so that a QR text or a file name cannot break a line apart.
+// and \r, other control characters as \xHH (C0 and DEL) or \u00HH (C1), so that a QR text or a
+// file name can neither break a line apart nor reach the terminal as a control sequence.
 QString tabLine(const QStringList& fields);
 
 QByteArray asTabLines(const QList<FileReport>& reports);
+// Every control character escaped as \uXXXX, DEL and C1 included.
 QByteArray asJson(const QList<FileReport>& reports);
+QByteArray escapeJsonControls(const QByteArray& json);
 
 void writeStdout(const QString& line);
 void writeStdout(const QByteArray& bytes);

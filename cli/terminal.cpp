@@ -1,5 +1,7 @@
 #include "terminal.h"
 
+#include "core/printable.h"
+
 #include <QString>
 #include <algorithm>
 #include <cstdio>
@@ -13,7 +15,9 @@ ProgressBar* messageBar = nullptr;
 
 void printMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
     if (messageBar != nullptr) messageBar->clear();
-    std::fprintf(stderr, "brindle-cli: %s\n", message.toUtf8().constData());
+    // Messages carry codes and file names: none of their control characters reaches the terminal.
+    std::fprintf(stderr, "brindle-cli: %s\n",
+                 brindle::escapeControls(message).toUtf8().constData());
     std::fflush(stderr);
 }
 

@@ -12,8 +12,21 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSettings>
 
 namespace brindle {
+
+namespace {
+
+const QString frameKey = QStringLiteral("window/frame");
+
+// The user's own settings file, the one the preference store writes to.
+QSettings windowSettings() {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Brindle"),
+                     QStringLiteral("Brindle"));
+}
+
+} // namespace
 
 MainWindow::MainWindow(const QRect& contentRect, Qt::WindowFlags flags, QWidget* parent)
     : QMainWindow(parent, flags) {
@@ -25,6 +38,7 @@ void MainWindow::setUp() {
     // The view's layout would otherwise choose the window's size; the window's settings do.
     const QRect frame = geometry();
     setCentralWidget(_engine);
+    setMinimumSize(mainWindowMinimumSize);
     setGeometry(frame);
     RegisterGeneratedPlugins(*_engine);
 
@@ -49,17 +63,18 @@ bool MainWindow::_busy() const {
 
 bool MainWindow::_askToStop() {
     if (_confirmStop) return _confirmStop();
-    return QMessageBox::question(
-               this, QStringLiteral("Stop the run?"),
-               QStringLiteral("Brindle is renaming photographs. Stop and close?\n\nRenames "
-                              "already under way finish and are recorded, so the run can be "
-                              "undone the next time Brindle starts."),
-               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    return QMessageBox::question(this, tr("Stop the run?"),
+                                 tr("Brindle is renaming photographs. Stop and close?\n\nRenames "
+                                    "already under way finish and are recorded, so the run can be "
+                                    "undone the next time Brindle starts."),
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     PageState* state = _pageState();
     if (!_busy()) {
+        windowSettings().setValue(frameKey, saveGeometry());
         event->accept();
         return;
     }
@@ -82,6 +97,9 @@ std::unique_ptr<MainWindow> MainWindow::fromSettings() {
     auto window = std::make_unique<MainWindow>(configuredFrame(available));
     window->setWindowTitle(mainWindowTitle);
     window->setUp();
+    // Qt puts a remembered frame back on a screen that still shows it.
+    const QByteArray remembered = windowSettings().value(frameKey).toByteArray();
+    if (!remembered.isEmpty()) window->restoreGeometry(remembered);
     return window;
 }
 

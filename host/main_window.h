@@ -28,12 +28,14 @@ class MainWindow : public QMainWindow {
     // answer for the user here.
     void setStopConfirmation(std::function<bool()> confirm) { _confirmStop = std::move(confirm); }
 
-    // The window as its settings describe it, on the primary screen, set up.
+    // The window as its settings describe it, on the primary screen, set up; where the user
+    // left it last time, when that is known.
     static std::unique_ptr<MainWindow> fromSettings();
 
   protected:
     // Closing during a run asks first. On yes the reading stops, and the window closes once the
     // renames under way have been answered and journaled, so the run can be undone later.
+    // A window that closes remembers where it was and how large, for the next start.
     void closeEvent(QCloseEvent* event) override;
 
   private:

@@ -1,4 +1,5 @@
-// The main window's own settings: its title and the frame it opens with.
+// The main window's own settings: its title, the frame it opens with the first time, and the
+// smallest size at which every control still works.
 #pragma once
 
 #include <QLatin1StringView>
@@ -9,6 +10,9 @@ namespace brindle {
 
 inline constexpr QLatin1StringView mainWindowTitle{"Brindle"};
 inline constexpr QSize mainWindowSize{960, 680};
+// The bars' buttons side by side, the template field, the summary beside Dry Run and Run, and a
+// few rows of the table.
+inline constexpr QSize mainWindowMinimumSize{640, 440};
 
 // The frame the window opens with on a screen whose free area is `available`: its size, shrunk
 // where the screen is smaller, centred on that area. Without a known screen, its size at the

@@ -8,15 +8,19 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
   # application
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
-  # the screen's translations: lupdate makes the .ts files, lrelease the .qm files
-  qt6-l10n-tools
+  # the screen's translations: lupdate makes the .ts files, lrelease the .qm files; Qt's own
+  # texts (the buttons of a message box) in the user's language
+  qt6-l10n-tools qt6-translations-l10n
   # decoder: QR detection, camera raw, and the image formats
   libzxing-dev libraw-dev libturbojpeg0-dev libjpeg62-turbo-dev libpng-dev libtiff-dev
   libwebp-dev libgif-dev libstb-dev
   # test fixtures and the programs the tests drive
   libqrencode-dev xvfb xauth fonts-dejavu-core
-  # the program's tests: X11 to find, picture and close its window; the desktop files' checkers
-  libx11-dev desktop-file-utils appstream
+  # the program's tests: X11 to find, picture and close its window, XTest to type and drag in
+  # it; the desktop files' checkers
+  libx11-dev libxtst-dev desktop-file-utils appstream
+  # names on memory cards: an exFAT image mounted through FUSE
+  exfatprogs exfat-fuse
   # benchmark: the other readers, the decode floor, the driver and its memory probe
   zxing-cpp-tools zbar-tools libjpeg-turbo-progs python3 time
 )

@@ -1,15 +1,35 @@
-// Picks the first free name for a rename, so that no rename ever targets a path already in use.
+// Picks the first free name for a rename, so that no rename ever targets a path already in use,
+// and keeps the names given in a run reserved.
 #pragma once
 
+#include "core/name_target.h"
+
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <functional>
 
 namespace brindle {
 
-// `name` in `folder` if `taken` says that path is free, else the first free one of
-// "name (2).ext", "name (3).ext", ... in the same folder.
-QString freePath(const QString& folder, const QString& name,
-                 const std::function<bool(const QString&)>& taken);
+class FreeNames {
+  public:
+    // The path in `folder` for `stem` + `extension` that no reservation holds and that `onDisk`
+    // says is free: the name itself, else "stem (2).ext", "stem (3).ext", ..., each fitted to the
+    // target's limit. The search for a stem goes on from where its last one ended, so a thousand
+    // files given one name cost a thousand looks, not half a million. Empty when no name fits.
+    QString choose(const QString& folder, const QString& stem, const QString& extension,
+                   const NameTarget& target, const std::function<bool(const QString&)>& onDisk);
+
+    // Keeps `path` from being chosen again, compared without letter case on targets that ignore it.
+    void reserve(const QString& path, const NameTarget& target);
+    bool isReserved(const QString& path, const NameTarget& target) const;
+    void clear();
+
+  private:
+    QSet<QString> _reserved;
+    // For each folder, stem and extension: the first " (n)" not yet looked at.
+    QHash<QString, qint64> _nextCounter;
+};
 
 // Whether anything, a dangling symbolic link included, stands at `path`.
 bool existsOnDisk(const QString& path);

@@ -1,27 +1,31 @@
 #include "core/name_template.h"
 
+#include "core/file_name_rules.h"
 #include "core/paths.h"
+#include "core/template_tokens.h"
 
 namespace brindle {
 
-std::optional<QString> composeName(const QString& format, const QString& name,
-                                   const QString& fileNumber, const QString& qr) {
-    const QString qrToken = QStringLiteral("{qr}");
-    const bool usesQr = format.contains(qrToken);
-    if (!usesQr && name.contains(qr)) return std::nullopt;
-    if (usesQr && qr.contains(u'/')) return std::nullopt;
+ComposedName composeName(const QString& format, const QString& name, const QString& fileNumber,
+                         const QString& qr, const NameTarget& target) {
+    if (!format.contains(QStringLiteral("{qr}"))) {
+        // Named after this code already, as it was written or as the rule wrote it.
+        const QString writtenQr = cleanStem(qr, target);
+        if (name.contains(qr) || (!writtenQr.isEmpty() && name.contains(writtenQr)))
+            return {ComposedName::Kind::Keep, {}, {}};
+    }
 
-    // Three passes in this order, so a QR text that itself holds "{file-name}" gets it filled in.
-    QString expanded = format;
-    expanded.replace(qrToken, qr);
-    expanded.replace(QStringLiteral("{file-name}"), withoutExtension(name));
-    expanded.replace(QStringLiteral("{file-number}"), fileNumber);
-
-    const QString extension = extensionOf(name);
-    if (!expanded.toLower().endsWith(extension.toLower())) expanded += extension;
-    // An empty name would name the folder itself.
-    if (expanded.isEmpty()) return std::nullopt;
-    return expanded;
+    const QString expanded = expandTemplate(format, {name, fileNumber, qr});
+    const QString fileExtension = extensionOf(name);
+    ComposedName composed{ComposedName::Kind::Name, expanded, fileExtension};
+    if (!fileExtension.isEmpty() && expanded.toLower().endsWith(fileExtension.toLower())) {
+        // The template wrote the extension itself, in its own letter case.
+        composed.stem = expanded.left(expanded.size() - fileExtension.size());
+        composed.extension = expanded.right(fileExtension.size());
+    }
+    composed.stem = cleanStem(composed.stem, target);
+    if (composed.stem.isEmpty()) composed.kind = ComposedName::Kind::Empty;
+    return composed;
 }
 
 } // namespace brindle

@@ -1,17 +1,28 @@
-// The name template: "{qr}", "{file-name}" and "{file-number}" turned into a record's new name.
+// The name template turned into a record's new name, cleaned for the folder it will be written in.
 #pragma once
 
+#include "core/name_target.h"
+
 #include <QString>
-#include <optional>
 
 namespace brindle {
 
-// The new file name (no folder) for a file called `name` with the number text `fileNumber`, in a
-// group whose QR text is `qr`. No value means the file keeps its name: the template has no "{qr}"
-// and the name already holds the QR text (it was renamed before), or the template has "{qr}" and
-// the QR text holds a "/", which would lead the file out of its folder; or the template expands to
-// nothing at all.
-std::optional<QString> composeName(const QString& format, const QString& name,
-                                   const QString& fileNumber, const QString& qr);
+struct ComposedName {
+    enum class Kind {
+        Keep,  // the file keeps its name: the template has no "{qr}" and the name holds the code
+        Name,  // `stem` + `extension`, not yet given a " (n)" or fitted to the target's limit
+        Empty, // nothing usable is left of the name once cleaned; it must not be written
+    };
+    Kind kind = Kind::Keep;
+    QString stem;
+    QString extension;
+};
+
+// The new name for a file called `name` with the number text `fileNumber`, in a group whose QR
+// text is `qr`, on `target`. The tokens are filled in from the token table; the file's extension
+// is added unless the expanded text already ends with it in any letter case; the part before the
+// extension goes through the naming rule (cleanStem).
+ComposedName composeName(const QString& format, const QString& name, const QString& fileNumber,
+                         const QString& qr, const NameTarget& target);
 
 } // namespace brindle

@@ -11,9 +11,22 @@
 
 namespace brindle {
 
+const TemplateCheck& PageState::templateCheck() {
+    // The list is replaced whole, never changed in place, so sharing its data means the same list.
+    const QString format = formatController.text();
+    if (!_templateChecked || format != _checkedTemplate || !files.isSharedWith(_checkedFiles)) {
+        _templateCheck = checkTemplate(format, files);
+        _checkedTemplate = format;
+        _checkedFiles = files;
+        _templateChecked = true;
+    }
+    return _templateCheck;
+}
+
 void PageState::_toggleRunning() {
     // A run over nothing would never end: it ends when its last file is read.
     if (!running && files.isEmpty()) return;
+    if (!running && !templateCheck().ok()) return;
     setState([this] { running = !running; });
     if (running)
         _start();
@@ -43,12 +56,13 @@ void PageState::_start() {
     _renamer->start(request);
 }
 
-void PageState::startRun(const RunRequest& request) {
-    if (files.isEmpty()) return;
+bool PageState::startRun(const RunRequest& request) {
+    if (files.isEmpty() || !checkTemplate(request.format, files).ok()) return false;
     setState([this] { running = true; });
     restoredNames = -1;
     runClock.start();
     _renamer->start(request);
+    return true;
 }
 
 void PageState::_receivePrefs(std::shared_ptr<Preferences> prefs) {

@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -78,7 +79,20 @@ void PageState::_replaceFiles(FileList list) {
     });
 }
 
-bool PageState::_handleFileDrop(const QStringList& paths) {
+void PageState::_addFiles(const FileList& list) {
+    QSet<QString> listed;
+    for (const std::shared_ptr<UIFile>& file : std::as_const(files))
+        listed.insert(file->path());
+    FileList merged = files;
+    for (const std::shared_ptr<UIFile>& file : list) {
+        if (listed.contains(file->path())) continue;
+        listed.insert(file->path());
+        merged.append(file);
+    }
+    _replaceFiles(std::move(merged));
+}
+
+bool PageState::_handleFileDrop(const QStringList& paths, Intake how) {
     FileList list;
     try {
         for (const QString& path : paths) {
@@ -91,7 +105,10 @@ bool PageState::_handleFileDrop(const QStringList& paths) {
         qWarning().noquote() << "The files were not taken:" << error.what();
         return false;
     }
-    _replaceFiles(std::move(list));
+    if (how == Intake::Add)
+        _addFiles(list);
+    else
+        _replaceFiles(std::move(list));
     return true;
 }
 
@@ -135,8 +152,8 @@ void PageState::_onDragExited() {
     if (!running) setState([this] { dragging = false; });
 }
 
-void PageState::_onDrop(const QStringList& paths) {
-    if (!running) _handleFileDrop(paths);
+void PageState::_onDrop(const QStringList& paths, Intake how) {
+    if (!running) _handleFileDrop(paths, how);
 }
 
 } // namespace brindle

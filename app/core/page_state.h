@@ -5,6 +5,7 @@
 
 #include "core/reply_channel.h"
 #include "core/run_undo.h"
+#include "core/template_guard.h"
 #include "core/text_holder.h"
 #include "core/ui_file.h"
 
@@ -30,6 +31,12 @@ class IntakeError : public std::runtime_error {
 };
 
 using FileList = QList<std::shared_ptr<UIFile>>;
+
+// What a drop does to a list that already holds files.
+enum class Intake {
+    Replace, // the dropped files become the list
+    Add,     // they join it, in file-number order; files already listed stay as they are
+};
 
 // The file table's scroll position, held by the state so that a rebuild keeps it.
 struct ScrollPosition {
@@ -61,16 +68,23 @@ class PageState : public QObject {
 
     // The run API, for the command line and anything else that runs without the page's
     // buttons: a run over the listed files with what `request` says, the template not saved.
-    // Each answered disk rename is told by `renameAnswered`, the end by `runFinished`.
-    void startRun(const RunRequest& request);
+    // Each answered disk rename is told by `renameAnswered`, the end by `runFinished`. Returns
+    // false, and starts nothing, when no file is listed or the template guard refuses the
+    // request's template.
+    bool startRun(const RunRequest& request);
     // Undoes the run (or runs) that the journal `fileName` records, on a worker thread; the
     // outcome comes with `undoFinished`. For runs made before this page, such as the last run
     // of an earlier session.
     void undoRun(const QString& fileName);
 
+    // The guard's verdict on the template as it stands, for the files listed. Asked again only
+    // when the template or the list has changed since the last time.
+    const TemplateCheck& templateCheck();
+
     // Page commands, called by the screen's controls and by the command line.
     // Run and Stop: a run starts with the template and the dry-run choice as they stand, after
-    // saving both. With no files listed there is nothing to run, and Run does nothing.
+    // saving both. With no files listed there is nothing to run, and Run does nothing; a template
+    // that the guard refuses starts nothing either (Stop always works).
     void _toggleRunning();
     void _toggleDryrun();
     void _closeFiles();
@@ -90,12 +104,12 @@ class PageState : public QObject {
     void _browseDirectory();
     void _onDragEntered();
     void _onDragExited();
-    void _onDrop(const QStringList& paths);
+    void _onDrop(const QStringList& paths, Intake how = Intake::Replace);
 
-    // Replaces `files` by what the paths give, as one drop: a folder gives its accepted files, one
-    // level deep; anything else is taken as it is. Returns false, with `files` as it was and the
-    // reason on the console, when a folder cannot be listed.
-    bool _handleFileDrop(const QStringList& paths);
+    // Replaces `files` by what the paths give (or adds it to them), as one drop: a folder gives
+    // its accepted files, one level deep; anything else is taken as it is. Returns false, with
+    // `files` as it was and the reason on the console, when a folder cannot be listed.
+    bool _handleFileDrop(const QStringList& paths, Intake how = Intake::Replace);
     // The regular files directly in `folder` (symbolic links followed) whose extension is
     // accepted, in listing order. Throws IntakeError when the folder cannot be listed.
     FileList _readDir(const QString& folder) const;
@@ -137,6 +151,7 @@ class PageState : public QObject {
     void _startUndo(const QStringList& journals, const FileList& records);
     void _applyUndo(const FileList& records, const QList<UndoReport>& reports);
     void _replaceFiles(FileList list);
+    void _addFiles(const FileList& list);
 
     std::shared_ptr<Preferences> _prefs;
     // The template of a Run made before the store arrived, saved once it does.
@@ -144,6 +159,10 @@ class PageState : public QObject {
     std::unique_ptr<Renamer> _renamer;
     ReplyChannel<QList<UndoReport>> _undos;
     bool _undoWhenSettled = false;
+    TemplateCheck _templateCheck;
+    QString _checkedTemplate;
+    FileList _checkedFiles;
+    bool _templateChecked = false;
     bool _changeAnnounced = false;
 };
 

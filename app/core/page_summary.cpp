@@ -14,6 +14,7 @@ PageSummary summarize(const QList<std::shared_ptr<UIFile>>& files) {
         const UIFile& file = *files.at(row);
         if (!file.qr().isEmpty()) {
             if (summary.cards++ == 0) summary.firstCard = row;
+            summary.cardRows.append(row);
         }
         if (file.complete) {
             ++summary.complete;

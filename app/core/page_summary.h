@@ -24,6 +24,7 @@ struct PageSummary {
     qint64 pending = 0;         // renames asked for and not answered yet
     qint64 failed = 0;          // renames the file system refused
     qint64 undoFailed = 0;      // renames back it refused
+    QList<qint64> cardRows;     // where the groups begin, ascending
 };
 
 PageSummary summarize(const QList<std::shared_ptr<UIFile>>& files);

@@ -1,9 +1,9 @@
 #include "core/renamer.h"
 
-#include "core/free_path.h"
 #include "core/name_template.h"
 #include "core/page_state.h"
 #include "core/paths.h"
+#include "core/printable.h"
 #include "core/rename_log.h"
 #include "core/run_figures.h"
 #include "core/run_history.h"
@@ -39,6 +39,7 @@ void Renamer::start(const RunRequest& request) {
     _nextToRename = 0;
     ++_run;
     _givenPaths.clear();
+    _targets.clear();
     _finished = false;
     _state.runError.clear();
     _journal.reset();
@@ -70,8 +71,8 @@ void Renamer::_renameOne() {
 void Renamer::_handleRead(const std::shared_ptr<UIFile>& file, const ReadResult& result) {
     if (!result.ok) {
         // A failed read counts as a read that found no code; only the console hears of it.
-        qWarning().noquote() << "Reading the QR code of" << file->path()
-                             << "failed:" << result.error;
+        qWarning().noquote() << "Reading the QR code of" << escapeControls(file->path())
+                             << "failed:" << escapeControls(result.error);
     } else if (_state.running) {
         if (!result.text.isEmpty()) file->setQr(result.text);
         _maybeRename();
@@ -170,24 +171,35 @@ bool Renamer::_closeNextGroup() {
 }
 
 void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr) {
+    const QString from = file->path();
+    const QString folder = folderOf(from);
     // Moved (or moving) by an earlier run: its listed path is empty now, and giving it another
     // new name would lose the way back for Undo.
     if (file->diskRename == DiskRename::Done || file->diskRename == DiskRename::Pending ||
         file->diskRename == DiskRename::UndoFailed) {
-        _givenPaths.insert(file->newPath());
-        _givenPaths.insert(file->path());
+        const NameTarget target = _targetOf(folder, lastComponent(file->newPath()));
+        _givenPaths.reserve(file->newPath(), target);
+        _givenPaths.reserve(from, target);
         return;
     }
-    const std::optional<QString> name = composeName(_format, file->name(), file->fileNumber(), qr);
-    if (!name) return;
+    const NameTarget target = _targetOf(folder, file->name());
+    const ComposedName name = composeName(_format, file->name(), file->fileNumber(), qr, target);
+    if (name.kind == ComposedName::Kind::Keep) return;
+    if (name.kind == ComposedName::Kind::Empty)
+        return _refuseName(file, QStringLiteral("nothing of the name is left once the characters "
+                                                "a file name cannot hold are taken out"));
 
-    const QString from = file->path();
-    const QString to = freePath(folderOf(from), *name, [this, &from](const QString& path) {
-        return _givenPaths.contains(path) || (path != from && existsOnDisk(path));
-    });
+    const QString to =
+        _givenPaths.choose(folder, name.stem, name.extension, target, [&from](const QString& path) {
+            return path != from && existsOnDisk(path);
+        });
+    if (to.isEmpty())
+        return _refuseName(file, QStringLiteral("the name does not fit in the %1 bytes this disk "
+                                                "allows")
+                                     .arg(target.nameLimit));
     // The old name stays reserved too: Undo must find it free to rename the file back.
-    _givenPaths.insert(to);
-    _givenPaths.insert(from);
+    _givenPaths.reserve(to, target);
+    _givenPaths.reserve(from, target);
     file->setNewPath(to);
     file->diskRename = DiskRename::None;
     file->renameError.clear();
@@ -199,6 +211,23 @@ void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr
     });
 }
 
+void Renamer::_refuseName(const std::shared_ptr<UIFile>& file, const QString& reason) {
+    // Shown on the record's row and in the report, in a dry run as in a real one, and the file
+    // keeps its name: a refusal in plain view rather than a hidden or truncated file.
+    file->setNewPath(QString());
+    file->diskRename = DiskRename::Failed;
+    file->renameError = reason;
+    qWarning().noquote() << "Not renaming" << escapeControls(file->path()) << "-" << reason;
+}
+
+NameTarget Renamer::_targetOf(const QString& folder, const QString& listedName) {
+    auto found = _targets.constFind(folder);
+    if (found != _targets.cend()) return *found;
+    const NameTarget target = nameTargetOf(folder, listedName);
+    _targets.insert(folder, target);
+    return target;
+}
+
 void Renamer::_handleDiskRename(const std::shared_ptr<UIFile>& file, const QString& to,
                                 const QString& qr, const RenameAnswer& answer) {
     if (answer.error.isEmpty()) {
@@ -208,8 +237,9 @@ void Renamer::_handleDiskRename(const std::shared_ptr<UIFile>& file, const QStri
         file->diskRename = DiskRename::Failed;
         file->renameError =
             answer.journalRefused ? QStringLiteral("not renamed: ") + answer.error : answer.error;
-        qWarning().noquote() << "Renaming" << file->path() << "to" << to
-                             << "failed:" << file->renameError;
+        qWarning().noquote() << "Renaming" << escapeControls(file->path()) << "to"
+                             << escapeControls(to)
+                             << "failed:" << escapeControls(file->renameError);
     }
     // Renaming on without a way back is not what a run promises: the run stops, with the reason.
     if (answer.journalRefused && _state.runError.isEmpty()) {

@@ -3,10 +3,12 @@
 // run is on.
 #pragma once
 
+#include "core/free_path.h"
 #include "core/journaled_renames.h"
+#include "core/name_target.h"
 #include "core/vornik.h"
 
-#include <QSet>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -69,6 +71,9 @@ class Renamer {
     void _maybeRename();
     bool _closeNextGroup();
     void _renameFile(const std::shared_ptr<UIFile>& file, const QString& qr);
+    void _refuseName(const std::shared_ptr<UIFile>& file, const QString& reason);
+    // What the file system of `folder` can hold, found out once per folder and run.
+    NameTarget _targetOf(const QString& folder, const QString& listedName);
     void _handleDiskRename(const std::shared_ptr<UIFile>& file, const QString& to,
                            const QString& qr, const RenameAnswer& answer);
 
@@ -87,7 +92,8 @@ class Renamer {
     bool _finished = true; // the last run has ended and its renames are answered
     // New paths given in this run, so that two records never get the same one, even before
     // either file has moved, and so that a dry run shows the names a real run would give.
-    QSet<QString> _givenPaths;
+    FreeNames _givenPaths;
+    QHash<QString, NameTarget> _targets;
 };
 
 } // namespace brindle

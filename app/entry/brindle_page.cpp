@@ -37,13 +37,14 @@ QWidget* decoderMissingMessage(const QString& loaderError, QWidget* parent) {
     icon->setAlignment(Qt::AlignHCenter);
     icon->setPixmap(icons::pixmap(QStringLiteral("error"), color(failedRenameColor), 48,
                                   qApp->devicePixelRatio()));
-    auto* headline = messageLine(QStringLiteral("Brindle cannot read QR codes"), 24, message);
+    auto* headline = messageLine(BrindlePage::tr("Brindle cannot read QR codes"), 24, message);
     auto* explanation = messageLine(
-        QStringLiteral("The QR decoder %1 could not be loaded, so no photograph can be read or "
-                       "renamed. Installing Brindle again puts the decoder back in place.")
+        BrindlePage::tr("The QR decoder %1 could not be loaded, so no photograph can be read or "
+                        "renamed. Installing Brindle again puts the decoder back in place.")
             .arg(QString::fromLatin1(Vornik::libraryFileName())),
         14, message);
-    auto* detail = messageLine(QStringLiteral("The loader said: %1").arg(loaderError), 13, message);
+    auto* detail =
+        messageLine(BrindlePage::tr("The loader said: %1").arg(loaderError), 13, message);
     detail->setObjectName(QStringLiteral("loaderError"));
     // Selectable, so the error can be copied into a report.
     detail->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -5,183 +5,361 @@
     <name>SummaryText</name>
     <message>
         <source>Reading %1 / %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Lese %1 / %2</translation>
     </message>
     <message>
         <source>%1 of %2 done — Run to continue</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 von %2 erledigt — Ausführen setzt fort</translation>
     </message>
     <message numerus="yes">
         <source>Restored %n names</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Name wiederhergestellt</numerusform>
+            <numerusform>%n Namen wiederhergestellt</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n still moving</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n wird noch umbenannt</numerusform>
+            <numerusform>%n werden noch umbenannt</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n could not be restored</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n nicht wiederhergestellt</numerusform>
+            <numerusform>%n nicht wiederhergestellt</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n photos</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Foto</numerusform>
+            <numerusform>%n Fotos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n cards</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Karte</numerusform>
+            <numerusform>%n Karten</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n before the first card</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n vor der ersten Karte</numerusform>
+            <numerusform>%n vor der ersten Karte</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Preview: %n new names</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Vorschau: %n neuer Name</numerusform>
+            <numerusform>Vorschau: %n neue Namen</numerusform>
         </translation>
     </message>
     <message>
         <source>Renamed %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 umbenannt</translation>
     </message>
     <message numerus="yes">
         <source>%n failed</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n fehlgeschlagen</numerusform>
+            <numerusform>%n fehlgeschlagen</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n waiting for the disk</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n wartet auf das Dateisystem</numerusform>
+            <numerusform>%n warten auf das Dateisystem</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>about %n s left</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>noch etwa %n s</numerusform>
+            <numerusform>noch etwa %n s</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>about %n min left</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>noch etwa %n min</numerusform>
+            <numerusform>noch etwa %n min</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>brindle::BrindlePage</name>
+    <message>
+        <source>Brindle cannot read QR codes</source>
+        <translation>Brindle kann keine QR-Codes lesen</translation>
+    </message>
+    <message>
+        <source>The QR decoder %1 could not be loaded, so no photograph can be read or renamed. Installing Brindle again puts the decoder back in place.</source>
+        <translation>Der QR-Decoder %1 konnte nicht geladen werden, daher kann kein Foto gelesen oder umbenannt werden. Eine neue Installation von Brindle stellt den Decoder wieder bereit.</translation>
+    </message>
+    <message>
+        <source>The loader said: %1</source>
+        <translation>Meldung des Laders: %1</translation>
     </message>
 </context>
 <context>
     <name>brindle::BrindlePageView</name>
     <message>
         <source>Close Files</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateien schließen</translation>
     </message>
     <message>
         <source>Empty the list; no file is renamed back</source>
-        <translation type="unfinished"></translation>
+        <translation>Liste leeren; keine Datei wird zurückbenannt</translation>
     </message>
     <message>
         <source>Undo</source>
-        <translation type="unfinished"></translation>
+        <translation>Rückgängig</translation>
     </message>
     <message>
         <source>Clear Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Vorschau leeren</translation>
     </message>
     <message>
         <source>Clear the names the dry run computed</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Namen des Probelaufs verwerfen</translation>
     </message>
     <message>
         <source>Give the renamed files their names back</source>
-        <translation type="unfinished"></translation>
+        <translation>Den umbenannten Dateien ihre Namen zurückgeben</translation>
     </message>
     <message>
         <source>Rename to:  </source>
-        <translation type="unfinished"></translation>
+        <translation>Umbenennen in:  </translation>
     </message>
     <message>
         <source>QR Data</source>
-        <translation type="unfinished"></translation>
+        <translation>QR-Daten</translation>
     </message>
     <message>
         <source>File Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateiname</translation>
     </message>
     <message>
         <source>File Number</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateinummer</translation>
     </message>
     <message>
         <source>Open Files</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateien öffnen</translation>
     </message>
     <message>
         <source>Choose photos to rename</source>
-        <translation type="unfinished"></translation>
+        <translation>Fotos zum Umbenennen wählen</translation>
     </message>
     <message>
         <source>Open Folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Ordner öffnen</translation>
     </message>
     <message>
         <source>Choose a folder of photos to rename</source>
-        <translation type="unfinished"></translation>
+        <translation>Einen Ordner mit Fotos zum Umbenennen wählen</translation>
     </message>
     <message>
         <source>Drop Files Here</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateien hier ablegen</translation>
     </message>
     <message>
         <source>or</source>
-        <translation type="unfinished"></translation>
+        <translation>oder</translation>
     </message>
     <message>
         <source> Dry Run</source>
-        <translation type="unfinished"></translation>
+        <translation> Probelauf</translation>
     </message>
     <message>
         <source>Show the new names without renaming anything</source>
-        <translation type="unfinished"></translation>
+        <translation>Die neuen Namen zeigen, ohne etwas umzubenennen</translation>
     </message>
     <message>
         <source> Stop</source>
-        <translation type="unfinished"></translation>
+        <translation> Stopp</translation>
     </message>
     <message>
         <source> Run</source>
-        <translation type="unfinished"></translation>
+        <translation> Ausführen</translation>
     </message>
     <message>
         <source>Stop the run</source>
-        <translation type="unfinished"></translation>
+        <translation>Den Lauf anhalten</translation>
     </message>
     <message>
         <source>Read the codes and rename</source>
-        <translation type="unfinished"></translation>
+        <translation>Codes lesen und umbenennen</translation>
+    </message>
+    <message>
+        <source> Rename Log</source>
+        <translation> Umbenennungsprotokoll</translation>
+    </message>
+    <message>
+        <source>Each run adds its renames to brindle-renames.csv beside the photos</source>
+        <translation>Jeder Lauf trägt seine Umbenennungen in brindle-renames.csv neben den Fotos ein</translation>
+    </message>
+    <message>
+        <source>Files dropped</source>
+        <translation>Dateien abgelegt</translation>
+    </message>
+    <message>
+        <source>Add the dropped files to the list, or replace the list with them?</source>
+        <translation>Die abgelegten Dateien zur Liste hinzufügen oder die Liste durch sie ersetzen?</translation>
+    </message>
+    <message>
+        <source>The list holds a dry run&apos;s new names that have not been applied. Replacing the list discards them.</source>
+        <translation>Die Liste enthält neue Namen aus einem Probelauf, die noch nicht angewendet wurden. Wird die Liste ersetzt, gehen sie verloren.</translation>
+    </message>
+    <message>
+        <source>Add to the list</source>
+        <translation>Zur Liste hinzufügen</translation>
+    </message>
+    <message>
+        <source>Replace the list</source>
+        <translation>Liste ersetzen</translation>
+    </message>
+</context>
+<context>
+    <name>brindle::FileTableModel</name>
+    <message>
+        <source>Rename failed</source>
+        <translation>Umbenennen fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Undo failed</source>
+        <translation>Rückgängig fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Renaming to %1: waiting for the file system</source>
+        <translation>Wird in %1 umbenannt: wartet auf das Dateisystem</translation>
+    </message>
+    <message>
+        <source>Dry run: the name would stay as it is</source>
+        <translation>Probelauf: der Name bliebe, wie er ist</translation>
+    </message>
+    <message>
+        <source>Dry run: would be renamed to %1</source>
+        <translation>Probelauf: würde in %1 umbenannt</translation>
+    </message>
+    <message>
+        <source>Dry run: no code before the first card, so the name would stay</source>
+        <translation>Probelauf: kein Code vor der ersten Karte, der Name bliebe</translation>
+    </message>
+    <message>
+        <source>Same name: it already has the name its group gives</source>
+        <translation>Gleicher Name: die Datei trägt schon den Namen ihrer Gruppe</translation>
+    </message>
+    <message>
+        <source>Renamed to %1</source>
+        <translation>Umbenannt in %1</translation>
+    </message>
+    <message>
+        <source>No code before the first card: it keeps its name</source>
+        <translation>Kein Code vor der ersten Karte: die Datei behält ihren Namen</translation>
+    </message>
+    <message>
+        <source>Read: waiting for its group to be complete</source>
+        <translation>Gelesen: wartet, bis ihre Gruppe vollständig ist</translation>
+    </message>
+    <message>
+        <source>Not renamed: the run stopped before its group was named. Run to continue</source>
+        <translation>Nicht umbenannt: der Lauf wurde angehalten, bevor ihre Gruppe benannt war. Ausführen setzt fort</translation>
+    </message>
+    <message>
+        <source>Not read yet</source>
+        <translation>Noch nicht gelesen</translation>
+    </message>
+    <message>
+        <source>unchanged</source>
+        <translation>unverändert</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>QR code</source>
+        <translation>QR-Code</translation>
+    </message>
+    <message>
+        <source>New name</source>
+        <translation>Neuer Name</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n photos</source>
+        <translation>
+            <numerusform>%n Foto</numerusform>
+            <numerusform>%n Fotos</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>brindle::MainWindow</name>
+    <message>
+        <source>Stop the run?</source>
+        <translation>Den Lauf anhalten?</translation>
+    </message>
+    <message>
+        <source>Brindle is renaming photographs. Stop and close?
+
+Renames already under way finish and are recorded, so the run can be undone the next time Brindle starts.</source>
+        <translation>Brindle benennt gerade Fotos um. Anhalten und schließen?
+
+Bereits begonnene Umbenennungen werden abgeschlossen und festgehalten, sodass der Lauf beim nächsten Start von Brindle rückgängig gemacht werden kann.</translation>
+    </message>
+</context>
+<context>
+    <name>brindle::PreviewPane</name>
+    <message>
+        <source>Select a photo to see it here</source>
+        <translation>Ein Foto auswählen, um es hier zu sehen</translation>
+    </message>
+    <message>
+        <source>Loading…</source>
+        <translation>Wird geladen …</translation>
+    </message>
+    <message>
+        <source>No preview for this file</source>
+        <translation>Keine Vorschau für diese Datei</translation>
+    </message>
+</context>
+<context>
+    <name>brindle::RunHistoryBar</name>
+    <message>
+        <source>The last run was cut short before it ended; undo brings back every name it changed.</source>
+        <translation>Der letzte Lauf wurde vor seinem Ende abgebrochen; Rückgängig stellt jeden Namen wieder her, den er geändert hat.</translation>
+    </message>
+    <message>
+        <source>Undo last run (%1 files in %2)</source>
+        <translation>Letzten Lauf rückgängig machen (%1 Dateien in %2)</translation>
+    </message>
+    <message>
+        <source>Restored %1 names.</source>
+        <translation>%1 Namen wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source> %1 left where they are; %2: %3.</source>
+        <translation> %1 bleiben, wo sie sind; %2: %3.</translation>
+    </message>
+    <message>
+        <source>The run stopped, and nothing more was renamed: %1.</source>
+        <translation>Der Lauf wurde angehalten, und nichts mehr wurde umbenannt: %1.</translation>
+    </message>
+    <message>
+        <source>Undoing the last run…</source>
+        <translation>Der letzte Lauf wird rückgängig gemacht …</translation>
     </message>
 </context>
 </TS>

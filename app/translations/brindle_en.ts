@@ -81,4 +81,14 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>brindle::FileTableModel</name>
+    <message numerus="yes">
+        <source>%n photos</source>
+        <translation>
+            <numerusform>%n photo</numerusform>
+            <numerusform>%n photos</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

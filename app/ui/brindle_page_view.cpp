@@ -9,6 +9,7 @@
 #include "ui/run_history_bar.h"
 #include "ui/shortcut_keys.h"
 #include "ui/summary_text.h"
+#include "ui/template_guard_view.h"
 #include "ui/ui_colors.h"
 
 #include <QHBoxLayout>
@@ -24,17 +25,19 @@ namespace {
 
 constexpr int textPixelSize = 14;
 constexpr int chipPixelSize = 12;
-constexpr int headlinePixelSize = 24;
 
 } // namespace
 
 BrindlePageView::BrindlePageView(PageState& state, QWidget* parent)
-    : QWidget(parent), _state(state), _model(new FileTableModel(state, this)) {
+    : QWidget(parent), _state(state), _model(new FileTableModel(state, this)),
+      _askDrop([this](bool discardsPreview) { return askDropInABox(this, discardsPreview); }) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(topBar());
     layout->addWidget(formatBar());
+    _templateProblem = templateProblemLine(this);
+    layout->addWidget(_templateProblem);
     layout->addWidget(formatGenerators());
     layout->addWidget(new RunHistoryBar(_state, this));
     _fileArea = new QStackedWidget(this);
@@ -46,14 +49,21 @@ BrindlePageView::BrindlePageView(PageState& state, QWidget* parent)
     installShortcuts();
 
     connect(&_state, &PageState::changed, this, &BrindlePageView::build);
+    // The guard answers as the template is typed, not only at the next rebuild.
+    connect(&_state.formatController, &TextHolder::textChanged, this, [this] {
+        applyTemplateCheck();
+        bottomBar();
+    });
     build();
 }
 
 void BrindlePageView::build() {
     ++_buildCount;
     _summary = summarize(_state.files);
+    _model->setCardRows(_summary.cardRows);
     topBar();
     formatBar();
+    applyTemplateCheck();
     formatGenerators();
     if (_state.files.isEmpty()) {
         _fileArea->setCurrentWidget(openFilesBox());
@@ -86,6 +96,10 @@ void BrindlePageView::applyBarButton(FlatButton* button) {
     // During a run the test is not asked: every bar button is inert then.
     const bool acts = !_state.running && _enabledTests.value(button)();
     button->setContentColor(color(acts ? UIColors::text : UIColors::disabled));
+}
+
+void BrindlePageView::applyTemplateCheck() {
+    showTemplateCheck(_state.templateCheck(), _formatField, _templateProblem);
 }
 
 QWidget* BrindlePageView::topBar() {
@@ -192,89 +206,6 @@ QWidget* BrindlePageView::formatGenerators() {
         row->addStretch(1);
     }
     return _formatGenerators;
-}
-
-QColor BrindlePageView::fileAreaBackground() const {
-    return color(_state.dragging ? UIColors::green1 : UIColors::gray2);
-}
-
-QWidget* BrindlePageView::openFilesBox() {
-    if (_dropZone == nullptr) {
-        auto* content = new QWidget;
-        _dropZone = new DropArea(content, this);
-        _dropZone->setObjectName(QStringLiteral("dropZone"));
-        connect(_dropZone, &DropArea::dragEntered, this, [this] { _state._onDragEntered(); });
-        connect(_dropZone, &DropArea::dragExited, this, [this] { _state._onDragExited(); });
-        connect(_dropZone, &DropArea::dropped, this,
-                [this](const QStringList& paths) { _state._onDrop(paths); });
-
-        _openFilesButton = barButton([] { return true; }, QStringLiteral("image"),
-                                     [this] { _state._browseFiles(); }, tr("Open Files"));
-        _openFilesButton->setObjectName(QStringLiteral("openFilesButton"));
-        _openFilesButton->setToolTip(
-            withKeys(tr("Choose photos to rename"), shortcutKeys::openFiles));
-        _openFolderButton = barButton([] { return true; }, QStringLiteral("folder"),
-                                      [this] { _state._browseDirectory(); }, tr("Open Folder"));
-        _openFolderButton->setObjectName(QStringLiteral("openFolderButton"));
-        _openFolderButton->setToolTip(
-            withKeys(tr("Choose a folder of photos to rename"), shortcutKeys::openFolder));
-
-        auto* buttons = new QHBoxLayout;
-        buttons->setSpacing(10);
-        buttons->addWidget(_openFilesButton);
-        buttons->addWidget(_openFolderButton);
-        auto* group = new QVBoxLayout;
-        group->setSpacing(0);
-        group->addWidget(textLabel(tr("Drop Files Here"), headlinePixelSize, content), 0,
-                         Qt::AlignHCenter);
-        group->addSpacing(8);
-        group->addWidget(textLabel(tr("or"), textPixelSize, content), 0, Qt::AlignHCenter);
-        group->addSpacing(12);
-        group->addLayout(buttons);
-        auto* centre = new QVBoxLayout(content);
-        centre->addStretch(1);
-        centre->addLayout(group);
-        centre->addStretch(1);
-        centre->setAlignment(group, Qt::AlignHCenter);
-    }
-    _dropZone->setBackground(fileAreaBackground());
-    applyBarButton(_openFilesButton);
-    applyBarButton(_openFolderButton);
-    return _dropZone;
-}
-
-QWidget* BrindlePageView::fileTable() {
-    if (_tableArea == nullptr) {
-        _table = new FileTableView(_model);
-        _tableArea = new DropArea(_table, this);
-        _tableArea->setObjectName(QStringLiteral("tableArea"));
-        connect(_tableArea, &DropArea::dragEntered, this, [this] { _state._onDragEntered(); });
-        connect(_tableArea, &DropArea::dragExited, this, [this] { _state._onDragExited(); });
-        connect(_tableArea, &DropArea::dropped, this,
-                [this](const QStringList& paths) { _state._onDrop(paths); });
-        connect(_table, &FileTableView::scrolled, this,
-                [this](int offset) { _state.scrollController.offset = offset; });
-    }
-    const QColor background = fileAreaBackground();
-    _tableArea->setBackground(background);
-    _table->setBackground(background);
-    const auto [first, last] = _table->visibleRows();
-    // A different list is a new page of work: it starts at its top, with the keyboard in it.
-    if (_model->sync(first, last)) {
-        _state.scrollController.offset = 0;
-        _table->setFocus(Qt::OtherFocusReason);
-    }
-    _table->showOffset(_state.scrollController.offset);
-    return _tableArea;
-}
-
-void BrindlePageView::showNextRow(const QString& link) {
-    if (link != failedRowsLink) return;
-    _table->selectNext([this](int row) {
-        const std::shared_ptr<UIFile> file = _model->fileAt(row);
-        return file && (file->diskRename == DiskRename::Failed ||
-                        file->diskRename == DiskRename::UndoFailed);
-    });
 }
 
 } // namespace brindle

@@ -3,12 +3,14 @@
 // every visible property to them again, so what shows is always a function of the state.
 #pragma once
 
+#include "core/page_state.h"
 #include "core/page_summary.h"
 
 #include <QHash>
 #include <QKeySequence>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -22,7 +24,7 @@ class DropArea;
 class FileTableModel;
 class FileTableView;
 class FlatButton;
-class PageState;
+class PreviewPane;
 struct SummaryFacts;
 
 class BrindlePageView : public QWidget {
@@ -52,22 +54,33 @@ class BrindlePageView : public QWidget {
 
     FileTableModel* fileTableModel() const { return _model; }
 
+    // Asked when files are dropped onto a list that holds files: add them, replace the list with
+    // them, or (no answer) leave the list alone. `discardsPreview`: the list holds a dry run's
+    // names that replacing it would throw away.
+    using DropQuestion = std::function<std::optional<Intake>(bool discardsPreview)>;
+    void setDropQuestion(DropQuestion ask) { _askDrop = std::move(ask); }
+
     // Selects the next row, after the current one and round to the top, that a summary link
     // points to (`failedRowsLink`), and scrolls it into view.
     void showNextRow(const QString& link);
 
   private:
     void applyBarButton(FlatButton* button);
+    void applyTemplateCheck();
     QColor fileAreaBackground() const;
     SummaryFacts summaryFacts() const;
     QAction* shortcut(const QList<QKeySequence>& keys, const std::function<void()>& act);
     void installShortcuts();
     void applyShortcuts();
+    void dropFiles(const QStringList& paths);
+    static std::optional<Intake> askDropInABox(QWidget* page, bool discardsPreview);
+    void showPreview();
 
     PageState& _state;
     FileTableModel* _model;
     qint64 _buildCount = 0;
     PageSummary _summary; // of the state as the last rebuild found it
+    DropQuestion _askDrop;
     QHash<const FlatButton*, std::function<bool()>> _enabledTests;
 
     QWidget* _topBar = nullptr;
@@ -75,6 +88,7 @@ class BrindlePageView : public QWidget {
     FlatButton* _undoButton = nullptr;
     QWidget* _formatBar = nullptr;
     QLineEdit* _formatField = nullptr;
+    QWidget* _templateProblem = nullptr;
     QWidget* _formatGenerators = nullptr;
     QStackedWidget* _fileArea = nullptr;
     DropArea* _dropZone = nullptr;
@@ -82,6 +96,7 @@ class BrindlePageView : public QWidget {
     FlatButton* _openFolderButton = nullptr;
     DropArea* _tableArea = nullptr;
     FileTableView* _table = nullptr;
+    PreviewPane* _preview = nullptr;
     QWidget* _bottomBar = nullptr;
     QLabel* _summaryText = nullptr;
     QProgressBar* _runProgress = nullptr;

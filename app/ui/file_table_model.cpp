@@ -41,32 +41,72 @@ void FileTableModel::setQr(const std::shared_ptr<UIFile>& file, const QString& t
     _state.setState([&file, &text] { file->setQr(text); });
 }
 
+void FileTableModel::setCardRows(QList<qint64> rows) {
+    _cardRows = std::move(rows);
+}
+
+bool FileTableModel::inGroup(int row) const {
+    return !_cardRows.isEmpty() && _cardRows.constFirst() <= row;
+}
+
+qint64 FileTableModel::groupSize(int row) const {
+    const auto next = std::upper_bound(_cardRows.cbegin(), _cardRows.cend(), qint64(row));
+    return (next == _cardRows.cend() ? qint64(_files.size()) : *next) - row;
+}
+
 // The file system refused this record's rename, or Undo's rename back: either way the row must
 // not look done.
 static bool refused(const UIFile& file) {
     return file.diskRename == DiskRename::Failed || file.diskRename == DiskRename::UndoFailed;
 }
 
-QColor FileTableModel::statusColor(const UIFile& file) {
-    if (refused(file)) return color(failedRenameColor);
-    if (file.renamed && !file.dryRun && file.diskRename != DiskRename::Pending)
-        return color(UIColors::green2);
-    if (file.complete && !file.dryRun) return color(UIColors::blue);
-    return color(UIColors::gray3);
+static QString withReason(const QString& what, const QString& reason) {
+    return reason.isEmpty() ? what : QStringLiteral("%1: %2").arg(what, reason);
 }
 
-QString FileTableModel::statusIcon(const UIFile& file) {
-    return refused(file) ? QStringLiteral("error") : QStringLiteral("check_circle");
+FileTableModel::StatusCell FileTableModel::statusCell(const UIFile& file, bool inGroup,
+                                                      bool running) {
+    const QString newName = lastComponent(file.newPath());
+    const QColor toDo = color(pendingStatusColor);
+    if (file.diskRename == DiskRename::Failed)
+        return {QStringLiteral("error"), color(failedRenameColor),
+                withReason(tr("Rename failed"), file.renameError)};
+    if (file.diskRename == DiskRename::UndoFailed)
+        return {QStringLiteral("error"), color(failedRenameColor),
+                withReason(tr("Undo failed"), file.renameError)};
+    if (file.diskRename == DiskRename::Pending)
+        return {QStringLiteral("hourglass"), color(UIColors::blue),
+                tr("Renaming to %1: waiting for the file system").arg(newName)};
+    if (file.complete && file.dryRun) {
+        if (file.renamed)
+            return {QStringLiteral("preview"), toDo,
+                    newName.isEmpty() ? tr("Dry run: the name would stay as it is")
+                                      : tr("Dry run: would be renamed to %1").arg(newName)};
+        if (!inGroup)
+            return {QStringLiteral("preview"), toDo,
+                    tr("Dry run: no code before the first card, so the name would stay")};
+    }
+    if (file.renamed && !file.dryRun)
+        return {QStringLiteral("check_circle"), color(UIColors::green2),
+                newName.isEmpty() ? tr("Same name: it already has the name its group gives")
+                                  : tr("Renamed to %1").arg(newName)};
+    if (file.complete && !inGroup)
+        return {QStringLiteral("check_circle"), color(UIColors::blue),
+                tr("No code before the first card: it keeps its name")};
+    if (file.complete)
+        return {QStringLiteral("circle_outline"), toDo,
+                running ? tr("Read: waiting for its group to be complete")
+                        : tr("Not renamed: the run stopped before its group was named. Run to "
+                             "continue")};
+    return {QStringLiteral("circle_outline"), toDo, tr("Not read yet")};
 }
 
 FileTableModel::NewNameCell FileTableModel::newNameCell(const UIFile& file) {
     if (refused(file)) {
         // After a refused Undo the file still lives at its new path, so the arrow points back.
         const bool undo = file.diskRename == DiskRename::UndoFailed;
-        const QString what = undo ? QStringLiteral("Undo failed") : QStringLiteral("Rename failed");
-        const QString reason = file.renameError.isEmpty()
-                                   ? what
-                                   : QStringLiteral("%1: %2").arg(what, file.renameError);
+        const QString reason =
+            withReason(undo ? tr("Undo failed") : tr("Rename failed"), file.renameError);
         QString toolTip = reason;
         if (!file.newPath().isEmpty())
             toolTip += undo ? QStringLiteral("\n%1\n→ %2").arg(file.newPath(), file.path())
@@ -75,7 +115,7 @@ FileTableModel::NewNameCell FileTableModel::newNameCell(const UIFile& file) {
     }
     if (!file.newPath().isEmpty())
         return {lastComponent(file.newPath()), color(UIColors::text), file.newPath()};
-    return {QStringLiteral("unchanged"), color(UIColors::disabled), QString()};
+    return {tr("unchanged"), color(UIColors::disabled), QString()};
 }
 
 int FileTableModel::rowCount(const QModelIndex& parent) const {
@@ -86,15 +126,40 @@ int FileTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : ColumnCount;
 }
 
+QVariant FileTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    switch (section) {
+    case StatusColumn:
+        return tr("Status");
+    case NameColumn:
+        return tr("File");
+    case QrColumn:
+        return tr("QR code");
+    case NewNameColumn:
+        return tr("New name");
+    default:
+        return {};
+    }
+}
+
 QVariant FileTableModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const UIFile& file = *_files.at(index.row());
+    if (role == CardRole) return !file.qr().isEmpty();
+    if (role == GroupSizeRole) return file.qr().isEmpty() ? qint64(0) : groupSize(index.row());
+    // File names lose their middle, so the extension and a " (2)" counter stay in view; codes
+    // and the reasons of a refusal read from their start.
+    if (role == ElideRole)
+        return int(index.column() == QrColumn || refused(file) ? Qt::ElideRight : Qt::ElideMiddle);
     switch (index.column()) {
-    case StatusColumn:
-        if (role == StatusColorRole) return statusColor(file);
-        if (role == StatusIconRole) return statusIcon(file);
-        break;
+    case StatusColumn: {
+        if (role != StatusColorRole && role != StatusIconRole && role != Qt::ToolTipRole) break;
+        const StatusCell cell = statusCell(file, inGroup(index.row()), _state.running);
+        if (role == StatusColorRole) return cell.color;
+        if (role == StatusIconRole) return cell.icon;
+        return cell.toolTip;
+    }
     case NameColumn:
         if (role == Qt::DisplayRole) return file.name();
         if (role == Qt::ForegroundRole) return color(UIColors::text);

@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QCoreApplication>
 #include <QList>
 #include <memory>
 
@@ -20,6 +21,9 @@ class FileTableModel : public QAbstractTableModel {
     enum Role {
         StatusColorRole = Qt::UserRole + 1, // QColor of the status icon
         StatusIconRole,                     // its bundled icon's name
+        CardRole,                           // bool: the row is a card, the first of its group
+        GroupSizeRole,                      // qint64: on a card's row, the files of its group
+        ElideRole, // Qt::TextElideMode: where a text too long for its cell loses letters
     };
 
     explicit FileTableModel(PageState& state, QObject* parent = nullptr);
@@ -34,12 +38,21 @@ class FileTableModel : public QAbstractTableModel {
     // What typing in a QR cell does: sets the record's QR text, in a rebuild request.
     void setQr(const std::shared_ptr<UIFile>& file, const QString& text);
 
-    // Green for a file a real run grouped, blue for one it read and left out, gray for the rest
-    // (not read yet, or read in dry run). A rename the file system refused, or has not yet
-    // confirmed, is never drawn as done.
-    static QColor statusColor(const UIFile& file);
-    // A tick in a circle, or for a refused rename a warning sign: a tick would say it worked.
-    static QString statusIcon(const UIFile& file);
+    // The rows of the cards in the list, ascending, as the last rebuild found them: where the
+    // groups begin. Rows after the first card belong to a group.
+    void setCardRows(QList<qint64> rows);
+
+    // What the status cell shows and says. A tick only for a rename the file system confirmed
+    // (green) and for a file with nothing to do (blue: before the first card); a hollow circle
+    // for a file still to do, an eye for a dry run's preview, an hourglass for a rename not yet
+    // confirmed, a warning sign for a refusal. The tooltip says why.
+    struct StatusCell {
+        QString icon;
+        QColor color;
+        QString toolTip;
+    };
+    // `inGroup`: a card comes at or before the file's row. `running`: a run is in progress.
+    static StatusCell statusCell(const UIFile& file, bool inGroup, bool running);
 
     struct NewNameCell {
         QString text;
@@ -49,13 +62,19 @@ class FileTableModel : public QAbstractTableModel {
     static NewNameCell newNameCell(const UIFile& file);
 
     int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   private:
+    bool inGroup(int row) const;
+    qint64 groupSize(int row) const;
+
     PageState& _state;
+    QList<qint64> _cardRows;
     // A copy that shares the page's list: while it is shared, the page cannot change the list
     // without detaching it, so an unchanged list is known in constant time.
     QList<std::shared_ptr<UIFile>> _files;

@@ -17,6 +17,7 @@ namespace {
 
 constexpr int cellPadding = 8;
 constexpr int statusIconSize = 22;
+constexpr int cardMarkSize = 16;
 
 QRect textRect(const QRect& cell) {
     return cell.adjusted(cellPadding, 0, -cellPadding, -1);
@@ -31,9 +32,36 @@ void drawText(QPainter* painter, const QStyleOptionViewItem& option, const QMode
               const QRect& area) {
     painter->setFont(option.font);
     painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
+    const auto elide = Qt::TextElideMode(index.data(FileTableModel::ElideRole).toInt());
     const QString text =
-        option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, area.width());
+        option.fontMetrics.elidedText(index.data().toString(), elide, area.width());
     painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
+// A card's row opens its group: a band across the row, the card's mark before its name and the
+// group's size after its code.
+void drawCardBand(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                  QRect* content) {
+    if (!option.state.testFlag(QStyle::State_Selected))
+        painter->fillRect(option.rect, color(cardBandColor));
+    painter->fillRect(option.rect.left(), option.rect.top(), option.rect.width(), 2,
+                      color(UIColors::green1));
+    if (index.column() == FileTableModel::NameColumn) {
+        const QPixmap mark = icons::pixmap(QStringLiteral("qr_card"), color(UIColors::text),
+                                           cardMarkSize, painter->device()->devicePixelRatioF());
+        painter->drawPixmap(content->left(), option.rect.center().y() - cardMarkSize / 2, mark);
+        content->setLeft(content->left() + cardMarkSize + 6);
+    } else if (index.column() == FileTableModel::QrColumn) {
+        const qint64 size = index.data(FileTableModel::GroupSizeRole).toLongLong();
+        const QString count = FileTableModel::tr("%n photos", nullptr, int(size));
+        QFont small = option.font;
+        small.setPixelSize(12);
+        painter->setFont(small);
+        painter->setPen(color(UIColors::text));
+        const int width = QFontMetrics(small).horizontalAdvance(count);
+        painter->drawText(*content, Qt::AlignRight | Qt::AlignVCenter, count);
+        content->setRight(content->right() - width - 8);
+    }
 }
 
 } // namespace
@@ -46,8 +74,11 @@ FileTableView::FileTableView(FileTableModel* model, QWidget* parent) : QTableVie
     cellFont.setPixelSize(14);
     setFont(cellFont);
 
-    horizontalHeader()->hide();
     verticalHeader()->hide();
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(false);
+    setBackground(color(UIColors::gray2));
     // Fixed row heights keep the row under a point a computation, whatever the list's length.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(rowHeight);
@@ -69,8 +100,11 @@ FileTableView::FileTableView(FileTableModel* model, QWidget* parent) : QTableVie
         if (index.column() == FileTableModel::QrColumn) editCode(index.row());
     });
     // Drops belong to the drop area around the table, not to the table or its editors.
-    setAcceptDrops(false);
-    viewport()->setAcceptDrops(false);
+    for (QAbstractItemView* part : {static_cast<QAbstractItemView*>(this),
+                                    static_cast<QAbstractItemView*>(horizontalHeader())}) {
+        part->setAcceptDrops(false);
+        part->viewport()->setAcceptDrops(false);
+    }
     setDragDropMode(QAbstractItemView::NoDragDrop);
     viewport()->setAutoFillBackground(true);
 
@@ -99,11 +133,19 @@ void FileTableView::showOffset(int offset) {
     verticalScrollBar()->setValue(offset);
 }
 
-void FileTableView::setBackground(const QColor& color) {
+void FileTableView::setBackground(const QColor& background) {
     QPalette colors = viewport()->palette();
-    if (colors.color(QPalette::Base) == color) return;
-    colors.setColor(QPalette::Base, color);
-    colors.setColor(QPalette::Window, color);
+    if (colors.color(QPalette::Base) == background && !horizontalHeader()->styleSheet().isEmpty())
+        return;
+    // The header is part of the area: it lights up with the rows under a drag.
+    horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background: %1; color: %2; border: none;"
+                       " border-bottom: 1px solid %3; padding-left: %4px; font-size: 12px;"
+                       " height: 26px; }")
+            .arg(background.name(), color(UIColors::text).name(), color(UIColors::green1).name())
+            .arg(cellPadding));
+    colors.setColor(QPalette::Base, background);
+    colors.setColor(QPalette::Window, background);
     viewport()->setPalette(colors);
     setPalette(colors);
 }
@@ -163,6 +205,11 @@ void FileTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->save();
     if (option.state.testFlag(QStyle::State_Selected))
         painter->fillRect(cell, color(selectedRowColor));
+    QRect content = textRect(cell);
+    QRect field = fieldRect(cell);
+    if (index.data(FileTableModel::CardRole).toBool())
+        drawCardBand(painter, option, index,
+                     index.column() == FileTableModel::QrColumn ? &field : &content);
     switch (index.column()) {
     case FileTableModel::StatusColumn: {
         const QColor tint = index.data(FileTableModel::StatusColorRole).value<QColor>();
@@ -175,7 +222,6 @@ void FileTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     }
     case FileTableModel::QrColumn: {
         // The plain frame of a text field: an underline, no box.
-        const QRect field = fieldRect(cell);
         painter->setPen(color(UIColors::gray4));
         painter->drawLine(field.left(), field.bottom() + 2, field.right(), field.bottom() + 2);
         // The open editor draws the text itself, on a transparent background.
@@ -184,7 +230,7 @@ void FileTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         break;
     }
     default:
-        drawText(painter, option, index, textRect(cell));
+        drawText(painter, option, index, content);
         break;
     }
     // A line between two rows: under every row but the last.

@@ -15,7 +15,8 @@ class FileTableModel;
 class FileTableView : public QTableView {
     Q_OBJECT
   public:
-    static constexpr int statusColumnWidth = 36;
+    // Wide enough for its header, "Status".
+    static constexpr int statusColumnWidth = 60;
     static constexpr int rowHeight = 40;
 
     explicit FileTableView(FileTableModel* model, QWidget* parent = nullptr);
@@ -25,7 +26,7 @@ class FileTableView : public QTableView {
     // Scrolls to `offset` pixels from the top, as far as the rows allow.
     void showOffset(int offset);
     // The colour behind the rows: the file area's, so a drag lights up the whole area.
-    void setBackground(const QColor& color);
+    void setBackground(const QColor& background);
     // Opens the QR cell of `row` for typing, its whole text selected.
     void editCode(int row);
     // Makes the first row after the current one (round to the top) for which `wanted` holds the

@@ -116,8 +116,9 @@ QWidget* BrindlePageView::bottomBar() {
     _renameLogToggle->setIconName(_state.writeRenameLog ? QStringLiteral("check_box")
                                                         : QStringLiteral("check_box_blank"));
     _renameLogToggle->setContentColor(color(_state.running ? UIColors::disabled : UIColors::text));
-    // Never a run over nothing: with no files Run does not act, and looks it.
-    const bool runActs = _state.running || !_state.files.isEmpty();
+    // Never a run over nothing, nor with a template the guard refuses: Run does not act then,
+    // and looks it.
+    const bool runActs = _state.running || (!_state.files.isEmpty() && _state.templateCheck().ok());
     _runButton->setContentColor(color(runActs ? UIColors::text : UIColors::disabled));
     _runButton->setIconName(_state.running ? QStringLiteral("stop") : QStringLiteral("play"));
     _runButton->setText(_state.running ? tr(" Stop") : tr(" Run"));

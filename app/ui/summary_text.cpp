@@ -1,5 +1,7 @@
 #include "ui/summary_text.h"
 
+#include "ui/ui_colors.h"
+
 #include <QStringList>
 
 namespace brindle {
@@ -62,7 +64,9 @@ QString SummaryText::finished(const PageSummary& s) {
 
 QString SummaryText::link(const QString& text, QLatin1StringView target, qint64 count) {
     if (count == 0) return text;
-    return QStringLiteral("<a href=\"%1\">%2</a>").arg(target, text.toHtmlEscaped());
+    // In the colour of the rows it leads to, which the default link blue is not.
+    return QStringLiteral("<a href=\"%1\" style=\"color: %2\">%3</a>")
+        .arg(target, color(failedRenameColor).name(), text.toHtmlEscaped());
 }
 
 QString SummaryText::timeLeft(qint64 seconds) {

@@ -1,6 +1,7 @@
 #include "ui/translations.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 namespace brindle {
@@ -22,6 +23,14 @@ QString installTranslations(const QLocale& locale) {
     }
     QCoreApplication::installTranslator(translator);
     installed = translator;
+    // Qt's own texts (Yes, No, Cancel in a message box), where the system has them.
+    static QTranslator* qtTexts = nullptr;
+    if (qtTexts == nullptr) {
+        qtTexts = new QTranslator(QCoreApplication::instance());
+        if (qtTexts->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(qtTexts);
+    }
     return translator->language().section(QLatin1Char('_'), 0, 0);
 }
 

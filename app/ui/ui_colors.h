@@ -26,6 +26,13 @@ inline constexpr QRgb failedRenameColor = 0xFFEF6F6C;
 
 // The filled part of the run's progress bar: calm, and unlike every state colour of the rows.
 inline constexpr QRgb runProgressColor = 0xFF5C8DB8;
+// The status mark of a file with something still to do: not read yet, waiting for its group,
+// or a dry run's preview. Light enough to see on the table (4.7:1 on `gray2`), and not a tick.
+inline constexpr QRgb pendingStatusColor = 0xFF7D8694;
+// A card's row, where its group begins: a band a shade off the table.
+inline constexpr QRgb cardBandColor = 0xFF1F2A2A;
+// The outline of a code in the preview: bright on any photograph, and no state's colour.
+inline constexpr QRgb codeOutlineColor = 0xFFFFC247;
 // Behind the row the keyboard is on: a step lighter than the table, so the row's own colours
 // still read.
 inline constexpr QRgb selectedRowColor = 0xFF2A323C;

@@ -107,9 +107,10 @@ void TestCli::dryRunReport_data() {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QStringList>("newNames"); // per photo; empty: unchanged
 
-    const QStringList byDefault{"K1 IMG_1.jpg", "K1 IMG_2.jpg", "A\\B\tC IMG_3.jpg",
-                                "A\\B\tC IMG_4.jpg"};
-    const QStringList byNumber{"K1-1.jpg", "K1-2.jpg", "A\\B\tC-3.jpg", "A\\B\tC-4.jpg"};
+    // The tab of the code becomes a blank in the names; the backslash stays on this disk.
+    const QStringList byDefault{"K1 IMG_1.jpg", "K1 IMG_2.jpg", "A\\B C IMG_3.jpg",
+                                "A\\B C IMG_4.jpg"};
+    const QStringList byNumber{"K1-1.jpg", "K1-2.jpg", "A\\B C-3.jpg", "A\\B C-4.jpg"};
     QTest::newRow("default template") << QString() << QStringList{} << byDefault;
     QTest::newRow("saved template") << "{qr}-{file-number}" << QStringList{} << byNumber;
     QTest::newRow("template given beats the saved one")
@@ -169,7 +170,7 @@ void TestCli::journalAndUndo() {
     QCOMPARE(result.exitCode, 0);
     const QJsonArray report = QJsonDocument::fromJson(result.out).array();
     QCOMPARE(report.size(), photoNames.size());
-    const QStringList renamed{"A\\B\tC-3.jpg", "A\\B\tC-4.jpg", "K1-1.jpg", "K1-2.jpg"};
+    const QStringList renamed{"A\\B C-3.jpg", "A\\B C-4.jpg", "K1-1.jpg", "K1-2.jpg"};
     QCOMPARE(names(_photos->path()), renamed);
     for (const QJsonValue& entry : report) {
         QCOMPARE(entry["status"].toString(), QString("renamed"));
@@ -185,14 +186,14 @@ void TestCli::journalAndUndo() {
     // The journal holds the renames in the order they were confirmed, which varies.
     const QList<QByteArray> lines = cli_process::lines(result.out);
     QCOMPARE(lines.size(), photoNames.size());
-    const QByteArray refused = (_photos->filePath("A\\\\B\\tC-4.jpg") + '\t' +
+    const QByteArray refused = (_photos->filePath("A\\\\B C-4.jpg") + '\t' +
                                 _photos->filePath("IMG_4.jpg") + "\tfailed: File exists")
                                    .toUtf8();
     for (const QByteArray& line : lines)
         QVERIFY2(line == refused || line.endsWith("\trestored"), line.constData());
     QVERIFY(lines.contains(refused));
     QCOMPARE(names(_photos->path()),
-             (QStringList{"A\\B\tC-4.jpg", "IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "IMG_4.jpg"}));
+             (QStringList{"A\\B C-4.jpg", "IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "IMG_4.jpg"}));
     QStringList expected = hashesBefore;
     expected.append(QCryptographicHash::hash("another photo", QCryptographicHash::Sha256).toHex());
     expected.sort();

@@ -16,14 +16,38 @@ class TestNaming : public QObject {
     void pathParts();
     void freePathSuffix_data();
     void freePathSuffix();
+    void caseInsensitiveReservations();
+    void suffixSearchGoesOn();
 };
+
+namespace {
+
+const brindle::NameTarget ext4Like;
+const brindle::NameTarget fatLike{true, true, 255};
+
+// The composed name as one text: "-" when the file keeps its name, "!" when none is left.
+QString composed(const QString& format, const QString& name, const QString& fileNumber,
+                 const QString& qr, const brindle::NameTarget& target) {
+    const brindle::ComposedName result = brindle::composeName(format, name, fileNumber, qr, target);
+    switch (result.kind) {
+    case brindle::ComposedName::Kind::Keep:
+        return "-";
+    case brindle::ComposedName::Kind::Empty:
+        return "!";
+    case brindle::ComposedName::Kind::Name:
+        break;
+    }
+    return result.stem + result.extension;
+}
+
+} // namespace
 
 void TestNaming::compose_data() {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("fileNumber");
     QTest::addColumn<QString>("qr");
-    QTest::addColumn<QString>("expected"); // "-" when the file keeps its name
+    QTest::addColumn<QString>("expected"); // "-": the file keeps its name; "!": none is left
 
     QTest::newRow("qr and name") << "{qr} {file-name}"
                                  << "IMG_0042.JPG"
@@ -70,11 +94,11 @@ void TestNaming::compose_data() {
                                       << "7"
                                       << "K"
                                       << "KK-77.png";
-    QTest::newRow("qr text not trimmed") << "{qr}|{file-name}"
-                                         << "a.jpg"
-                                         << ""
-                                         << " K "
-                                         << " K |a.jpg";
+    QTest::newRow("blanks inside kept") << "{qr}|{file-name}"
+                                        << "a.jpg"
+                                        << ""
+                                        << " K  "
+                                        << "K |a.jpg";
     // Passes run in order, so tokens brought in by an earlier pass are expanded by a later one.
     QTest::newRow("qr text holds name token") << "{qr}"
                                               << "IMG_9.jpg"
@@ -96,11 +120,12 @@ void TestNaming::compose_data() {
                                                               << "1"
                                                               << "K"
                                                               << "{qr}1.jpg";
+    // The code cannot lead the file out of its folder, nor hide it.
     QTest::newRow("slash in qr") << "{qr} {file-name}"
                                  << "a.jpg"
                                  << ""
                                  << "../up"
-                                 << "-";
+                                 << "up a.jpg";
     QTest::newRow("slash in qr, template without it") << "{file-name} x"
                                                       << "a.jpg"
                                                       << ""
@@ -110,12 +135,17 @@ void TestNaming::compose_data() {
                                     << "a.jpg"
                                     << ""
                                     << "K"
-                                    << ".jpg";
+                                    << "!";
+    QTest::newRow("number token, no digits") << "{file-number}"
+                                             << "a.jpg"
+                                             << ""
+                                             << "K"
+                                             << "!";
     QTest::newRow("empty template, no extension") << ""
                                                   << "README"
                                                   << ""
                                                   << "K"
-                                                  << "-";
+                                                  << "!";
 }
 
 void TestNaming::compose() {
@@ -124,8 +154,7 @@ void TestNaming::compose() {
     QFETCH(QString, fileNumber);
     QFETCH(QString, qr);
     QFETCH(QString, expected);
-    const std::optional<QString> result = brindle::composeName(format, name, fileNumber, qr);
-    QCOMPARE(result.value_or("-"), expected);
+    QCOMPARE(composed(format, name, fileNumber, qr, ext4Like), expected);
 }
 
 void TestNaming::pathParts_data() {
@@ -194,8 +223,39 @@ void TestNaming::freePathSuffix() {
     QSet<QString> paths;
     for (const QString& t : taken)
         paths.insert("/f/" + t);
-    QCOMPARE(brindle::freePath("/f", name, [&](const QString& p) { return paths.contains(p); }),
+    brindle::FreeNames names;
+    QCOMPARE(names.choose("/f", brindle::withoutExtension(name), brindle::extensionOf(name),
+                          ext4Like, [&](const QString& p) { return paths.contains(p); }),
              expected);
+}
+
+void TestNaming::caseInsensitiveReservations() {
+    const auto free = [](const QString&) { return false; };
+    for (const brindle::NameTarget& target : {ext4Like, fatLike}) {
+        brindle::FreeNames names;
+        names.reserve("/f/LOT7.JPG", target);
+        const QString chosen = names.choose("/f", "lot7", ".jpg", target, free);
+        QCOMPARE(chosen, target.caseInsensitive ? "/f/lot7 (2).jpg" : "/f/lot7.jpg");
+        names.reserve(chosen, target);
+        QCOMPARE(names.isReserved("/f/Lot7 (2).JPG", target), target.caseInsensitive);
+    }
+}
+
+void TestNaming::suffixSearchGoesOn() {
+    // One group of 10,000 files named "{qr}": each name is found with one look, not n.
+    brindle::FreeNames names;
+    qint64 looks = 0;
+    const auto onDisk = [&looks](const QString&) {
+        ++looks;
+        return false;
+    };
+    QString last;
+    for (int i = 0; i < 10000; ++i) {
+        last = names.choose("/f", "LOT7", ".JPG", ext4Like, onDisk);
+        names.reserve(last, ext4Like);
+    }
+    QCOMPARE(last, QString("/f/LOT7 (10000).JPG"));
+    QCOMPARE(looks, qint64(10000));
 }
 
 QTEST_GUILESS_MAIN(TestNaming)

@@ -21,6 +21,7 @@ class TestPageCommands : public QObject {
   private slots:
     void initTestCase();
     void runStopRun();
+    void refusedTemplateStartsNothing();
     void undo_data();
     void undo();
     void undoRefused_data();
@@ -86,6 +87,24 @@ void TestPageCommands::runStopRun() {
     QCOMPARE(fake_decoder::calls().size(), 5); // the first file twice, once for each run
     QCOMPARE(names(photos.path()),
              (QStringList{"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "IMG_4.jpg"}));
+}
+
+void TestPageCommands::refusedTemplateStartsNothing() {
+    QTemporaryDir photos;
+    PageState state;
+    QList<fake_decoder::Answer> table;
+    listFiles(state, photos.path(), {"IMG_1.jpg", "card.jpg"}, {"K1", ""}, table);
+    fake_decoder::answer(table);
+    for (const QString& format : {"", " ", "{qr} {filename}", "{file-number}"}) {
+        state.formatController.setText(format);
+        QVERIFY(!state.templateCheck().ok());
+        state._toggleRunning();
+        QVERIFY2(!state.running, qPrintable(format));
+    }
+    QVERIFY(fake_decoder::calls().isEmpty());
+    state.formatController.setText("{qr}");
+    runToEnd(state);
+    QCOMPARE(names(photos.path()), (QStringList{"K1 (2).jpg", "K1.jpg"}));
 }
 
 void TestPageCommands::undo_data() {

@@ -58,8 +58,14 @@ void TestRenamerGrouping::groups_data() {
     QTest::newRow("same name in one group")
         << "{qr}" << QStringList{"K", "", "", "J"} << QStringList{}
         << QStringList{"K.jpg", "K (2).jpg", "K (3).jpg", "J.jpg"} << "1111";
-    QTest::newRow("qr text with slash") << "{qr} {file-name}" << QStringList{"../K", ""}
-                                        << QStringList{} << QStringList{"-", "-"} << "11";
+    // A code with "/" names its group with a name that stays in the folder.
+    QTest::newRow("qr text leading out")
+        << "{qr} {file-name}" << QStringList{"../K", ""} << QStringList{}
+        << QStringList{"K f0.jpg", "K f1.jpg"} << "11";
+    QTest::newRow("url") << "{qr}" << QStringList{"https://example.com/K", ""} << QStringList{}
+                         << QStringList{"https:--example.com-K.jpg",
+                                        "https:--example.com-K (2).jpg"}
+                         << "11";
 }
 
 void TestRenamerGrouping::groups() {

@@ -1,4 +1,5 @@
-// The main window in the test's own process: it keeps the frame it was made with, whatever size
+// The main window in the test's own process: it keeps the frame it was made with, remembers where
+// it was left for the next start, and never gets too small for its controls, whatever size
 // the page would like; the host registers the platform halves of the plug-ins in order and the
 // App takes them up; an App registration that fails is told in one console line and start-up goes
 // on to the page.
@@ -39,6 +40,8 @@ class TestMainWindow : public QObject {
     void failedRegistrationGoesOn();
     void frameFitsTheScreen_data();
     void frameFitsTheScreen();
+    void remembersItsFrame();
+    void keepsEveryControlUsable();
 
   private:
     QTemporaryDir _settings;
@@ -51,14 +54,13 @@ void TestMainWindow::init() {
 
 void TestMainWindow::keepsItsFrame_data() {
     QTest::addColumn<QRect>("frame");
-    QTest::addColumn<bool>("largerThanHint");
-    QTest::addRow("larger than the page asks for") << QRect(40, 30, 1000, 720) << true;
-    QTest::addRow("smaller than the page asks for") << QRect(120, 90, 700, 340) << false;
+    QTest::addRow("larger than the page asks for") << QRect(40, 30, 1000, 720);
+    QTest::addRow("the smallest it may be")
+        << QRect(QPoint(120, 90), brindle::mainWindowMinimumSize);
 }
 
 void TestMainWindow::keepsItsFrame() {
     QFETCH(QRect, frame);
-    QFETCH(bool, largerThanHint);
     MainWindow window(frame);
     window.setUp();
     window.show();
@@ -66,14 +68,6 @@ void TestMainWindow::keepsItsFrame() {
     QTRY_VERIFY(window.engineView()->homePage() != nullptr);
     // Let the page's layout settle: a window that follows its content would have moved by now.
     QTest::qWait(100);
-    const QSize hint = window.engineView()->homePage()->sizeHint();
-    QVERIFY2(largerThanHint ? frame.width() > hint.width() && frame.height() > hint.height()
-                            : frame.width() < hint.width() || frame.height() < hint.height(),
-             qPrintable(QStringLiteral("the page asks for %1x%2, at least %3x%4")
-                            .arg(hint.width())
-                            .arg(hint.height())
-                            .arg(window.engineView()->homePage()->minimumSizeHint().width())
-                            .arg(window.engineView()->homePage()->minimumSizeHint().height())));
     QCOMPARE(window.geometry(), frame);
 }
 
@@ -163,6 +157,40 @@ void TestMainWindow::frameFitsTheScreen() {
     QFETCH(QRect, available);
     QFETCH(QRect, frame);
     QCOMPARE(configuredFrame(available), frame);
+}
+
+void TestMainWindow::remembersItsFrame() {
+    const QRect moved(150, 120, 720, 510);
+    {
+        const std::unique_ptr<MainWindow> first = MainWindow::fromSettings();
+        first->show();
+        QVERIFY(QTest::qWaitForWindowExposed(first.get()));
+        first->setGeometry(moved);
+        QTRY_COMPARE(first->geometry(), moved);
+        first->close();
+    }
+    const std::unique_ptr<MainWindow> second = MainWindow::fromSettings();
+    QCOMPARE(second->geometry(), moved);
+}
+
+void TestMainWindow::keepsEveryControlUsable() {
+    MainWindow window(QRect(0, 0, 900, 600));
+    window.setUp();
+    window.show();
+    QTRY_VERIFY(window.engineView()->homePage() != nullptr);
+    window.resize(300, 200);
+    QTRY_COMPARE(window.size(), mainWindowMinimumSize);
+    // Every control of the bars fits, whole, inside the window.
+    const QWidget* page = window.engineView()->homePage();
+    QCoreApplication::processEvents();
+    for (const char* name : {"closeFilesButton", "undoButton", "formatField", "qrDataChip",
+                             "fileNumberChip", "dryRunToggle", "runButton", "summaryText"}) {
+        const auto* control = page->findChild<QWidget*>(QLatin1String(name));
+        QVERIFY2(control != nullptr, name);
+        const QRect inWindow(control->mapTo(&window, QPoint(0, 0)), control->size());
+        QVERIFY2(window.rect().contains(inWindow), name);
+        QVERIFY2(control->width() >= control->minimumSizeHint().width(), name);
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

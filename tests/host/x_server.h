@@ -23,6 +23,9 @@ class XServer {
     // false with the reason in `error`.
     bool start(const QSize& size, QString* error);
 
+    // The test's own connection to the server, for input through it (x_input.h).
+    Display* display() const { return _display; }
+
     // The display's name for the DISPLAY variable, ":N".
     QString name() const { return _name; }
 

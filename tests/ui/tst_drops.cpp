@@ -1,5 +1,6 @@
 // Drops: the drop area's reports for synthetic drags, the page's highlight over both forms of
-// the file area, and the switch between the drop zone and the table.
+// the file area, the switch between the drop zone and the table, and the question a drop onto a
+// listed page asks.
 #include "core/page_state.h"
 #include "screen_helpers.h"
 #include "ui/brindle_page_view.h"
@@ -26,6 +27,8 @@ class TestDrops : public QObject {
     void highlightOverEitherForm_data();
     void highlightOverEitherForm();
     void switchesBetweenDropZoneAndTable();
+    void dropOntoListAsks_data();
+    void dropOntoListAsks();
 };
 
 namespace {
@@ -113,6 +116,7 @@ void TestDrops::highlightOverEitherForm() {
 
     PageState state;
     BrindlePageView view(state);
+    view.setDropQuestion([](bool) { return std::nullopt; });
     view.resize(800, 500);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -169,6 +173,66 @@ void TestDrops::switchesBetweenDropZoneAndTable() {
     state.setState([&] { state.files.clear(); });
     QCoreApplication::processEvents();
     QCOMPARE(shown(), QString("dropZone"));
+}
+
+void TestDrops::dropOntoListAsks_data() {
+    QTest::addColumn<bool>("preview"); // the listed files hold a dry run's names
+    QTest::addColumn<std::optional<brindle::Intake>>("answer");
+    QTest::addColumn<QStringList>("listed");
+
+    const QStringList before{"IMG_2.jpg", "IMG_4.jpg"};
+    QTest::newRow("add") << false << std::optional(brindle::Intake::Add)
+                         << QStringList{"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "IMG_4.jpg"};
+    QTest::newRow("replace") << false << std::optional(brindle::Intake::Replace)
+                             << QStringList{"IMG_1.jpg", "IMG_3.jpg", "IMG_4.jpg"};
+    QTest::newRow("no answer") << false << std::optional<brindle::Intake>() << before;
+    QTest::newRow("over a preview") << true << std::optional<brindle::Intake>() << before;
+}
+
+void TestDrops::dropOntoListAsks() {
+    QFETCH(bool, preview);
+    QFETCH(std::optional<brindle::Intake>, answer);
+    QFETCH(QStringList, listed);
+
+    PageState state;
+    BrindlePageView view(state);
+    QList<bool> asked;
+    view.setDropQuestion([&](bool discardsPreview) {
+        asked.append(discardsPreview);
+        return answer;
+    });
+    const auto listedRecord = screen_test::record("/photos/IMG_4.jpg");
+    state.setState([&] {
+        state.files = {screen_test::record("/photos/IMG_2.jpg"), listedRecord};
+        if (preview) {
+            for (auto& file : state.files) {
+                file->complete = file->dryRun = file->renamed = true;
+                file->setNewPath("/photos/K1 " + file->name());
+            }
+        }
+    });
+    QCoreApplication::processEvents();
+
+    // IMG_4 is listed already: added again, it stays one row, the record it was.
+    auto* area = view.findChild<DropArea*>("tableArea");
+    emit area->dropped({"/photos/IMG_3.jpg", "/photos/IMG_1.jpg", "/photos/IMG_4.jpg"});
+    QVERIFY(asked.isEmpty()); // asked once the drop is over
+    QCoreApplication::processEvents();
+    QCOMPARE(asked, QList<bool>{preview});
+    QCoreApplication::processEvents();
+    QStringList names;
+    for (const auto& file : std::as_const(state.files))
+        names << file->name();
+    QCOMPARE(names, listed);
+    if (answer == brindle::Intake::Add) QCOMPARE(state.files.at(3), listedRecord);
+
+    // An empty list is simply filled, without a question.
+    state._closeFiles();
+    QCoreApplication::processEvents();
+    emit area->dropped({"/photos/IMG_9.jpg"});
+    QCoreApplication::processEvents();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(state.files.size(), 1);
 }
 
 QTEST_MAIN(TestDrops)

@@ -1,5 +1,6 @@
-// The file table: what each row shows for each record state, its shape, typing in a QR cell,
-// and rebuilds that keep the scroll position and touch only the rows on show.
+// The file table: what each row shows and says for each record state, the groups' cards, its
+// shape and headers, typing in a QR cell by mouse and keyboard, moving with the keyboard, and
+// rebuilds that keep the scroll position and touch only the rows on show.
 #include "core/page_state.h"
 #include "screen_helpers.h"
 #include "ui/brindle_page_view.h"
@@ -28,7 +29,11 @@ class TestFileTable : public QObject {
   private slots:
     void rowShowsRecordState_data();
     void rowShowsRecordState();
+    void statusSaysWhyNotRenamed_data();
+    void statusSaysWhyNotRenamed();
+    void cardsOpenTheirGroups();
     void shape();
+    void keyboardMovesAndEdits();
     void typingInQrCellSetsQr();
     void scrollSurvivesRebuilds();
     void rebuildTouchesOnlyRowsOnShow();
@@ -66,40 +71,52 @@ void TestFileTable::rowShowsRecordState_data() {
     QTest::addColumn<QColor>("status");
     QTest::addColumn<QString>("newName");
     QTest::addColumn<QColor>("newNameColor");
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<QString>("why"); // the status cell's tooltip
 
     const QColor text = palette(UIColors::text);
+    const QColor toDo = palette(brindle::pendingStatusColor);
     const QColor unchanged = palette(UIColors::disabled);
     const QColor failed = palette(brindle::failedRenameColor);
     const QString target("/photos/K1 IMG_0.jpg");
 
     QTest::newRow("not processed")
-        << RecordState{} << palette(UIColors::gray3) << "unchanged" << unchanged;
+        << RecordState{} << toDo << "unchanged" << unchanged << "circle_outline"
+        << "Not read yet";
     QTest::newRow("grouped in dry run")
-        << RecordState{true, true, true, DiskRename::None, target, {}, "K1"}
-        << palette(UIColors::gray3) << "K1 IMG_0.jpg" << text;
+        << RecordState{true, true, true, DiskRename::None, target, {}, "K1"} << toDo
+        << "K1 IMG_0.jpg" << text << "preview"
+        << "Dry run: would be renamed to K1 IMG_0.jpg";
     QTest::newRow("renamed on disk")
         << RecordState{true, true, false, DiskRename::Done, target, {}, "K1"}
-        << palette(UIColors::green2) << "K1 IMG_0.jpg" << text;
+        << palette(UIColors::green2) << "K1 IMG_0.jpg" << text << "check_circle"
+        << "Renamed to K1 IMG_0.jpg";
     QTest::newRow("grouped, name kept")
         << RecordState{true, true, false, DiskRename::None, {}, {}, {}} << palette(UIColors::green2)
-        << "unchanged" << unchanged;
+        << "unchanged" << unchanged << "check_circle"
+        << "Same name: it already has the name its group gives";
     QTest::newRow("read, in no group")
         << RecordState{true, false, false, DiskRename::None, {}, {}, {}} << palette(UIColors::blue)
-        << "unchanged" << unchanged;
+        << "unchanged" << unchanged << "check_circle"
+        << "No code before the first card: it keeps its name";
     // Not done until the file system says so.
     QTest::newRow("rename not confirmed yet")
         << RecordState{true, true, false, DiskRename::Pending, target, {}, {}}
-        << palette(UIColors::blue) << "K1 IMG_0.jpg" << text;
+        << palette(UIColors::blue) << "K1 IMG_0.jpg" << text << "hourglass"
+        << "Renaming to K1 IMG_0.jpg: waiting for the file system";
     QTest::newRow("rename refused")
         << RecordState{true, true, false, DiskRename::Failed, target, "File exists", {}} << failed
-        << "Rename failed: File exists" << failed;
+        << "Rename failed: File exists" << failed << "error"
+        << "Rename failed: File exists";
     QTest::newRow("rename refused, no new path")
         << RecordState{false, false, false, DiskRename::Failed, {}, "Permission denied", {}}
-        << failed << "Rename failed: Permission denied" << failed;
+        << failed << "Rename failed: Permission denied" << failed << "error"
+        << "Rename failed: Permission denied";
     // Undo's rename back refused: the file stays at its new name, and the row says so.
     QTest::newRow("rename back refused")
         << RecordState{true, true, false, DiskRename::UndoFailed, target, "File exists", "K1"}
-        << failed << "Undo failed: File exists" << failed;
+        << failed << "Undo failed: File exists" << failed << "error"
+        << "Undo failed: File exists";
 }
 
 void TestFileTable::rowShowsRecordState() {
@@ -107,6 +124,8 @@ void TestFileTable::rowShowsRecordState() {
     QFETCH(QColor, status);
     QFETCH(QString, newName);
     QFETCH(QColor, newNameColor);
+    QFETCH(QString, icon);
+    QFETCH(QString, why);
 
     PageState state;
     BrindlePageView view(state);
@@ -117,15 +136,72 @@ void TestFileTable::rowShowsRecordState() {
 
     QCOMPARE(cell(FileTableModel::StatusColumn, FileTableModel::StatusColorRole).value<QColor>(),
              status);
-    const bool failed =
-        record.diskRename == DiskRename::Failed || record.diskRename == DiskRename::UndoFailed;
-    QCOMPARE(cell(FileTableModel::StatusColumn, FileTableModel::StatusIconRole).toString(),
-             QString(failed ? "error" : "check_circle"));
+    QCOMPARE(cell(FileTableModel::StatusColumn, FileTableModel::StatusIconRole).toString(), icon);
+    QCOMPARE(cell(FileTableModel::StatusColumn, Qt::ToolTipRole).toString(), why);
     // The name it was listed under, also after a rename on disk.
     QCOMPARE(cell(FileTableModel::NameColumn, Qt::DisplayRole).toString(), QString("IMG_0.jpg"));
     QCOMPARE(cell(FileTableModel::QrColumn, Qt::DisplayRole).toString(), record.qr);
     QCOMPARE(cell(FileTableModel::NewNameColumn, Qt::DisplayRole).toString(), newName);
     QCOMPARE(cell(FileTableModel::NewNameColumn, Qt::ForegroundRole).value<QColor>(), newNameColor);
+}
+
+void TestFileTable::statusSaysWhyNotRenamed_data() {
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("during the run") << true << "Read: waiting for its group to be complete";
+    // Not the blue tick of a file with nothing to do: this one still has a name coming.
+    QTest::newRow("after Stop")
+        << false << "Not renamed: the run stopped before its group was named. Run to continue";
+}
+
+void TestFileTable::statusSaysWhyNotRenamed() {
+    QFETCH(bool, running);
+    QFETCH(QString, why);
+    PageState state;
+    BrindlePageView view(state);
+    const RecordState read{true, false, false, DiskRename::None, {}, {}, {}};
+    RecordState card = read;
+    card.qr = "K1";
+    state.files = {screen_test::record("/p/IMG_0.jpg", read),
+                   screen_test::record("/p/IMG_1.jpg", card),
+                   screen_test::record("/p/IMG_2.jpg", read)};
+    state.running = running;
+    view.build();
+    const FileTableModel& model = *view.fileTableModel();
+    const auto status = [&](int row, int role) {
+        return model.index(row, FileTableModel::StatusColumn).data(role);
+    };
+    QCOMPARE(status(0, FileTableModel::StatusColorRole).value<QColor>(), palette(UIColors::blue));
+    QCOMPARE(status(2, FileTableModel::StatusIconRole).toString(), QString("circle_outline"));
+    QCOMPARE(status(2, FileTableModel::StatusColorRole).value<QColor>(),
+             palette(brindle::pendingStatusColor));
+    QCOMPARE(status(2, Qt::ToolTipRole).toString(), why);
+}
+
+void TestFileTable::cardsOpenTheirGroups() {
+    PageState state;
+    BrindlePageView view(state);
+    const QStringList codes{"", "K1", "", "", "K2", ""};
+    for (int i = 0; i < codes.size(); ++i) {
+        RecordState s;
+        s.qr = codes[i];
+        state.files.append(screen_test::record(QStringLiteral("/p/IMG_%1.jpg").arg(i), s));
+    }
+    view.build();
+    const FileTableModel& model = *view.fileTableModel();
+    QList<qint64> sizes;
+    for (int row = 0; row < codes.size(); ++row) {
+        const QModelIndex index = model.index(row, FileTableModel::QrColumn);
+        QCOMPARE(index.data(FileTableModel::CardRole).toBool(), !codes[row].isEmpty());
+        sizes << index.data(FileTableModel::GroupSizeRole).toLongLong();
+    }
+    QCOMPARE(sizes, (QList<qint64>{0, 3, 0, 0, 2, 0}));
+
+    // A code typed by hand makes a card at once, and splits the group it lands in.
+    model.fileAt(2)->setQr("K9");
+    view.build();
+    QCOMPARE(model.index(1, 0).data(FileTableModel::GroupSizeRole).toLongLong(), 1);
+    QCOMPARE(model.index(2, 0).data(FileTableModel::GroupSizeRole).toLongLong(), 2);
 }
 
 void TestFileTable::shape() {
@@ -134,12 +210,16 @@ void TestFileTable::shape() {
     auto* table = shownTable(view, state, 3);
     QVERIFY(table);
     QVERIFY(table->isVisible());
-    QVERIFY(table->horizontalHeader()->isHidden());
+    QVERIFY(table->horizontalHeader()->isVisible());
+    QStringList headers;
+    for (int column = 0; column < 4; ++column)
+        headers << table->model()->headerData(column, Qt::Horizontal).toString();
+    QCOMPARE(headers, QStringList({"Status", "File", "QR code", "New name"}));
     QVERIFY(table->verticalHeader()->isHidden());
     QVERIFY(!table->showGrid());
     QCOMPARE(table->model()->columnCount(), 4);
-    QCOMPARE(table->columnWidth(0), 36);
-    const int rest = table->viewport()->width() - 36;
+    QCOMPARE(table->columnWidth(0), FileTableView::statusColumnWidth);
+    const int rest = table->viewport()->width() - FileTableView::statusColumnWidth;
     for (int column = 1; column < 4; ++column)
         QVERIFY2(std::abs(table->columnWidth(column) - rest / 3) <= 1,
                  qPrintable(QString::number(table->columnWidth(column))));
@@ -183,6 +263,51 @@ void TestFileTable::typingInQrCellSetsQr() {
     file->setQr("K9");
     QCOMPARE(field->text(), QString("K9"));
     QCOMPARE(state.files.at(0)->qr(), QString()); // the other rows are untouched
+}
+
+void TestFileTable::keyboardMovesAndEdits() {
+    PageState state;
+    BrindlePageView view(state);
+    auto* table = shownTable(view, state, 200);
+    QVERIFY(table);
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    state.files.at(199)->setQr("Zoë Müller 2");
+    QVERIFY(table->hasFocus()); // a new list takes the keyboard
+    const auto row = [&] { return table->currentIndex().row(); };
+
+    QTest::keyClick(table, Qt::Key_Down);
+    QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(row(), 2);
+    QTest::keyClick(table, Qt::Key_End);
+    QCOMPARE(row(), 199);
+    const auto [first, last] = table->visibleRows();
+    QVERIFY(first <= 199 && 199 <= last);
+    QVERIFY(table->findChild<QLineEdit*>("qrField") == nullptr); // moving opens no editor
+
+    // F2 opens the row's code with all of it selected, so typing replaces it.
+    QTest::keyClick(table, Qt::Key_F2);
+    auto* field = table->findChild<QLineEdit*>("qrField");
+    QVERIFY(field != nullptr);
+    QCOMPARE(field->selectedText(), QString("Zoë Müller 2"));
+    QTest::keyClicks(field, "K7");
+    QCOMPARE(state.files.at(199)->qr(), QString("K7"));
+    // Return closes the editor and the keyboard goes on in the list.
+    QTest::keyClick(field, Qt::Key_Return);
+    QTRY_VERIFY(table->findChild<QLineEdit*>("qrField") == nullptr);
+    QTest::keyClick(table, Qt::Key_Home);
+    QCOMPARE(row(), 0);
+    QTest::keyClick(table, Qt::Key_PageDown);
+    QVERIFY(row() > 5);
+
+    // Return opens the current row's code too; a double click in it selects the whole code,
+    // not one word of it.
+    state.files.at(row())->setQr("Anna K 12");
+    QTest::keyClick(table, Qt::Key_Return);
+    field = table->findChild<QLineEdit*>("qrField");
+    QVERIFY(field != nullptr);
+    field->deselect();
+    QTest::mouseDClick(field, Qt::LeftButton, {}, QPoint(4, field->height() / 2));
+    QCOMPARE(field->selectedText(), QString("Anna K 12"));
 }
 
 void TestFileTable::scrollSurvivesRebuilds() {

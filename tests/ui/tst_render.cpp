@@ -1,15 +1,19 @@
-// The picture test: the page drawn offscreen at a fixed size, empty and in the middle of a run,
-// checked against the palette where each part should be. The two renders are saved in the build
-// tree (renders/) for a person to look at.
+// The picture test: the page drawn offscreen at a fixed size, empty, in the middle of a run, with
+// a dry run's groups and a card's picture, and after a run with a refusal, checked against the
+// palette where each part should be. The renders are saved in the build tree (renders/) for a
+// person to look at; docs/ holds copies.
 #include "core/page_state.h"
 #include "screen_helpers.h"
+#include "shoot_folder.h"
 #include "ui/brindle_page_view.h"
 #include "ui/file_table_model.h"
 #include "ui/file_table_view.h"
+#include "ui/preview_pane.h"
 #include "ui/ui_colors.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 
 using brindle::BrindlePageView;
@@ -28,6 +32,8 @@ class TestRender : public QObject {
   private slots:
     void emptyList();
     void midRun();
+    void groupsWithACard();
+    void afterARunWithARefusal();
 
   private:
     QImage render(BrindlePageView& view, const QString& name);
@@ -62,6 +68,9 @@ QImage TestRender::render(BrindlePageView& view, const QString& name) {
     view.setFixedSize(windowSize);
     view.show();
     if (!QTest::qWaitForWindowExposed(&view)) return {};
+    // The picture beside the table as it ends up, not while it loads.
+    if (const auto* pane = view.findChild<brindle::PreviewPane*>("previewPane"))
+        QTest::qWaitFor([pane] { return !pane->loading(); }, 5000);
     QCoreApplication::processEvents();
     const QImage image = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QDir().mkpath(BRINDLE_RENDER_DIR);
@@ -123,8 +132,8 @@ void TestRender::midRun() {
         if (i == 0) s = read;
         if (i >= 1 && i <= 4) s = renamed;
         if (i == 5) s = failed;
-        if (i >= 6 && i <= 8) s = renamed;
-        if (i >= 1 && i <= 8)
+        if (i >= 6 && i <= 7) s = renamed;
+        if (i >= 1 && i <= 7)
             s.newPath = QStringLiteral("/photos/%1 DSC_%2.ARW")
                             .arg(i <= 5 ? "Anna K" : "Ben T")
                             .arg(1041 + i, 4, 10, QChar('0'));
@@ -151,7 +160,7 @@ void TestRender::midRun() {
                 {1, UIColors::green2},
                 {5, brindle::failedRenameColor},
                 {6, UIColors::green2},
-                {9, UIColors::gray3}};
+                {8, brindle::pendingStatusColor}};
     for (const auto& r : rows) {
         const QColor drawn = ink(image, cell(r.row, FileTableModel::StatusColumn), background);
         QVERIFY2(near(drawn, palette(r.status)), qPrintable(QString::number(r.row)));
@@ -185,6 +194,84 @@ void TestRender::midRun() {
                  palette(brindle::runProgressColor)));
     QVERIFY(near(image.pixelColor(bar.left() + bar.width() / 2, bar.center().y()),
                  palette(UIColors::gray3)));
+}
+
+void TestRender::groupsWithACard() {
+    QTemporaryDir folder;
+    const QList<std::pair<QString, QString>> shoot{{"DSC_2040.JPG", ""},
+                                                   {"DSC_2041.JPG", "Zoë Müller"},
+                                                   {"DSC_2042.JPG", ""},
+                                                   {"DSC_2043.JPG", ""},
+                                                   {"DSC_2044.JPG", ""},
+                                                   {"DSC_2045.JPG", "Anna Kowalski"},
+                                                   {"DSC_2046.JPG", ""},
+                                                   {"DSC_2047.JPG", ""},
+                                                   {"DSC_2048.JPG", "Ben Torres"},
+                                                   {"DSC_2049.JPG", ""},
+                                                   {"DSC_2050.JPG", ""}};
+    QVERIFY(fixtures::writeShoot(folder.path(), shoot));
+    PageState state;
+    state.dryRun = true;
+    QVERIFY(state._handleFileDrop({folder.path()}));
+    // As a dry run leaves them: codes read, new names computed, nothing renamed.
+    QString card;
+    for (qsizetype i = 0; i < shoot.size(); ++i) {
+        auto& file = *state.files.at(i);
+        file.complete = file.dryRun = true;
+        if (!shoot[i].second.isEmpty()) {
+            file.setQr(shoot[i].second);
+            card = shoot[i].second;
+        }
+        if (card.isEmpty()) continue;
+        file.renamed = true;
+        file.setNewPath(folder.filePath(card + ' ' + file.name()));
+    }
+    BrindlePageView view(state);
+    view.setFixedSize(windowSize);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto* table = view.findChild<FileTableView*>("fileTable");
+    table->setCurrentIndex(table->model()->index(1, FileTableModel::NameColumn));
+    auto* pane = view.findChild<brindle::PreviewPane*>("previewPane");
+    QTRY_VERIFY(!pane->picture().isNull());
+    const QImage image = render(view, "screen-groups");
+
+    // The card's row is a band; the picture of the card is beside the table.
+    const QRect band =
+        rectOf(view, table->viewport(),
+               table->visualRect(table->model()->index(5, FileTableModel::NewNameColumn)));
+    QCOMPARE(image.pixelColor(band.right() - 2, band.center().y()),
+             palette(brindle::cardBandColor));
+    QCOMPARE(view.findChild<QLabel*>("summaryText")->text(), QString("Preview: 10 new names"));
+    const QRect picture = rectOf(view, pane, pane->pictureRect());
+    QVERIFY(picture.width() > 150);
+}
+
+void TestRender::afterARunWithARefusal() {
+    PageState state;
+    const QStringList codes{"", "Anna K", "", "", "Ben T", "", "", "Cleo D", "", ""};
+    for (int i = 0; i < codes.size(); ++i) {
+        const QString name = QStringLiteral("DSC_%1.ARW").arg(3100 + i);
+        RecordState s{true, true, false, DiskRename::Done, {}, {}, codes[i]};
+        if (i == 0) s = RecordState{true, false, false, DiskRename::None, {}, {}, {}};
+        const QString group = i < 4 ? "Anna K" : i < 7 ? "Ben T" : "Cleo D";
+        if (i > 0) s.newPath = QStringLiteral("/photos/%1 %2").arg(group, name);
+        if (i == 5) {
+            s.diskRename = DiskRename::Failed;
+            s.renameError = "Read-only file system";
+        }
+        state.files.append(screen_test::record("/photos/" + name, s));
+    }
+    BrindlePageView view(state);
+    const QImage image = render(view, "screen-after-run");
+    QCOMPARE(view.findChild<QLabel*>("summaryText")->text(),
+             QString("Renamed 8 · <a href=\"#failed\" style=\"color: #ef6f6c\">1 failed</a>"));
+    auto* table = view.findChild<FileTableView*>("fileTable");
+    const QRect failed =
+        rectOf(view, table->viewport(),
+               table->visualRect(table->model()->index(5, FileTableModel::StatusColumn)));
+    QVERIFY(
+        near(ink(image, failed, palette(UIColors::gray2)), palette(brindle::failedRenameColor)));
 }
 
 QTEST_MAIN(TestRender)

@@ -115,7 +115,8 @@ void TestSummary::texts_data() {
     done.renamed = 304;
     done.failed = 2;
     QTest::newRow("run with failures")
-        << facts(PagePhase::Finished, done) << "Renamed 304 · <a href=\"#failed\">2 failed</a>";
+        << facts(PagePhase::Finished, done)
+        << "Renamed 304 · <a href=\"#failed\" style=\"color: #ef6f6c\">2 failed</a>";
     done.failed = 0;
     done.renamed = 300;
     done.pending = 6;
@@ -131,9 +132,9 @@ void TestSummary::texts_data() {
                             << "Restored 304 names";
     PageSummary refused = shoot;
     refused.undoFailed = 2;
-    QTest::newRow("undo refused twice")
-        << facts(PagePhase::Restored, refused, 0, {}, 302)
-        << "Restored 302 names · <a href=\"#failed\">2 could not be restored</a>";
+    QTest::newRow("undo refused twice") << facts(PagePhase::Restored, refused, 0, {}, 302)
+                                        << "Restored 302 names · <a href=\"#failed\" "
+                                           "style=\"color: #ef6f6c\">2 could not be restored</a>";
 }
 
 void TestSummary::texts() {

@@ -1,0 +1,74 @@
+#include "core/template_guard.h"
+
+#include "core/name_template.h"
+
+#include <algorithm>
+
+namespace brindle {
+
+namespace {
+
+QString knownTokens() {
+    QStringList names;
+    for (const TemplateToken& token : templateTokens())
+        names.append(u'{' + token.name +
+                     (token.takesArgument ? QStringLiteral(":…}") : QStringLiteral("}")));
+    return names.join(QStringLiteral(", "));
+}
+
+QString unknownProblem(const QString& format, const QList<TokenUse>& unknown) {
+    QStringList written;
+    for (const TokenUse& use : unknown)
+        written.append(format.mid(use.start, use.length));
+    if (written.size() == 1 && !written.first().endsWith(u'}'))
+        return QStringLiteral("“%1” is not closed with “}”.").arg(written.first());
+    written.removeDuplicates();
+    return QStringLiteral("Unknown %1 %2. Tokens are %3.")
+        .arg(written.size() == 1 ? QStringLiteral("token") : QStringLiteral("tokens"),
+             written.join(QStringLiteral(", ")), knownTokens());
+}
+
+// A stand-in for a group's code: it survives the naming rule and is in no file's name.
+const QString sampleCode = QStringLiteral("\u2063");
+
+// The files whose base name the template would leave empty; none are looked at when the template
+// uses a token that is never empty.
+QStringList filesWithEmptyNames(const QString& format,
+                                const QList<std::shared_ptr<UIFile>>& files) {
+    const QList<TokenUse> uses = tokenUses(format);
+    if (std::any_of(uses.cbegin(), uses.cend(),
+                    [](const TokenUse& use) { return use.token && use.token->neverEmpty; }))
+        return {};
+    QStringList names;
+    for (const std::shared_ptr<UIFile>& file : files)
+        if (composeName(format, file->name(), file->fileNumber(), sampleCode, NameTarget()).kind ==
+            ComposedName::Kind::Empty)
+            names.append(file->name());
+    return names;
+}
+
+} // namespace
+
+TemplateCheck checkTemplate(const QString& format, const QList<std::shared_ptr<UIFile>>& files) {
+    TemplateCheck check;
+    if (format.trimmed().isEmpty()) {
+        check.problem =
+            QStringLiteral("The template is empty: type one, such as {qr} {file-name}.");
+        return check;
+    }
+    for (const TokenUse& use : tokenUses(format))
+        if (use.token == nullptr) check.unknown.append(use);
+    if (!check.unknown.isEmpty()) {
+        check.problem = unknownProblem(format, check.unknown);
+        return check;
+    }
+    const QStringList empty = filesWithEmptyNames(format, files);
+    if (empty.isEmpty()) return check;
+    check.problem = QStringLiteral("The template leaves “%1” without a name").arg(empty.first());
+    if (empty.size() > 1)
+        check.problem += QStringLiteral(" (and %1 more files)").arg(empty.size() - 1);
+    check.problem += QStringLiteral(": add {qr} or some text.");
+    return check;
+}
+
+} // namespace brindle

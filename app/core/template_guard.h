@@ -1,0 +1,23 @@
+// The guard in front of Run: a template that is blank, holds a token nobody knows, or would give a
+// file an empty name is refused, with a sentence that says why.
+#pragma once
+
+#include "core/template_tokens.h"
+#include "core/ui_file.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+namespace brindle {
+
+struct TemplateCheck {
+    QString problem;         // empty when the template may run
+    QList<TokenUse> unknown; // the "{...}" no token answers to, for the field to mark
+    bool ok() const { return problem.isEmpty(); }
+};
+
+// Checks `format` for a run over `files`.
+TemplateCheck checkTemplate(const QString& format, const QList<std::shared_ptr<UIFile>>& files);
+
+} // namespace brindle

@@ -1,0 +1,85 @@
+#include "core/template_tokens.h"
+
+#include "core/paths.h"
+
+namespace brindle {
+
+const QList<TemplateToken>& templateTokens() {
+    // A group's QR text is never empty; one that cleans to nothing is refused for its own group
+    // when the run names it.
+    static const QList<TemplateToken> tokens{
+        {QStringLiteral("qr"), false, true,
+         [](const NameContext& c, const QString&) { return c.qr; }},
+        {QStringLiteral("file-name"), false, false,
+         [](const NameContext& c, const QString&) { return withoutExtension(c.name); }},
+        {QStringLiteral("file-number"), false, false,
+         [](const NameContext& c, const QString&) { return c.fileNumber; }},
+    };
+    return tokens;
+}
+
+const TemplateToken* findToken(QStringView text) {
+    const qsizetype colon = text.indexOf(u':');
+    const QStringView name = colon < 0 ? text : text.left(colon);
+    for (const TemplateToken& token : templateTokens())
+        if (token.name == name && token.takesArgument == (colon >= 0)) return &token;
+    return nullptr;
+}
+
+QList<TokenUse> tokenUses(const QString& format) {
+    QList<TokenUse> uses;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype open = format.indexOf(u'{', from);
+        if (open < 0) break;
+        const qsizetype close = format.indexOf(u'}', open + 1);
+        if (close < 0) {
+            uses.append({open, format.size() - open, nullptr});
+            break;
+        }
+        // "{a{qr}": the inner "{" starts the token, the outer one is plain text.
+        const qsizetype inner = format.lastIndexOf(u'{', close);
+        uses.append({inner, close + 1 - inner,
+                     findToken(QStringView(format).mid(inner + 1, close - inner - 1))});
+        from = close + 1;
+    }
+    return uses;
+}
+
+namespace {
+
+// Every "{name}" (or "{name:argument}") of `token` in `text` replaced by its value.
+QString fillIn(const QString& text, const TemplateToken& token, const NameContext& context) {
+    const QString opening = u'{' + token.name + (token.takesArgument ? u':' : u'}');
+    QString result;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype start = text.indexOf(opening, from);
+        if (start < 0) break;
+        qsizetype end = start + opening.size();
+        QString argument;
+        if (token.takesArgument) {
+            const qsizetype close = text.indexOf(u'}', end);
+            if (close < 0) break;
+            argument = text.mid(end, close - end);
+            end = close + 1;
+        }
+        result += QStringView(text).mid(from, start - from);
+        result += token.value(context, argument);
+        from = end;
+    }
+    if (from == 0) return text;
+    result += QStringView(text).mid(from);
+    return result;
+}
+
+} // namespace
+
+QString expandTemplate(const QString& format, const NameContext& context) {
+    QString text = format;
+    for (const TemplateToken& token : templateTokens())
+        text = fillIn(text, token, context);
+    return text;
+}
+
+} // namespace brindle

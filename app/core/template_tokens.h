@@ -1,0 +1,50 @@
+// The name template's tokens, in one table: what each is called, what it stands for, and the order
+// in which they are filled in. The template's guard and its expansion both read this table, so a
+// new token is one new row here.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+namespace brindle {
+
+// What a token can draw on for one file of a group.
+struct NameContext {
+    QString name;       // the file's current name, extension included
+    QString fileNumber; // the last digit run of its name, leading zeros kept
+    QString qr;         // the group's QR text
+};
+
+struct TemplateToken {
+    QString name; // written "{name}" in a template, or "{name:argument}" when it takes one
+    bool takesArgument = false;
+    // Its value is never empty and keeps a character that a file name can hold, so a template
+    // that uses it never gives an empty name, whatever the file.
+    bool neverEmpty = false;
+    QString (*value)(const NameContext& context, const QString& argument) = nullptr;
+};
+
+// Every token, in expansion order: each is filled in over the text that the ones before it left,
+// so a QR text that holds "{file-name}" gets it filled in too.
+const QList<TemplateToken>& templateTokens();
+
+// The token that "{text}" names (`text` without its braces), or null.
+const TemplateToken* findToken(QStringView text);
+
+// One "{...}" of a template, known or not.
+struct TokenUse {
+    qsizetype start = 0;                  // index of its "{"
+    qsizetype length = 0;                 // through its "}"
+    const TemplateToken* token = nullptr; // null when no token has that name
+};
+
+// Every "{...}" in `format`, left to right. A "{" with no "}" after it is reported with the length
+// of the rest of the text and no token.
+QList<TokenUse> tokenUses(const QString& format);
+
+// `format` with every token filled in from `context`, in the table's order. Unknown tokens stay
+// as they are written; the guard refuses such templates before any run.
+QString expandTemplate(const QString& format, const NameContext& context);
+
+} // namespace brindle

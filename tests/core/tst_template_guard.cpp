@@ -1,0 +1,89 @@
+// The guard in front of Run: which templates it refuses, why, and which "{...}" it marks; and the
+// token table that both it and the expansion read.
+#include "core/template_guard.h"
+
+#include <QTest>
+
+using brindle::UIFile;
+
+class TestTemplateGuard : public QObject {
+    Q_OBJECT
+  private slots:
+    void verdict_data();
+    void verdict();
+    void unknownTokensMarked();
+    void expansionFollowsTheTable();
+};
+
+namespace {
+
+QList<std::shared_ptr<UIFile>> filesNamed(const QStringList& names) {
+    QList<std::shared_ptr<UIFile>> files;
+    for (const QString& name : names)
+        files.append(std::make_shared<UIFile>("/shoot/" + name));
+    return files;
+}
+
+} // namespace
+
+void TestTemplateGuard::verdict_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("problem"); // a part of the reason; empty when the template may run
+
+    const QStringList numbered{"IMG_0001.JPG", "IMG_0002.JPG"};
+    QTest::newRow("default") << "{qr} {file-name}" << numbered << "";
+    QTest::newRow("code alone") << "{qr}" << numbered << "";
+    QTest::newRow("text only") << "Session" << numbered << "";
+    QTest::newRow("number, every file numbered") << "{file-number}" << numbered << "";
+    QTest::newRow("empty") << "" << numbered << "The template is empty";
+    QTest::newRow("blank") << "  \t " << numbered << "The template is empty";
+    QTest::newRow("unknown token") << "{qr} {filename}" << numbered
+                                   << "Unknown token {filename}. Tokens are {qr}, {file-name}, "
+                                      "{file-number}.";
+    QTest::newRow("two unknown tokens")
+        << "{QR}-{date}-{QR}" << numbered << "Unknown tokens {QR}, {date}.";
+    QTest::newRow("unclosed") << "{qr} {file-name" << numbered
+                              << "“{file-name” is not closed with “}”.";
+    QTest::newRow("number without digits")
+        << "{file-number}" << QStringList{"IMG_0001.JPG", "card.JPG", "cover.JPG"}
+        << "The template leaves “card.JPG” without a name (and 1 more files)";
+    QTest::newRow("only dots left")
+        << "..{file-number}" << QStringList{"card.JPG"} << "leaves “card.JPG” without a name";
+    QTest::newRow("extension alone")
+        << "{file-number}.jpg" << QStringList{"card.JPG"} << "leaves “card.JPG” without a name";
+    QTest::newRow("number token, no files yet") << "{file-number}" << QStringList{} << "";
+}
+
+void TestTemplateGuard::verdict() {
+    QFETCH(QString, format);
+    QFETCH(QStringList, files);
+    QFETCH(QString, problem);
+    const brindle::TemplateCheck check = brindle::checkTemplate(format, filesNamed(files));
+    QCOMPARE(check.ok(), problem.isEmpty());
+    QVERIFY2(check.problem.contains(problem), qPrintable(check.problem));
+}
+
+void TestTemplateGuard::unknownTokensMarked() {
+    const QString format = "{qr}{x} {file-name}{{y}";
+    const brindle::TemplateCheck check = brindle::checkTemplate(format, {});
+    QStringList marked;
+    for (const brindle::TokenUse& use : check.unknown)
+        marked.append(format.mid(use.start, use.length));
+    QCOMPARE(marked, QStringList({"{x}", "{y}"}));
+}
+
+void TestTemplateGuard::expansionFollowsTheTable() {
+    // Every token of the table is known to the guard and filled in by the expansion.
+    QStringList all;
+    for (const brindle::TemplateToken& token : brindle::templateTokens())
+        all.append(token.takesArgument ? "{" + token.name + ":A}" : "{" + token.name + "}");
+    const QString format = all.join(u'|');
+    QVERIFY(brindle::checkTemplate(format, filesNamed({"IMG_7.jpg"})).ok());
+    const QString expanded = brindle::expandTemplate(format, {"IMG_7.jpg", "7", "K"});
+    QVERIFY2(!expanded.contains(u'{'), qPrintable(expanded));
+    QCOMPARE(expanded.left(9), QString("K|IMG_7|7"));
+}
+
+QTEST_GUILESS_MAIN(TestTemplateGuard)
+#include "tst_template_guard.moc"
