@@ -1,12 +1,12 @@
 #include "cli_run.h"
 
+#include "core/native_path.h"
 #include "core/renamer.h"
 #include "report.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
-#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -16,8 +16,8 @@
 namespace cli {
 
 QString readProblem(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    if (QFileInfo(path).isDir()) {
+    const QByteArray name = brindle::encodePath(path);
+    if (brindle::pathFacts(path).directory) {
         DIR* dir = ::opendir(name.constData());
         if (dir == nullptr) return QString::fromLocal8Bit(std::strerror(errno));
         ::closedir(dir);
@@ -30,7 +30,7 @@ QString readProblem(const QString& path) {
 }
 
 QString appendProblem(const QString& fileName) {
-    const int fd = ::open(QFile::encodeName(fileName).constData(),
+    const int fd = ::open(brindle::encodePath(fileName).constData(),
                           O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
     ::close(fd);
@@ -88,8 +88,10 @@ void CliRun::_finish() {
         qWarning().noquote() << _page.runError << "- the run stopped, and nothing more was renamed";
     const QList<FileReport> reports = reportFiles(_page);
     writeStdout(_options.json ? asJson(reports) : asTabLines(reports));
-    const bool anyFailed =
-        std::any_of(reports.cbegin(), reports.cend(), [](const auto& r) { return r.failed; });
+    reportHeldGroups(reports);
+    // A held group is work left undone, as much as a refused rename.
+    const bool anyFailed = std::any_of(reports.cbegin(), reports.cend(),
+                                       [](const auto& r) { return r.failed || r.held; });
     QCoreApplication::exit(anyFailed || !_page.runError.isEmpty() ? 1 : 0);
 }
 

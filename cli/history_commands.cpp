@@ -1,5 +1,6 @@
 #include "history_commands.h"
 
+#include "core/native_path.h"
 #include "core/printable.h"
 #include "core/run_history.h"
 #include "core/run_undo.h"
@@ -66,7 +67,8 @@ int undoCommand(const QString& fileName) {
     for (const QString& problem : report.problems)
         warn(problem);
     for (const RestoreResult& result : report.results)
-        writeStdout(tabLine({result.to, result.from, statusOf(result)}));
+        writeStdout(tabLine({brindle::displayPath(result.to), brindle::displayPath(result.from),
+                             statusOf(result)}));
     return report.ok() ? 0 : 1;
 }
 

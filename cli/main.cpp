@@ -31,7 +31,8 @@ const char help[] =
     "  --template T     the name template, with {qr}, {file-name} and {file-number}; by default\n"
     "                   the template last used in Brindle, else \"{qr} {file-name}\"\n"
     "  --dry-run        show the new names, rename nothing\n"
-    "  --json           print a JSON array of {path, qr, newPath, status} instead of lines\n"
+    "  --json           print a JSON array of {path, qr, newPath, status, reason} instead of\n"
+    "                   lines\n"
     "  --journal FILE   also write the run's journal to FILE (added to, one JSON object a line)\n"
     "  --log FILE       add each rename to the CSV file FILE (old name, new name, code, time)\n"
     "  --undo [FILE]    rename back the last run, or every run the journal FILE records; only\n"
@@ -45,9 +46,12 @@ const char help[] =
     "or \\u00HH. New names keep the code as written where the disk can hold it; \"/\" (and on\n"
     "FAT, exFAT and NTFS also : * ? \" < > | \\) becomes \"-\", control characters become spaces,\n"
     "and leading dots and dashes and trailing dots and spaces are dropped.\n"
-    "Exit status: 0 when every rename succeeded, 1 when any failed or a path cannot be read,\n"
-    "2 for bad usage or a template that cannot name the files (empty, an unknown token, or\n"
-    "an empty name for some file).\n";
+    "A card whose code was found but could not be decoded is \"unreadable\", a file that could\n"
+    "not be read at all is \"read-failed\"; either holds the files after it up to the next\n"
+    "code (\"held\"), which keep their names, and stderr says why.\n"
+    "Exit status: 0 when every rename succeeded, 1 when any failed, a group is held or a path\n"
+    "cannot be read, 2 for bad usage or a template that cannot name the files (empty, an\n"
+    "unknown token, or an empty name for some file).\n";
 
 int badUsage(const QString& message) {
     std::fprintf(stderr, "brindle-cli: %s\n%s", qPrintable(brindle::escapeControls(message)),

@@ -12,12 +12,19 @@ struct FileReport {
     QString path;
     QString qr;
     QString newPath; // empty when the file keeps its name
-    QString status;  // "renamed", "unchanged", "dry run" or "failed: " and the reason
+    // "renamed", "unchanged", "dry run", "failed: " and the reason; or for a card that could not
+    // be read "unreadable" (found, not decoded) or "read-failed", and "held" for its group's files
+    QString status;
+    QString reason; // why a file is unreadable, read-failed or held
     bool failed = false;
+    bool held = false; // in a held group, the card that holds it included
 };
 
 // The outcome of each listed file, in list order, once the run and its renames have ended.
 QList<FileReport> reportFiles(const brindle::PageState& page);
+
+// One line on stderr for each card that holds its group: which file, why, and how many files wait.
+void reportHeldGroups(const QList<FileReport>& reports);
 
 // The fields joined by tabs, each with backslashes, tabs and line breaks escaped as \\, \t, \n
 // and \r, other control characters as \xHH (C0 and DEL) or \u00HH (C1), so that a QR text or a

@@ -1,8 +1,8 @@
 #include "core/disk_rename.h"
 
+#include "core/native_path.h"
 #include "core/paths.h"
 
-#include <QFile>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -26,8 +26,8 @@ bool flagRefused(int error) {
 // cannot store with EINVAL or ENOENT; told as "Invalid argument" it would explain nothing.
 QString creationProblem(int error, const QString& to) {
     struct stat folder;
-    const bool folderThere = ::stat(QFile::encodeName(folderOf(to)).constData(), &folder) == 0 &&
-                             S_ISDIR(folder.st_mode);
+    const bool folderThere =
+        ::stat(encodePath(folderOf(to)).constData(), &folder) == 0 && S_ISDIR(folder.st_mode);
     if ((error == EINVAL || error == ENOENT) && folderThere)
         return QStringLiteral("the file system refuses this name (a character it cannot store, "
                               "such as : * ? \" < > | \\, or a trailing dot or space)");
@@ -42,8 +42,8 @@ bool isOurPlaceholder(const QByteArray& path) {
 } // namespace
 
 QString renameNoReplace(const QString& from, const QString& to) {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
+    const QByteArray source = encodePath(from);
+    const QByteArray target = encodePath(to);
 #if defined(__APPLE__)
     const int result = renamex_np(source.constData(), target.constData(), RENAME_EXCL);
 #elif defined(__linux__)
@@ -61,8 +61,8 @@ QString renameNoReplace(const QString& from, const QString& to) {
 }
 
 QString renameWithoutFlag(const QString& from, const QString& to) {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
+    const QByteArray source = encodePath(from);
+    const QByteArray target = encodePath(to);
     struct stat info;
     if (::lstat(source.constData(), &info) != 0) return reason(errno);
     // A directory cannot be linked, and only files are renamed here anyway.
@@ -80,8 +80,8 @@ QString renameWithoutFlag(const QString& from, const QString& to) {
 }
 
 QString renameThroughPlaceholder(const QString& from, const QString& to) {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
+    const QByteArray source = encodePath(from);
+    const QByteArray target = encodePath(to);
     struct stat info;
     if (::lstat(source.constData(), &info) != 0) return reason(errno);
     const int fd =

@@ -1,5 +1,6 @@
 #include "core/file_identity.h"
 
+#include "core/native_path.h"
 #include "core/paths.h"
 
 #include <QDir>
@@ -12,7 +13,7 @@ namespace brindle {
 
 std::optional<FileIdentity> identityOf(const QString& path, QString* error) {
     struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
+    if (::lstat(encodePath(path).constData(), &info) != 0) {
         if (error != nullptr) *error = QString::fromLocal8Bit(std::strerror(errno));
         return std::nullopt;
     }

@@ -1,9 +1,8 @@
 #include "core/free_path.h"
 
 #include "core/file_name_rules.h"
+#include "core/native_path.h"
 #include "core/paths.h"
-
-#include <QFileInfo>
 
 namespace brindle {
 
@@ -45,8 +44,7 @@ void FreeNames::clear() {
 }
 
 bool existsOnDisk(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    return pathFacts(path).exists;
 }
 
 } // namespace brindle

@@ -1,5 +1,7 @@
 #include "core/journal_format.h"
 
+#include "core/native_path.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,6 +18,24 @@ QByteArray asLine(const QJsonObject& object) {
 // JSON numbers are doubles: identities are kept as decimal texts so that no bit is lost.
 QString number(quint64 value) {
     return QString::number(value);
+}
+
+// A name whose bytes are not UTF-8 cannot be a JSON text as it is: it is written for the reader
+// (each odd byte as Latin-1) and again, exactly, as base64 of its bytes under "<key>Bytes", which
+// is what an undo renames by.
+void putPath(QJsonObject& line, const QString& key, const QString& path) {
+    if (QString::fromUtf8(path.toUtf8()) == path) {
+        line.insert(key, path);
+        return;
+    }
+    line.insert(key, displayPath(path));
+    line.insert(key + QStringLiteral("Bytes"), QString::fromLatin1(encodePath(path).toBase64()));
+}
+
+QString takePath(const QJsonObject& line, const QString& key) {
+    const QJsonValue bytes = line.value(key + QStringLiteral("Bytes"));
+    if (bytes.isString()) return decodePath(QByteArray::fromBase64(bytes.toString().toLatin1()));
+    return line.value(key).toString();
 }
 
 std::optional<FileIdentity> identityFrom(const QJsonObject& line) {
@@ -70,8 +90,8 @@ class Reader {
         if (_contents.runs.isEmpty()) return false;
         JournalRename rename;
         rename.id = line.value("intent").toInteger();
-        rename.from = line.value("from").toString();
-        rename.to = line.value("to").toString();
+        rename.from = takePath(line, QStringLiteral("from"));
+        rename.to = takePath(line, QStringLiteral("to"));
         rename.identity = identityFrom(line);
         if (rename.from.isEmpty() || rename.to.isEmpty() || !rename.identity) return false;
         _contents.runs.last().renames.append(rename);
@@ -79,8 +99,8 @@ class Reader {
     }
 
     bool _legacy(const QJsonObject& line) {
-        const QString from = line.value("from").toString();
-        const QString to = line.value("to").toString();
+        const QString from = takePath(line, QStringLiteral("from"));
+        const QString to = takePath(line, QStringLiteral("to"));
         if (from.isEmpty() || to.isEmpty()) return false;
         if (_contents.runs.isEmpty() || !_contents.runs.last().header.run.isEmpty())
             _contents.runs.append(JournalRun{});
@@ -118,13 +138,14 @@ QByteArray header(const RunHeader& header) {
 }
 
 QByteArray intent(qint64 id, const QString& from, const QString& to, const FileIdentity& identity) {
-    return asLine({{"intent", id},
-                   {"from", from},
-                   {"to", to},
-                   {"device", number(identity.device)},
-                   {"inode", number(identity.inode)},
-                   {"size", QString::number(identity.size)},
-                   {"mtime", QString::number(identity.mtimeNs)}});
+    QJsonObject line{{"intent", id},
+                     {"device", number(identity.device)},
+                     {"inode", number(identity.inode)},
+                     {"size", QString::number(identity.size)},
+                     {"mtime", QString::number(identity.mtimeNs)}};
+    putPath(line, QStringLiteral("from"), from);
+    putPath(line, QStringLiteral("to"), to);
+    return asLine(line);
 }
 
 QByteArray outcome(qint64 id, const QString& error) {

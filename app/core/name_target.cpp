@@ -1,5 +1,6 @@
 #include "core/name_target.h"
 
+#include "core/native_path.h"
 #include "core/paths.h"
 
 #include <QFile>
@@ -23,7 +24,7 @@ QString caseTurned(const QString& name) {
 }
 
 bool folderHolds(const QString& folder, const QByteArray& entry) {
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    DIR* dir = ::opendir(encodePath(folder).constData());
     if (dir == nullptr) return false;
     bool found = false;
     while (const dirent* e = ::readdir(dir))
@@ -42,10 +43,10 @@ std::optional<bool> probeCaseInsensitive(const QString& folder, const QString& l
     const QString turned = caseTurned(listedName);
     struct stat info;
     if (turned == listedName ||
-        ::lstat(QFile::encodeName(joinPath(folder, listedName)).constData(), &info) != 0)
+        ::lstat(encodePath(joinPath(folder, listedName)).constData(), &info) != 0)
         return std::nullopt;
-    if (::lstat(QFile::encodeName(joinPath(folder, turned)).constData(), &info) != 0) return false;
-    return !folderHolds(folder, QFile::encodeName(turned));
+    if (::lstat(encodePath(joinPath(folder, turned)).constData(), &info) != 0) return false;
+    return !folderHolds(folder, encodePath(turned));
 }
 
 } // namespace
@@ -63,13 +64,13 @@ NameTarget nameTargetOf(const QString& folder, const QString& listedName) {
     const QStorageInfo storage(folder);
     if (storage.isValid())
         target.windowsCharacters = isWindowsFamily(QString::fromLatin1(storage.fileSystemType()));
-    const long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    const long limit = ::pathconf(encodePath(folder).constData(), _PC_NAME_MAX);
     if (limit > 0) target.nameLimit = std::min<qsizetype>(target.nameLimit, limit);
     bool ignoresCase = target.windowsCharacters;
 #if defined(__APPLE__)
     // APFS and HFS+ ignore letter case unless formatted otherwise, and say which.
     ignoresCase =
-        ignoresCase || ::pathconf(QFile::encodeName(folder).constData(), _PC_CASE_SENSITIVE) == 0;
+        ignoresCase || ::pathconf(encodePath(folder).constData(), _PC_CASE_SENSITIVE) == 0;
 #endif
     target.caseInsensitive = probeCaseInsensitive(folder, listedName).value_or(ignoresCase);
     return target;

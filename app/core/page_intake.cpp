@@ -1,13 +1,11 @@
-// The page's file intake: drops, the two dialogs and folder listings, each building a new list
-// sorted by file number that replaces the old one whole.
+// The page's file intake: drops, the two dialogs and folder listings, each building a list sorted
+// by file number that replaces the old one whole or is added to it.
+#include "core/native_path.h"
 #include "core/page_state.h"
 #include "core/paths.h"
 #include "core/plugins.h"
 
 #include <QDebug>
-#include <QFile>
-#include <QFileInfo>
-#include <QSet>
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -21,17 +19,18 @@ QString systemError(int error) {
     return QString::fromStdString(std::generic_category().message(error));
 }
 
-// The names in `folder`, one level, in the order the file system gives them. QDir would say
-// nothing of a folder it cannot read, and that must end the intake rather than empty the list.
+// The names in `folder`, one level, in the order the file system gives them, each exactly as its
+// bytes are (see native_path.h). QDir would say nothing of a folder it cannot read, and that must
+// end the intake rather than empty the list.
 QStringList listFolder(const QString& folder) {
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    DIR* dir = ::opendir(encodePath(folder).constData());
     if (dir == nullptr)
         throw IntakeError(
             QStringLiteral("cannot list %1: %2").arg(folder, systemError(errno)).toStdString());
     QStringList names;
     errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
+        const QString name = decodePath(QByteArray(entry->d_name));
         if (name != u"." && name != u"..") names.append(name);
         errno = 0;
     }
@@ -43,72 +42,116 @@ QStringList listFolder(const QString& folder) {
     return names;
 }
 
+// One line for everything an intake skipped, the first few named.
+QString skippedLine(const QStringList& skipped) {
+    if (skipped.isEmpty()) return QString();
+    constexpr qsizetype named = 5;
+    QString line = skipped.size() == 1 ? QStringLiteral("1 file skipped: ")
+                                       : QStringLiteral("%1 files skipped: ").arg(skipped.size());
+    QStringList sorted = skipped;
+    sorted.sort();
+    line += sorted.mid(0, named).join(QStringLiteral(", "));
+    if (skipped.size() > named) line += QStringLiteral(", …");
+    return line;
+}
+
 } // namespace
 
-FileList PageState::_readDir(const QString& folder) const {
-    FileList list;
+void PageState::Gathering::skip(const QString& name, const QString& why) {
+    skipped.append(QStringLiteral("%1 (%2)").arg(displayPath(name), why));
+}
+
+bool PageState::_accepted(const QString& name) const {
+    const QString extension = extensionOf(name).mid(1).toLower();
+    return !extension.isEmpty() && extensions.contains(extension);
+}
+
+void PageState::_takeFile(Gathering& gathering, const QString& path) const {
+    const PathFacts facts = pathFacts(path);
+    const QString name = lastComponent(path);
+    // A link is renamed beside its target and left dangling, and a link to a card would start a
+    // group of files that are not its own: links are never taken.
+    if (facts.symlink) return gathering.skip(name, QStringLiteral("symbolic link"));
+    if (!facts.exists) return gathering.skip(name, facts.error);
+    if (!facts.regularFile) return gathering.skip(name, QStringLiteral("not a file"));
+    if (!_accepted(name)) return gathering.skip(name, QStringLiteral("not an image"));
+    // The same file by two paths (a folder given twice, a file inside a folder given too) would
+    // be renamed twice, the second time from a path that no longer exists.
+    if (!gathering.identities.insert({facts.device, facts.inode}).second)
+        return gathering.skip(name, QStringLiteral("listed twice"));
+    gathering.files.append(std::make_shared<UIFile>(path));
+}
+
+void PageState::_takeFolder(Gathering& gathering, const QString& folder) const {
     for (const QString& name : listFolder(folder)) {
         const QString path = joinPath(folder, name);
-        // Follows links: a link to an image counts as the image, a broken link as nothing.
-        if (!QFileInfo(path).isFile()) continue;
-        const QString extension = extensionOf(name).mid(1).toLower();
-        if (!extension.isEmpty() && extensions.contains(extension))
-            list.append(std::make_shared<UIFile>(path));
+        // Sub-folders are not entered, and are no files to report as skipped.
+        const PathFacts facts = pathFacts(path);
+        if (facts.directory && !facts.symlink) continue;
+        _takeFile(gathering, path);
     }
-    return list;
+}
+
+FileList PageState::_readDir(const QString& folder) const {
+    Gathering gathering;
+    _takeFolder(gathering, folder);
+    return gathering.files;
 }
 
 void PageState::_sortByFileNumber(FileList& list) {
-    // Stable, so records with the same number and name keep the order they came in.
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
-        if (a->intFileNumber() != b->intFileNumber())
-            return a->intFileNumber() < b->intFileNumber();
-        const QString& x = a->name();
-        const QString& y = b->name();
+    const auto before = [](const QString& x, const QString& y) {
         return std::lexicographical_compare(x.utf16(), x.utf16() + x.size(), y.utf16(),
                                             y.utf16() + y.size());
+    };
+    // Stable, so records with the same number and name keep the order they came in. Names that
+    // differ only in a rename's " (n)" follow the name without it in the order of n, as the run
+    // gave them, so a group named by "{qr}" lists again card first, then its files.
+    std::stable_sort(list.begin(), list.end(), [&before](const auto& a, const auto& b) {
+        if (a->intFileNumber() != b->intFileNumber())
+            return a->intFileNumber() < b->intFileNumber();
+        const CounterSplit x = splitCounter(withoutExtension(a->name()));
+        const CounterSplit y = splitCounter(withoutExtension(b->name()));
+        if (x.stem != y.stem) return before(x.stem, y.stem);
+        if (x.counter != y.counter) return x.counter < y.counter;
+        return before(a->name(), b->name());
     });
 }
 
-void PageState::_replaceFiles(FileList list) {
+void PageState::_replaceFiles(FileList list, const QStringList& skipped) {
     _sortByFileNumber(list);
-    setState([this, &list] {
+    const QString report = skippedLine(skipped);
+    if (!report.isEmpty()) qWarning().noquote() << report;
+    setState([this, &list, &report] {
         files = std::move(list);
+        skippedReport = report;
         progress = -1;
         restoredNames = -1;
     });
 }
 
-void PageState::_addFiles(const FileList& list) {
-    QSet<QString> listed;
-    for (const std::shared_ptr<UIFile>& file : std::as_const(files))
-        listed.insert(file->path());
-    FileList merged = files;
-    for (const std::shared_ptr<UIFile>& file : list) {
-        if (listed.contains(file->path())) continue;
-        listed.insert(file->path());
-        merged.append(file);
-    }
-    _replaceFiles(std::move(merged));
-}
-
 bool PageState::_handleFileDrop(const QStringList& paths, Intake how) {
-    FileList list;
+    Gathering gathering;
+    // Files added to a list are checked against those already in it, by identity as well.
+    if (how == Intake::Add)
+        for (const std::shared_ptr<UIFile>& file : std::as_const(files)) {
+            const PathFacts facts = pathFacts(file->path());
+            if (facts.exists) gathering.identities.insert({facts.device, facts.inode});
+        }
     try {
         for (const QString& path : paths) {
-            if (QFileInfo(path).isDir())
-                list.append(_readDir(path));
+            const PathFacts facts = pathFacts(path);
+            // A folder dropped through a link gives its own files, which are no links.
+            if (facts.directory)
+                _takeFolder(gathering, path);
             else
-                list.append(std::make_shared<UIFile>(path));
+                _takeFile(gathering, path);
         }
     } catch (const IntakeError& error) {
         qWarning().noquote() << "The files were not taken:" << error.what();
         return false;
     }
-    if (how == Intake::Add)
-        _addFiles(list);
-    else
-        _replaceFiles(std::move(list));
+    FileList list = how == Intake::Add ? files + gathering.files : std::move(gathering.files);
+    _replaceFiles(std::move(list), gathering.skipped);
     return true;
 }
 
@@ -121,10 +164,12 @@ void PageState::_browseFiles() {
     dialogs->openFiles(QStringLiteral("images"), extensions, this,
                        [this](const QStringList& paths) {
                            if (paths.isEmpty()) return;
-                           FileList list;
+                           // The dialog's filter can be switched off; its choice is checked as
+                           // a drop's is.
+                           Gathering gathering;
                            for (const QString& path : paths)
-                               list.append(std::make_shared<UIFile>(path));
-                           _replaceFiles(std::move(list));
+                               _takeFile(gathering, path);
+                           _replaceFiles(std::move(gathering.files), gathering.skipped);
                        });
 }
 
@@ -137,7 +182,9 @@ void PageState::_browseDirectory() {
     dialogs->chooseFolder(this, [this](const std::optional<QString>& folder) {
         if (!folder) return;
         try {
-            _replaceFiles(_readDir(*folder));
+            Gathering gathering;
+            _takeFolder(gathering, *folder);
+            _replaceFiles(std::move(gathering.files), gathering.skipped);
         } catch (const IntakeError& error) {
             qWarning().noquote() << "The folder was not taken:" << error.what();
         }

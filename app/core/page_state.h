@@ -16,7 +16,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
+#include <sys/types.h>
+#include <utility>
 
 namespace brindle {
 
@@ -107,13 +110,17 @@ class PageState : public QObject {
     void _onDrop(const QStringList& paths, Intake how = Intake::Replace);
 
     // Replaces `files` by what the paths give (or adds it to them), as one drop: a folder gives
-    // its accepted files, one level deep; anything else is taken as it is. Returns false, with
-    // `files` as it was and the reason on the console, when a folder cannot be listed.
+    // its accepted files, one level deep; a file is taken when its extension is accepted.
+    // Symbolic links, other kinds of entries and a file reached a second time (same device and
+    // inode, the listed files included) are skipped and reported in `skippedReport` and on the
+    // console. Returns false, with `files` as it was and the reason on the console, when a folder
+    // cannot be listed.
     bool _handleFileDrop(const QStringList& paths, Intake how = Intake::Replace);
-    // The regular files directly in `folder` (symbolic links followed) whose extension is
-    // accepted, in listing order. Throws IntakeError when the folder cannot be listed.
+    // The regular files directly in `folder` whose extension is accepted, in listing order;
+    // symbolic links are not taken. Throws IntakeError when the folder cannot be listed.
     FileList _readDir(const QString& folder) const;
-    // By file number, then by name in UTF-16 code units.
+    // By file number, then by name in UTF-16 code units; names that differ only in a rename's
+    // " (n)" by n, after the name without it.
     static void _sortByFileNumber(FileList& list);
 
     FileList files;
@@ -126,6 +133,9 @@ class PageState : public QObject {
     // list) or Undo only cleared a preview.
     qint64 restoredNames = -1;
     QElapsedTimer runClock; // started with each run, for the time it has left
+    // What the last intake left out, as one line: "3 files skipped: notes.txt (not an image), …";
+    // empty when it took everything.
+    QString skippedReport;
     TextHolder formatController;
     ScrollPosition scrollController;
     // Why the last run stopped before its end (its journal could not be written); empty if not.
@@ -150,8 +160,18 @@ class PageState : public QObject {
     void _receivePrefs(std::shared_ptr<Preferences> prefs);
     void _startUndo(const QStringList& journals, const FileList& records);
     void _applyUndo(const FileList& records, const QList<UndoReport>& reports);
-    void _replaceFiles(FileList list);
-    void _addFiles(const FileList& list);
+    // What one intake gathers: the files taken, what it skipped and why, and the identities of
+    // the files taken so far.
+    struct Gathering {
+        FileList files;
+        QStringList skipped; // "name (reason)"
+        std::set<std::pair<dev_t, ino_t>> identities;
+        void skip(const QString& name, const QString& why);
+    };
+    bool _accepted(const QString& name) const;
+    void _takeFile(Gathering& gathering, const QString& path) const;
+    void _takeFolder(Gathering& gathering, const QString& folder) const;
+    void _replaceFiles(FileList list, const QStringList& skipped);
 
     std::shared_ptr<Preferences> _prefs;
     // The template of a Run made before the store arrived, saved once it does.

@@ -12,9 +12,15 @@ PageSummary summarize(const QList<std::shared_ptr<UIFile>>& files) {
     summary.photos = files.size();
     for (qint64 row = 0; row < summary.photos; ++row) {
         const UIFile& file = *files.at(row);
-        if (!file.qr().isEmpty()) {
-            if (summary.cards++ == 0) summary.firstCard = row;
+        if (file.startsGroup()) {
+            if (summary.firstCard < 0) summary.firstCard = row;
             summary.cardRows.append(row);
+            if (file.qr().isEmpty())
+                ++summary.heldCards;
+            else
+                ++summary.cards;
+        } else if (file.held) {
+            ++summary.held;
         }
         if (file.complete) {
             ++summary.complete;

@@ -24,6 +24,8 @@ struct PageSummary {
     qint64 pending = 0;         // renames asked for and not answered yet
     qint64 failed = 0;          // renames the file system refused
     qint64 undoFailed = 0;      // renames back it refused
+    qint64 heldCards = 0;       // cards found but not read, each holding its group
+    qint64 held = 0;            // files those cards hold, the cards not counted
     QList<qint64> cardRows;     // where the groups begin, ascending
 };
 

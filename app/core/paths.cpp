@@ -35,6 +35,22 @@ QString withoutExtension(const QString& name) {
     return dot < 0 ? name : name.left(dot);
 }
 
+CounterSplit splitCounter(const QString& stem) {
+    // " (" digits ")" at the very end, with at least one digit and no leading zero: the form the
+    // free-name chooser writes, from 2 on.
+    if (!stem.endsWith(u')')) return {stem, 0};
+    const qsizetype open = stem.lastIndexOf(QStringLiteral(" ("));
+    if (open < 0) return {stem, 0};
+    const QString digits = stem.mid(open + 2, stem.size() - open - 3);
+    if (digits.isEmpty() || digits.startsWith(u'0')) return {stem, 0};
+    for (const QChar c : digits)
+        if (c < u'0' || c > u'9') return {stem, 0};
+    bool fits = false;
+    const qint64 counter = digits.toLongLong(&fits);
+    if (!fits) return {stem, 0};
+    return {stem.left(open), counter};
+}
+
 QString folderOf(const QString& path) {
     const QString trimmed = trimTrailingSeparators(path);
     const qsizetype slash = trimmed.lastIndexOf(u'/');

@@ -16,6 +16,14 @@ QString extensionOf(const QString& name);
 // The name without its extension.
 QString withoutExtension(const QString& name);
 
+// A name's stem without the " (n)" that a rename adds to avoid a name already taken, and n (0
+// when there is none): "Alpha (3)" gives "Alpha" and 3.
+struct CounterSplit {
+    QString stem;
+    qint64 counter = 0;
+};
+CounterSplit splitCounter(const QString& stem);
+
 // All of `path` but its last component: "/a/b.jpg" gives "/a", "/b.jpg" gives "/", and a bare
 // name gives ".".
 QString folderOf(const QString& path);

@@ -1,5 +1,6 @@
 #include "core/renamer.h"
 
+#include "core/group_name.h"
 #include "core/name_template.h"
 #include "core/page_state.h"
 #include "core/paths.h"
@@ -40,6 +41,9 @@ void Renamer::start(const RunRequest& request) {
     ++_run;
     _givenPaths.clear();
     _targets.clear();
+    // Which groups are held is settled afresh as this run closes them.
+    for (const std::shared_ptr<UIFile>& file : std::as_const(_state.files))
+        file->held = false;
     _finished = false;
     _state.runError.clear();
     _journal.reset();
@@ -54,9 +58,11 @@ void Renamer::_renameOne() {
     if (_nextToRead >= _state.files.size()) return;
     const std::shared_ptr<UIFile> file = _state.files.at(_nextToRead);
     ++_nextToRead;
-    // Grouped by an earlier real run: its file has moved, or kept its name, and is not read again.
-    // A record whose rename failed still has its file at its listed path and is read again.
-    if (file->renamed && !file->dryRun && file->diskRename != DiskRename::Failed) {
+    // Moved by an earlier real run: its listed path names nothing now, and it is not read again.
+    // Every other file is at its listed path and is read, also one whose group closed before its
+    // read (a code typed into its cell) or whose rename failed.
+    if (file->diskRename == DiskRename::Done || file->diskRename == DiskRename::Pending ||
+        file->diskRename == DiskRename::UndoFailed) {
         _handleFileComplete();
         return;
     }
@@ -69,16 +75,17 @@ void Renamer::_renameOne() {
 }
 
 void Renamer::_handleRead(const std::shared_ptr<UIFile>& file, const ReadResult& result) {
-    if (!result.ok) {
-        // A failed read counts as a read that found no code; only the console hears of it.
-        qWarning().noquote() << "Reading the QR code of" << escapeControls(file->path())
-                             << "failed:" << escapeControls(result.error);
-    } else if (_state.running) {
-        if (!result.text.isEmpty()) file->setQr(result.text);
-        _maybeRename();
-    }
-
     if (!_state.running) return;
+    file->readStatus = result.status;
+    file->readError = result.reason;
+    // A read that failed, like a code that could not be decoded, holds the group it starts: its
+    // files might belong to a card nobody can read, and must not join the group before.
+    if (result.status == ReadStatus::Failed)
+        qWarning().noquote() << "Reading the QR code of" << escapeControls(file->path())
+                             << "failed:" << escapeControls(result.reason);
+    if (result.status == ReadStatus::Code) file->setQrFromReader(result.text);
+    _maybeRename();
+
     file->complete = true;
     file->dryRun = _state.dryRun;
     _state.outsideSetState();
@@ -144,30 +151,53 @@ void Renamer::_maybeRename() {
 bool Renamer::_closeNextGroup() {
     const auto& files = _state.files;
     const qint64 count = files.size();
-    const auto hasQr = [&files](qint64 k) { return !files.at(k)->qr().isEmpty(); };
+    // A group starts at a code, or at a card that could not be read, which starts a held group.
+    const auto starts = [&files](qint64 k) { return files.at(k)->startsGroup(); };
 
     qint64 first = _nextToRename;
     // Files before the first code belong to no group and keep their names.
     if (_nextToRename == 0)
-        while (first < count && files.at(first)->complete && !hasQr(first))
+        while (first < count && files.at(first)->complete && !starts(first))
             ++first;
-    if (first >= count || !hasQr(first)) return false;
+    if (first >= count || !starts(first)) return false;
 
     qint64 end = first + 1;
-    while (end < count && files.at(end)->complete && !hasQr(end))
+    while (end < count && files.at(end)->complete && !starts(end))
         ++end;
     // A file still being read could yet bring a code of its own, so the group's end is unknown.
-    if (end < count && !hasQr(end)) return false;
+    if (end < count && !starts(end)) return false;
 
     const QString qr = files.at(first)->qr();
     for (qint64 k = first; k < end; ++k) {
         const std::shared_ptr<UIFile> file = files.at(k);
+        if (qr.isEmpty()) {
+            _holdFile(file);
+            continue;
+        }
         file->renamed = true;
         _renameFile(file, qr);
     }
     _nextToRename = end;
     _state.outsideSetState();
     return true;
+}
+
+void Renamer::_holdFile(const std::shared_ptr<UIFile>& file) {
+    file->held = true;
+    const QString folder = folderOf(file->path());
+    // Moved by an earlier run: it keeps its new path, so that Undo can still bring it back.
+    if (file->diskRename == DiskRename::Done || file->diskRename == DiskRename::Pending ||
+        file->diskRename == DiskRename::UndoFailed) {
+        const NameTarget target = _targetOf(folder, lastComponent(file->newPath()));
+        _givenPaths.reserve(file->newPath(), target);
+        _givenPaths.reserve(file->path(), target);
+        return;
+    }
+    file->renamed = false;
+    file->setNewPath(QString());
+    file->diskRename = DiskRename::None;
+    file->renameError.clear();
+    _givenPaths.reserve(file->path(), _targetOf(folder, file->name()));
 }
 
 void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr) {
@@ -182,9 +212,18 @@ void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr
         _givenPaths.reserve(from, target);
         return;
     }
+    file->diskRename = DiskRename::None;
+    file->renameError.clear();
     const NameTarget target = _targetOf(folder, file->name());
     const ComposedName name = composeName(_format, file->name(), file->fileNumber(), qr, target);
-    if (name.kind == ComposedName::Kind::Keep) return;
+    // The template keeps the name, or the file carries the name this group gives it already,
+    // from an earlier run: it keeps its name, and no earlier run's new name stays on show.
+    if (name.kind == ComposedName::Kind::Keep ||
+        carriesGroupName(_format, file->name(), qr, target)) {
+        file->setNewPath(QString());
+        _givenPaths.reserve(from, target);
+        return;
+    }
     if (name.kind == ComposedName::Kind::Empty)
         return _refuseName(file, QStringLiteral("nothing of the name is left once the characters "
                                                 "a file name cannot hold are taken out"));
@@ -201,8 +240,6 @@ void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr
     _givenPaths.reserve(to, target);
     _givenPaths.reserve(from, target);
     file->setNewPath(to);
-    file->diskRename = DiskRename::None;
-    file->renameError.clear();
     if (_state.dryRun || to == from) return;
 
     file->diskRename = DiskRename::Pending;

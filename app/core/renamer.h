@@ -70,6 +70,8 @@ class Renamer {
     void _openJournal(const RunRequest& request);
     void _maybeRename();
     bool _closeNextGroup();
+    // Leaves a member of a held group as it is, on disk and in the table.
+    void _holdFile(const std::shared_ptr<UIFile>& file);
     void _renameFile(const std::shared_ptr<UIFile>& file, const QString& qr);
     void _refuseName(const std::shared_ptr<UIFile>& file, const QString& reason);
     // What the file system of `folder` can hold, found out once per folder and run.

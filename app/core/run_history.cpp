@@ -1,5 +1,6 @@
 #include "core/run_history.h"
 
+#include "core/native_path.h"
 #include "core/paths.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,7 @@ QString runsFolder() {
     return QDir::homePath() + QStringLiteral("/Library/Application Support/Brindle/runs");
 #else
     const QString state = QFile::decodeName(qgetenv("XDG_STATE_HOME"));
-    // The base directory specification ignores a relative value.
+    // XDG base directories are absolute; a relative XDG_STATE_HOME is ignored.
     if (state.startsWith(u'/')) return joinPath(state, QStringLiteral("brindle/runs"));
     return QDir::homePath() + QStringLiteral("/.local/state/brindle/runs");
 #endif
@@ -39,7 +40,7 @@ QStringList runJournals() {
 }
 
 bool journalInUse(const QString& fileName) {
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(encodePath(fileName).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);

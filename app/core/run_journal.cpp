@@ -1,5 +1,6 @@
 #include "core/run_journal.h"
 
+#include "core/native_path.h"
 #include "core/paths.h"
 
 #include <QDir>
@@ -21,8 +22,8 @@ QString systemError() {
 
 // Makes a new file's name itself durable, not only its contents.
 void syncFolderOf(const QString& fileName) {
-    const int fd = ::open(QFile::encodeName(folderOf(fileName)).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(encodePath(folderOf(fileName)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
@@ -121,7 +122,7 @@ QString RunJournal::_openSinks() {
         if (!QDir().mkpath(folder))
             return QStringLiteral("cannot write the journal %1: cannot make its folder")
                 .arg(sink.fileName);
-        sink.fd = ::open(QFile::encodeName(sink.fileName).constData(),
+        sink.fd = ::open(encodePath(sink.fileName).constData(),
                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
         if (sink.fd < 0)
             return QStringLiteral("cannot write the journal %1: %2")

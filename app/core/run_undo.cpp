@@ -1,6 +1,7 @@
 #include "core/run_undo.h"
 
 #include "core/disk_rename.h"
+#include "core/native_path.h"
 #include "core/run_history.h"
 
 #include <QFile>
@@ -39,7 +40,7 @@ RestoreResult restoreWithoutIdentity(const JournalRename& rename) {
 class UndoNotes {
   public:
     explicit UndoNotes(const QString& fileName)
-        : _fd(::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_APPEND | O_CLOEXEC)) {}
+        : _fd(::open(encodePath(fileName).constData(), O_WRONLY | O_APPEND | O_CLOEXEC)) {}
     ~UndoNotes() {
         if (_fd < 0) return;
         ::fsync(_fd);

@@ -22,6 +22,22 @@ void UIFile::setQr(const QString& text) {
     qrController.setText(text);
 }
 
+void UIFile::setQrFromReader(const QString& text) {
+    _readerQr = text;
+    if (!_qrEdited) setQr(text);
+}
+
+void UIFile::setQrByHand(const QString& text) {
+    if (text.isEmpty()) {
+        _qrEdited = false;
+        _qr = _readerQr;
+        qrController.setText(text);
+        return;
+    }
+    _qrEdited = true;
+    setQr(text);
+}
+
 bool UIFile::renamedOnDisk() const {
     return renamed && !dryRun &&
            (diskRename == DiskRename::Done || diskRename == DiskRename::UndoFailed) &&
@@ -29,8 +45,10 @@ bool UIFile::renamedOnDisk() const {
 }
 
 QString UIFile::_extractFileNumber(const QString& path) {
-    // ASCII digits only: a regular expression's \d would also take other scripts' digits.
-    const QString base = withoutExtension(lastComponent(path));
+    // ASCII digits only: a regular expression's \d would also take other scripts' digits. The
+    // " (n)" of a taken name is no number of the picture's: read as one, it would move renamed
+    // files away from their group when the folder is listed again.
+    const QString base = splitCounter(withoutExtension(lastComponent(path))).stem;
     qsizetype end = base.size();
     while (end > 0 && !(base.at(end - 1) >= u'0' && base.at(end - 1) <= u'9'))
         --end;

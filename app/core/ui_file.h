@@ -2,6 +2,7 @@
 // it, and what became of the rename on disk.
 #pragma once
 
+#include "core/read_status.h"
 #include "core/text_holder.h"
 
 #include <QString>
@@ -33,7 +34,8 @@ class UIFile {
     const QString& name() const { return _name; }
     const QString& newPath() const { return _newPath; }
     void setNewPath(const QString& path) { _newPath = path; }
-    // The last digit run of the name without its extension, leading zeros kept.
+    // The last digit run of the name without its extension and without a trailing " (n)" that
+    // a rename added, leading zeros kept.
     const QString& fileNumber() const { return _fileNumber; }
     // 0 when there is no digit run, and also when the run is too long for 64 bits: such a name
     // sorts with the unnumbered ones rather than refusing the whole intake.
@@ -41,6 +43,24 @@ class UIFile {
     const QString& qr() const { return _qr; }
     // Keeps the QR cell showing the same text.
     void setQr(const QString& text);
+    // A code that the reader found. It becomes the QR text unless one was typed by hand.
+    void setQrFromReader(const QString& text);
+    // Typing in the QR cell. A typed code sticks: no read overwrites it, and Undo and later runs
+    // keep it. Clearing the cell gives the record back what the reader found; the cell itself is
+    // left as typed, since the person may still be typing.
+    void setQrByHand(const QString& text);
+    bool qrEdited() const { return _qrEdited; }
+    // The last code the reader found, whatever was typed.
+    const QString& readerQr() const { return _readerQr; }
+
+    // This record's read found a symbol it could not decode, or could not read the file: the
+    // record starts a group that stays held until a code is typed for it.
+    bool blocksGroup() const {
+        return _qr.isEmpty() &&
+               (readStatus == ReadStatus::Undecodable || readStatus == ReadStatus::Failed);
+    }
+    // A card: a code, or a card that holds the group it starts.
+    bool startsGroup() const { return !_qr.isEmpty() || blocksGroup(); }
 
     // True only when the file system confirmed that this record's file now lives at `newPath`
     // (and a rename back, if any was tried, was refused): the one case in which Undo has
@@ -55,6 +75,11 @@ class UIFile {
     TextHolder qrController;
     DiskRename diskRename = DiskRename::None;
     QString renameError; // the file system's reason, when `diskRename` is `Failed`
+    ReadStatus readStatus = ReadStatus::NotRead; // what its last read found
+    QString readError;                           // why, when that read failed
+    // In a group that a record blocking groups starts (that record included): nothing in it is
+    // renamed in this run.
+    bool held = false;
 
   private:
     QString _path;
@@ -63,6 +88,8 @@ class UIFile {
     QString _fileNumber;
     qint64 _intFileNumber = 0;
     QString _qr;
+    QString _readerQr;
+    bool _qrEdited = false;
 };
 
 } // namespace brindle

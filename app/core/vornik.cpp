@@ -1,5 +1,8 @@
 #include "core/vornik.h"
 
+#include "core/native_path.h"
+#include "vornik/read_qr.h"
+
 #include <QStringDecoder>
 #include <dlfcn.h>
 #include <optional>
@@ -11,6 +14,33 @@ namespace {
 QString loaderError(const char* fallback) {
     const char* error = dlerror();
     return QString::fromLocal8Bit(error != nullptr ? error : fallback);
+}
+
+// Strict: a text that is not UTF-8 is an error rather than a name with replacement characters,
+// and a leading byte-order mark is part of the code's text.
+QString strictUtf8(const char* bytes) {
+    if (bytes == nullptr) throw std::runtime_error("the QR decoder answered with a null pointer");
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                      QStringConverter::Flag::ConvertInitialBom);
+    QString text = decode(QByteArrayView(bytes, qsizetype(qstrlen(bytes))));
+    if (decode.hasError())
+        throw std::runtime_error("the QR decoder answered with text that is not UTF-8");
+    return text;
+}
+
+ReadStatus statusOf(std::int32_t status) {
+    switch (status) {
+    case VORNIK_CODE:
+        return ReadStatus::Code;
+    case VORNIK_NO_CODE:
+        return ReadStatus::NoCode;
+    case VORNIK_UNDECODABLE:
+        return ReadStatus::Undecodable;
+    case VORNIK_UNREADABLE:
+        return ReadStatus::Failed;
+    default:
+        throw std::runtime_error("the QR decoder answered with an unknown status");
+    }
 }
 
 } // namespace
@@ -30,10 +60,11 @@ Vornik::Vornik() {
     void* library = dlopen(libraryFileName(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr)
         throw VornikLoadError(loaderError("cannot open the QR decoder").toStdString());
-    void* symbol = dlsym(library, "read_qr_ffi");
+    void* symbol = dlsym(library, "read_qr_status_ffi");
     if (symbol == nullptr)
-        throw VornikLoadError(loaderError("the QR decoder has no read_qr_ffi").toStdString());
-    readQr = reinterpret_cast<ReadQrFn>(symbol);
+        throw VornikLoadError(
+            loaderError("the QR decoder has no read_qr_status_ffi").toStdString());
+    readQr = reinterpret_cast<ReadQrStatusFn>(symbol);
 }
 
 Vornik::~Vornik() = default;
@@ -54,25 +85,32 @@ Vornik& Vornik::instance() {
     return *slot;
 }
 
-QString Vornik::read_qr_ffi(const QString& path, qint64 option) {
-    // QByteArray keeps a zero byte after its data, so both arguments are NUL-terminated UTF-8.
-    const QByteArray pathBytes = path.toUtf8();
+ReadResult Vornik::read_qr_ffi(const QString& path, qint64 option) {
+    // QByteArray keeps a zero byte after its data, so both arguments are NUL-terminated. The path
+    // goes as the file system's own bytes, which for most names is their UTF-8.
+    const QByteArray pathBytes = encodePath(path);
     const QByteArray optionBytes = QByteArray::number(option);
-    const char* answer = instance().readQr(pathBytes.constData(), optionBytes.constData());
+    const vornik_read_status* answer =
+        instance().readQr(pathBytes.constData(), optionBytes.constData());
     if (answer == nullptr) throw std::runtime_error("the QR decoder answered with a null pointer");
-    // Strict: a text that is not UTF-8 is an error rather than a name with replacement
-    // characters, and a leading byte-order mark is part of the code's text.
-    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
-                                                      QStringConverter::Flag::ConvertInitialBom);
-    QString text = decode(QByteArrayView(answer, qsizetype(qstrlen(answer))));
-    if (decode.hasError())
-        throw std::runtime_error("the QR decoder answered with text that is not UTF-8");
-    return text;
+    ReadResult result;
+    result.status = statusOf(answer->status);
+    result.text = strictUtf8(answer->text);
+    result.reason = strictUtf8(answer->reason);
+    result.imageSize = QSize(answer->width, answer->height);
+    for (std::size_t i = 0; i < result.corners.size(); ++i)
+        result.corners[i] = QPoint(answer->corners[i].x, answer->corners[i].y);
+    // A code read as the empty text tells nothing apart from no code; the caller needs a text.
+    if (result.status == ReadStatus::Code && result.text.isEmpty())
+        result.status = ReadStatus::NoCode;
+    if (result.status == ReadStatus::Failed && result.reason.isEmpty())
+        result.reason = QStringLiteral("unreadable file");
+    return result;
 }
 
 ReadResult Vornik::read_qr_isolate(const QString& path, qint64 option) {
     try {
-        return ReadResult::success(read_qr_ffi(path, option));
+        return read_qr_ffi(path, option);
     } catch (const std::exception& error) {
         return ReadResult::failure(QString::fromUtf8(error.what()));
     } catch (...) {

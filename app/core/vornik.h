@@ -2,35 +2,48 @@
 // text on a pool thread, answering on the caller's thread.
 #pragma once
 
+#include "core/read_status.h"
 #include "core/reply_channel.h"
 
+#include <QPoint>
+#include <QSize>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 
+struct vornik_read_status; // the decoder's answer, from vornik/read_qr.h
+
 namespace brindle {
 
-// The decoder library could not be opened, or does not export `read_qr_ffi`; the text is the
-// loader's.
+// The decoder library could not be opened, or does not export `read_qr_status_ffi`; the text is
+// the loader's.
 class VornikLoadError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
 
-// The answer of one read: the QR text (empty when the image holds none), or why the read failed.
+// The answer of one read: `text` for a code, `corners` for a code or a located symbol, `reason`
+// for a read that failed. Never `ReadStatus::NotRead`.
 struct ReadResult {
-    bool ok = true;
+    ReadStatus status = ReadStatus::NoCode;
     QString text;
-    QString error;
+    QString reason;
+    QSize imageSize;                 // empty when the read failed
+    std::array<QPoint, 4> corners{}; // top-left, top-right, bottom-right, bottom-left, in pixels
 
-    static ReadResult success(QString text) { return {true, std::move(text), QString()}; }
-    static ReadResult failure(QString error) { return {false, QString(), std::move(error)}; }
+    static ReadResult failure(QString reason) {
+        ReadResult result;
+        result.status = ReadStatus::Failed;
+        result.reason = std::move(reason);
+        return result;
+    }
 };
 
 class Vornik {
   public:
-    using ReadQrFn = const char* (*)(const char* path, const char* option);
+    using ReadQrStatusFn = const vornik_read_status* (*)(const char* path, const char* option);
 
     // Opens the library by its file name alone, so the loader finds it only where the program's
     // runpath says, never through a folder taken from outside input. Throws VornikLoadError.
@@ -39,9 +52,9 @@ class Vornik {
     Vornik& operator=(const Vornik&) = delete;
     ~Vornik();
 
-    // Reads `path` on a pool thread. `done` runs on this thread exactly once, with the text or
-    // with the error of a read that failed, unless this Vornik is destroyed first; a read still
-    // running then finishes on its own and its answer is dropped.
+    // Reads `path` on a pool thread. `done` runs on this thread exactly once, with what the read
+    // found or why it failed, unless this Vornik is destroyed first; a read still running then
+    // finishes on its own and its answer is dropped.
     void read_qr(const QString& path, std::function<void(const ReadResult&)> done);
 
     // Reads still running or waiting to be handed back.
@@ -52,8 +65,8 @@ class Vornik {
     static Vornik& instance();
 
     // The native call, made on the calling thread. Throws std::runtime_error when the decoder
-    // answers with a null pointer or with text that is not UTF-8.
-    static QString read_qr_ffi(const QString& path, qint64 option);
+    // answers with a null pointer, a status it does not know, or text that is not UTF-8.
+    static ReadResult read_qr_ffi(const QString& path, qint64 option);
 
     static const char* libraryFileName();
 
@@ -61,7 +74,7 @@ class Vornik {
     // What a pool thread runs for one read: never throws, always answers.
     static ReadResult read_qr_isolate(const QString& path, qint64 option);
 
-    ReadQrFn readQr = nullptr;
+    ReadQrStatusFn readQr = nullptr;
     std::unique_ptr<ReplyChannel<ReadResult>> _replies; // made by the first read, on its thread
 };
 

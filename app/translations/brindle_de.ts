@@ -92,6 +92,20 @@
             <numerusform>noch etwa %n min</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n cards unreadable</source>
+        <translation>
+            <numerusform>%n Karte unlesbar</numerusform>
+            <numerusform>%n Karten unlesbar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n photos held</source>
+        <translation>
+            <numerusform>%n Foto zurückgehalten</numerusform>
+            <numerusform>%n Fotos zurückgehalten</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>brindle::BrindlePage</name>
@@ -303,6 +317,40 @@
             <numerusform>%n Foto</numerusform>
             <numerusform>%n Fotos</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Its code was not read, so its group is held: type the code into its QR cell</source>
+        <translation>Ihr Code wurde nicht gelesen, daher wird ihre Gruppe zurückgehalten: Code in die QR-Zelle eingeben</translation>
+    </message>
+    <message>
+        <source>Held: its group&apos;s card could not be read. It keeps its name until the card has a code</source>
+        <translation>Zurückgehalten: Die Karte der Gruppe war nicht lesbar. Der Name bleibt, bis die Karte einen Code hat</translation>
+    </message>
+    <message>
+        <source>Card found but unreadable — type its code</source>
+        <translation>Karte gefunden, aber unlesbar — Code eingeben</translation>
+    </message>
+    <message>
+        <source>Could not read: %1</source>
+        <translation>Nicht lesbar: %1</translation>
+    </message>
+    <message>
+        <source>
+The files after it keep their names until it has a code.</source>
+        <translation>
+Die folgenden Dateien behalten ihre Namen, bis sie einen Code hat.</translation>
+    </message>
+    <message>
+        <source>held: card unreadable</source>
+        <translation>zurückgehalten: Karte unlesbar</translation>
+    </message>
+    <message>
+        <source>Its group&apos;s card could not be read; type the card&apos;s code.</source>
+        <translation>Die Karte der Gruppe war nicht lesbar; Code der Karte eingeben.</translation>
+    </message>
+    <message>
+        <source>Typed by hand; clear the cell to use what the reader finds</source>
+        <translation>Von Hand eingegeben; Zelle leeren, um den gelesenen Code zu verwenden</translation>
     </message>
 </context>
 <context>

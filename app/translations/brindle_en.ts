@@ -80,6 +80,20 @@
             <numerusform>about %n min left</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n cards unreadable</source>
+        <translation>
+            <numerusform>%n card unreadable</numerusform>
+            <numerusform>%n cards unreadable</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n photos held</source>
+        <translation>
+            <numerusform>%n photo held</numerusform>
+            <numerusform>%n photos held</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>brindle::FileTableModel</name>

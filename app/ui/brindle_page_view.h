@@ -61,7 +61,7 @@ class BrindlePageView : public QWidget {
     void setDropQuestion(DropQuestion ask) { _askDrop = std::move(ask); }
 
     // Selects the next row, after the current one and round to the top, that a summary link
-    // points to (`failedRowsLink`), and scrolls it into view.
+    // points to (`failedRowsLink`, `heldCardsLink`), and scrolls it into view.
     void showNextRow(const QString& link);
 
   private:

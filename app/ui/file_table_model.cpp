@@ -1,5 +1,6 @@
 #include "ui/file_table_model.h"
 
+#include "core/native_path.h"
 #include "core/page_state.h"
 #include "core/paths.h"
 #include "ui/ui_colors.h"
@@ -38,7 +39,7 @@ std::shared_ptr<UIFile> FileTableModel::fileAt(int row) const {
 }
 
 void FileTableModel::setQr(const std::shared_ptr<UIFile>& file, const QString& text) {
-    _state.setState([&file, &text] { file->setQr(text); });
+    _state.setState([&file, &text] { file->setQrByHand(text); });
 }
 
 void FileTableModel::setCardRows(QList<qint64> rows) {
@@ -60,6 +61,11 @@ static bool refused(const UIFile& file) {
     return file.diskRename == DiskRename::Failed || file.diskRename == DiskRename::UndoFailed;
 }
 
+// The card of a held group: its code was found and not decoded, or its file could not be read.
+static bool holdsGroup(const UIFile& file) {
+    return file.held && file.blocksGroup();
+}
+
 static QString withReason(const QString& what, const QString& reason) {
     return reason.isEmpty() ? what : QStringLiteral("%1: %2").arg(what, reason);
 }
@@ -77,6 +83,13 @@ FileTableModel::StatusCell FileTableModel::statusCell(const UIFile& file, bool i
     if (file.diskRename == DiskRename::Pending)
         return {QStringLiteral("hourglass"), color(UIColors::blue),
                 tr("Renaming to %1: waiting for the file system").arg(newName)};
+    if (holdsGroup(file))
+        return {QStringLiteral("warning"), color(failedRenameColor),
+                tr("Its code was not read, so its group is held: type the code into its QR cell")};
+    if (file.held)
+        return {QStringLiteral("pause_circle"), color(UIColors::blue),
+                tr("Held: its group's card could not be read. It keeps its name until the card has "
+                   "a code")};
     if (file.complete && file.dryRun) {
         if (file.renamed)
             return {QStringLiteral("preview"), toDo,
@@ -113,9 +126,25 @@ FileTableModel::NewNameCell FileTableModel::newNameCell(const UIFile& file) {
                             : QStringLiteral("\n%1\n→ %2").arg(file.path(), file.newPath());
         return {reason, color(failedRenameColor), toolTip};
     }
+    if (holdsGroup(file)) {
+        const QString why = file.readStatus == ReadStatus::Undecodable
+                                ? tr("Card found but unreadable — type its code")
+                                : tr("Could not read: %1").arg(file.readError);
+        return {why, color(failedRenameColor),
+                why + tr("\nThe files after it keep their names until it has a code.")};
+    }
+    if (file.held)
+        return {tr("held: card unreadable"), color(UIColors::blue),
+                tr("Its group's card could not be read; type the card's code.")};
     if (!file.newPath().isEmpty())
-        return {lastComponent(file.newPath()), color(UIColors::text), file.newPath()};
+        return {displayPath(lastComponent(file.newPath())), color(UIColors::text),
+                displayPath(file.newPath())};
     return {tr("unchanged"), color(UIColors::disabled), QString()};
+}
+
+QString FileTableModel::qrCellText(const UIFile& file) {
+    // A cell cleared by hand shows what the reader found again.
+    return file.qrController.text().isEmpty() ? file.qr() : file.qrController.text();
 }
 
 int FileTableModel::rowCount(const QModelIndex& parent) const {
@@ -146,8 +175,8 @@ QVariant FileTableModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const UIFile& file = *_files.at(index.row());
-    if (role == CardRole) return !file.qr().isEmpty();
-    if (role == GroupSizeRole) return file.qr().isEmpty() ? qint64(0) : groupSize(index.row());
+    if (role == CardRole) return file.startsGroup();
+    if (role == GroupSizeRole) return file.startsGroup() ? groupSize(index.row()) : qint64(0);
     // File names lose their middle, so the extension and a " (2)" counter stay in view; codes
     // and the reasons of a refusal read from their start.
     if (role == ElideRole)
@@ -161,13 +190,18 @@ QVariant FileTableModel::data(const QModelIndex& index, int role) const {
         return cell.toolTip;
     }
     case NameColumn:
-        if (role == Qt::DisplayRole) return file.name();
+        if (role == Qt::DisplayRole) return displayPath(file.name());
         if (role == Qt::ForegroundRole) return color(UIColors::text);
-        if (role == Qt::ToolTipRole) return file.path();
+        if (role == Qt::ToolTipRole) return displayPath(file.path());
         break;
     case QrColumn:
-        if (role == Qt::DisplayRole || role == Qt::EditRole) return file.qrController.text();
-        if (role == Qt::ForegroundRole) return color(UIColors::text);
+        if (role == Qt::DisplayRole) return qrCellText(file);
+        if (role == Qt::EditRole) return file.qrController.text();
+        if (role == Qt::ForegroundRole)
+            return color(file.qrEdited() ? typedCodeColor : UIColors::text);
+        if (role == Qt::ToolTipRole && file.qrEdited())
+            return tr("Typed by hand; clear the cell to use what the reader finds");
+        if (role == QrEditedRole) return file.qrEdited();
         break;
     case NewNameColumn: {
         if (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::ToolTipRole) break;

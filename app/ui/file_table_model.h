@@ -23,7 +23,8 @@ class FileTableModel : public QAbstractTableModel {
         StatusIconRole,                     // its bundled icon's name
         CardRole,                           // bool: the row is a card, the first of its group
         GroupSizeRole,                      // qint64: on a card's row, the files of its group
-        ElideRole, // Qt::TextElideMode: where a text too long for its cell loses letters
+        ElideRole,    // Qt::TextElideMode: where a text too long for its cell loses letters
+        QrEditedRole, // bool: the QR cell holds a code typed by hand
     };
 
     explicit FileTableModel(PageState& state, QObject* parent = nullptr);
@@ -35,7 +36,7 @@ class FileTableModel : public QAbstractTableModel {
     bool sync(int firstRow, int lastRow);
 
     std::shared_ptr<UIFile> fileAt(int row) const;
-    // What typing in a QR cell does: sets the record's QR text, in a rebuild request.
+    // What typing in a QR cell does: sets the record's QR text by hand, in a rebuild request.
     void setQr(const std::shared_ptr<UIFile>& file, const QString& text);
 
     // The rows of the cards in the list, ascending, as the last rebuild found them: where the
@@ -45,7 +46,8 @@ class FileTableModel : public QAbstractTableModel {
     // What the status cell shows and says. A tick only for a rename the file system confirmed
     // (green) and for a file with nothing to do (blue: before the first card); a hollow circle
     // for a file still to do, an eye for a dry run's preview, an hourglass for a rename not yet
-    // confirmed, a warning sign for a refusal. The tooltip says why.
+    // confirmed, a warning sign for a refusal and for the card of a held group, a pause sign for
+    // the files it holds. The tooltip says why.
     struct StatusCell {
         QString icon;
         QColor color;
@@ -60,6 +62,8 @@ class FileTableModel : public QAbstractTableModel {
         QString toolTip;
     };
     static NewNameCell newNameCell(const UIFile& file);
+    // What a QR cell shows when it is not being edited.
+    static QString qrCellText(const UIFile& file);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant headerData(int section, Qt::Orientation orientation,

@@ -47,6 +47,7 @@ SummaryFacts BrindlePageView::summaryFacts() const {
     if (facts.phase == PagePhase::Running && _state.runClock.isValid())
         facts.secondsLeft = secondsLeft(_state.runClock.elapsed(), facts.read, _summary.photos);
     facts.restored = std::max<qint64>(_state.restoredNames, 0);
+    facts.skipped = _state.skippedReport;
     return facts;
 }
 

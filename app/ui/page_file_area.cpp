@@ -153,11 +153,19 @@ void BrindlePageView::dropFiles(const QStringList& paths) {
 }
 
 void BrindlePageView::showNextRow(const QString& link) {
-    if (link != failedRowsLink) return;
-    _table->selectNext([this](int row) {
+    bool (*wanted)(const UIFile&) = nullptr;
+    if (link == failedRowsLink)
+        wanted = [](const UIFile& file) {
+            return file.diskRename == DiskRename::Failed ||
+                   file.diskRename == DiskRename::UndoFailed;
+        };
+    else if (link == heldCardsLink)
+        wanted = [](const UIFile& file) { return file.held && file.blocksGroup(); };
+    else
+        return;
+    _table->selectNext([this, wanted](int row) {
         const std::shared_ptr<UIFile> file = _model->fileAt(row);
-        return file && (file->diskRename == DiskRename::Failed ||
-                        file->diskRename == DiskRename::UndoFailed);
+        return file && wanted(*file);
     });
 }
 

@@ -17,8 +17,12 @@ QString SummaryText::text(const SummaryFacts& facts) {
     switch (facts.phase) {
     case PagePhase::Empty:
         return QString();
-    case PagePhase::Listed:
-        return listed(s);
+    case PagePhase::Listed: {
+        // Said once, where the list is first seen: nothing left out goes unmentioned.
+        QString line = listed(s);
+        if (!facts.skipped.isEmpty()) line += separator + facts.skipped.toHtmlEscaped();
+        return line;
+    }
     case PagePhase::Running: {
         QString line = tr("Reading %1 / %2").arg(facts.read).arg(s.photos);
         if (facts.secondsLeft) line += QStringLiteral(" — ") + timeLeft(*facts.secondsLeft);
@@ -58,6 +62,12 @@ QString SummaryText::finished(const PageSummary& s) {
         parts << tr("Renamed %1").arg(s.renamed);
         parts << link(tr("%n failed", nullptr, int(s.failed)), failedRowsLink, s.failed);
         if (s.pending > 0) parts << tr("%n waiting for the disk", nullptr, int(s.pending));
+    }
+    // Never only in the rows: a group left unnamed must be seen from the summary.
+    if (s.heldCards > 0) {
+        parts << link(tr("%n cards unreadable", nullptr, int(s.heldCards)), heldCardsLink,
+                      s.heldCards);
+        if (s.held > 0) parts << tr("%n photos held", nullptr, int(s.held));
     }
     return parts.join(separator);
 }

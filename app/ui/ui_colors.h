@@ -37,6 +37,10 @@ inline constexpr QRgb codeOutlineColor = 0xFFFFC247;
 // still read.
 inline constexpr QRgb selectedRowColor = 0xFF2A323C;
 
+// A code typed into a QR cell by hand, which no read replaces: a warm yellow, unlike every state
+// colour and 9.2:1 against `gray2`, so a correction stands out from what the reader found.
+inline constexpr QRgb typedCodeColor = 0xFFE0B95C;
+
 inline QColor color(QRgb argb) {
     return QColor::fromRgba(argb);
 }

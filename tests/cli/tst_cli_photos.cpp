@@ -1,6 +1,8 @@
 // brindle-cli with the real decoder over photographs made on the fly: a dry run prints the groups
 // and the names the template gives and changes nothing; a real run renames, and undoing its
-// journal brings back every original name with the same contents.
+// journal brings back every original name with the same contents. A card that cannot be read
+// holds its group, a name in Latin-1 bytes is read like any other, and running the same
+// template again renames nothing.
 #include "cli_process.h"
 #include "shoot_folder.h"
 
@@ -12,12 +14,15 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 
 class TestCliPhotos : public QObject {
     Q_OBJECT
   private slots:
     void initTestCase();
     void dryRunRunAndUndo();
+    void unreadableCardAndLatin1Name();
+    void sameTemplateTwice();
 
   private:
     QTemporaryDir _config;
@@ -97,6 +102,68 @@ void TestCliPhotos::dryRunRunAndUndo() {
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(cli_process::lines(result.out).size(), photos.size() - 1);
     QCOMPARE(contents(folder), before);
+}
+
+// The dry run of a shoot where one card cannot be decoded and another is named in Latin-1 bytes.
+void TestCliPhotos::unreadableCardAndLatin1Name() {
+    QTemporaryDir folder;
+    QVERIFY(fixtures::writeShoot(folder.path(), QList<fixtures::Shot>{
+                                                    {"IMG_0001.jpg", "LOT-A"},
+                                                    {"IMG_0002.jpg", ""},
+                                                    {"IMG_0003.jpg", "LOT-B", true},
+                                                    {"IMG_0004.jpg", ""},
+                                                    {"latin1.jpg", "LOT-C"},
+                                                    {"IMG_0006.jpg", ""},
+                                                }));
+    // As an old camera or a Windows share names it: "Café_0005.jpg" with a Latin-1 "é".
+    const QByteArray latin1 = QFile::encodeName(folder.path()) + "/Caf\xE9_0005.jpg";
+    QCOMPARE(std::rename(QFile::encodeName(folder.filePath("latin1.jpg")).constData(),
+                         latin1.constData()),
+             0);
+
+    const cli_process::Result result =
+        cli_process::run({"--template", "{qr} {file-name}", "--dry-run", "--json", folder.path()},
+                         cli_process::environment(_config.path()));
+    QCOMPARE(result.exitCode, 1);
+    const QJsonArray report = QJsonDocument::fromJson(result.out).array();
+    QCOMPARE(report.size(), 6);
+    const QString cafe = QString::fromUtf8("Café_0005");
+    const QStringList statuses{"dry run", "dry run", "unreadable", "held", "dry run", "dry run"};
+    const QStringList names{"LOT-A IMG_0001.jpg",     "LOT-A IMG_0002.jpg", "", "",
+                            "LOT-C " + cafe + ".jpg", "LOT-C IMG_0006.jpg"};
+    for (qsizetype i = 0; i < report.size(); ++i) {
+        const QJsonObject entry = report[i].toObject();
+        QCOMPARE(entry["status"].toString(), statuses[i]);
+        QCOMPARE(entry["newPath"].toString(),
+                 names[i].isEmpty() ? QString() : folder.filePath(names[i]));
+    }
+    QCOMPARE(report[4].toObject()["path"].toString(), folder.filePath(cafe + ".jpg"));
+    QCOMPARE(report[4].toObject()["qr"].toString(), "LOT-C"); // the Latin-1 card was read
+    QVERIFY2(result.err.contains("IMG_0003.jpg: card found but unreadable"), result.err);
+}
+
+// A second run of the same command over the names the first one gave changes nothing: the
+// " (n)" of a taken name is no file number, and a name its group gave is kept.
+void TestCliPhotos::sameTemplateTwice() {
+    QTemporaryDir folder;
+    QVERIFY(fixtures::writeShoot(folder.path(), QList<fixtures::Shot>{{"IMG_0001.jpg", "LOT-A"},
+                                                                      {"IMG_0002.jpg", ""},
+                                                                      {"IMG_0003.jpg", ""},
+                                                                      {"IMG_0004.jpg", "LOT-B 2"},
+                                                                      {"IMG_0005.jpg", ""}}));
+    const QProcessEnvironment env = cli_process::environment(_config.path());
+    const QStringList command{"--template", "{qr}", folder.path()};
+    cli_process::Result result = cli_process::run(command, env);
+    QCOMPARE(result.exitCode, 0);
+    const QMap<QString, QByteArray> named = contents(folder.path());
+    QCOMPARE(named.keys(), QStringList({"LOT-A (2).jpg", "LOT-A (3).jpg", "LOT-A.jpg",
+                                        "LOT-B 2 (2).jpg", "LOT-B 2.jpg"}));
+
+    result = cli_process::run(command, env);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(contents(folder.path()), named);
+    for (const QByteArray& line : cli_process::lines(result.out))
+        QVERIFY2(line.endsWith("\tunchanged"), line);
 }
 
 QTEST_GUILESS_MAIN(TestCliPhotos)

@@ -14,7 +14,8 @@ namespace fake_decoder {
 struct Answer {
     QString fileName;
     int delayMs = 0;
-    QString text; // "<null>" and "<bad-utf8>" make the decoder misbehave
+    QString text;         // "<null>" and "<bad-utf8>" make the decoder misbehave
+    QByteArray rawName{}; // the name's own bytes, for a name that is not UTF-8; else `fileName`
 };
 
 // Points the fake decoder at a table and a log in `folder`. Call before the first read.
@@ -28,8 +29,8 @@ inline void answer(const QList<Answer>& answers) {
     QFile table(QFile::decodeName(qgetenv("BRINDLE_FAKE_VORNIK_TABLE")));
     if (!table.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write the table");
     for (const Answer& a : answers)
-        table.write(a.fileName.toUtf8() + '\t' + QByteArray::number(a.delayMs) + '\t' +
-                    a.text.toUtf8() + '\n');
+        table.write((a.rawName.isEmpty() ? a.fileName.toUtf8() : a.rawName) + '\t' +
+                    QByteArray::number(a.delayMs) + '\t' + a.text.toUtf8() + '\n');
     QFile::remove(QFile::decodeName(qgetenv("BRINDLE_FAKE_VORNIK_LOG")));
 }
 

@@ -1,5 +1,6 @@
 // File intake: drops and the two dialogs build one list, sorted by file number, that replaces the
-// old one; folders give their accepted files one level deep, following symbolic links.
+// old one; folders give their accepted files one level deep; dropped files are filtered like a
+// folder's; symbolic links and a file reached twice are skipped, and every skip is reported.
 #include "core/page_state.h"
 #include "core/plugins.h"
 #include "disk_fixture.h"
@@ -122,10 +123,13 @@ void TestIntake::initTestCase() {
 void TestIntake::drop_data() {
     QTest::addColumn<QStringList>("dropped"); // relative to the fixture's root
     QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("skipped"); // the page's report of what it left out
 
     // Numbers first (none counts as 0), then names by code unit.
-    const QStringList shoot{"b.Jpeg",     "link.png",      "IMG_2.JPG",
-                            ".IMG_5.png", "IMG_7.txt.jpg", "IMG_10.jpg"};
+    const QStringList shoot{"b.Jpeg", "IMG_2.JPG", ".IMG_5.png", "IMG_7.txt.jpg", "IMG_10.jpg"};
+    const QString shootSkipped =
+        "7 files skipped: .jpg (not an image), archive.jpg.txt (not an image), broken.jpg "
+        "(symbolic link), folder.jpg (symbolic link), link.png (symbolic link), …";
     QStringList throughLink;
     for (const QString& name : shoot)
         throughLink.append("link to shoot/" + name);
@@ -133,19 +137,28 @@ void TestIntake::drop_data() {
     for (const QString& name : shoot)
         shootPaths.append("shoot/" + name);
 
-    QTest::newRow("folder") << QStringList{"shoot"} << shootPaths;
-    QTest::newRow("link to a folder") << QStringList{"link to shoot"} << throughLink;
-    QTest::newRow("file of any type") << QStringList{"loose.txt"} << QStringList{"loose.txt"};
-    QTest::newRow("broken link by itself")
-        << QStringList{"broken alone.jpg"} << QStringList{"broken alone.jpg"};
-    QTest::newRow("missing path") << QStringList{"missing.jpg"} << QStringList{"missing.jpg"};
-    QTest::newRow("folder and files, sorted together")
-        << QStringList{"shoot/IMG_10.jpg", "shoot", "loose.txt"}
-        << QStringList{"shoot/b.Jpeg",     "shoot/link.png",   "loose.txt",
-                       "shoot/IMG_2.JPG",  "shoot/.IMG_5.png", "shoot/IMG_7.txt.jpg",
-                       "shoot/IMG_10.jpg", "shoot/IMG_10.jpg"};
+    // A link inside a folder would be renamed beside its target and left dangling; a folder
+    // dropped through a link gives its own files, which are no links.
+    QTest::newRow("folder") << QStringList{"shoot"} << shootPaths << shootSkipped;
+    QTest::newRow("link to a folder")
+        << QStringList{"link to shoot"} << throughLink << shootSkipped;
+    QTest::newRow("dropped file filtered like a folder's")
+        << QStringList{"loose.txt", "shoot/IMG_2.JPG"} << QStringList{"shoot/IMG_2.JPG"}
+        << "1 file skipped: loose.txt (not an image)";
+    QTest::newRow("dropped link")
+        << QStringList{"shoot/link.png", "broken alone.jpg"} << QStringList{}
+        << "2 files skipped: broken alone.jpg (symbolic link), link.png (symbolic link)";
+    QTest::newRow("missing path") << QStringList{"missing.jpg"} << QStringList{}
+                                  << "1 file skipped: missing.jpg (No such file or directory)";
+    QTest::newRow("the same file twice")
+        << QStringList{"shoot/IMG_10.jpg", "shoot", "link to shoot/IMG_2.JPG"}
+        << QStringList{"shoot/b.Jpeg", "shoot/IMG_2.JPG", "shoot/.IMG_5.png", "shoot/IMG_7.txt.jpg",
+                       "shoot/IMG_10.jpg"}
+        << "9 files skipped: .jpg (not an image), IMG_10.jpg (listed twice), IMG_2.JPG (listed "
+           "twice), archive.jpg.txt (not an image), broken.jpg (symbolic link), …";
     QTest::newRow("folder without accepted files")
-        << QStringList{"nothing accepted"} << QStringList{};
+        << QStringList{"nothing accepted"} << QStringList{}
+        << "1 file skipped: readme.md (not an image)";
 }
 
 void TestIntake::drop() {
@@ -155,10 +168,12 @@ void TestIntake::drop() {
     for (const QString& path : dropped)
         paths.append(_root.filePath(path));
 
+    QFETCH(QString, skipped);
     PageState state;
     state.files = oneRecord();
     state._onDrop(paths);
     QCOMPARE(relative(state.files, _root.path()), listed);
+    QCOMPARE(state.skippedReport, skipped);
 }
 
 void TestIntake::unreadableFolder() {
@@ -206,8 +221,8 @@ void TestIntake::dialogs_data() {
     QTest::newRow("files cancelled") << false << QStringList{} << QStringList{"-"};
     QTest::newRow("folder chosen")
         << true << QStringList{"shoot"}
-        << QStringList{"shoot/b.Jpeg",     "shoot/link.png",      "shoot/IMG_2.JPG",
-                       "shoot/.IMG_5.png", "shoot/IMG_7.txt.jpg", "shoot/IMG_10.jpg"};
+        << QStringList{"shoot/b.Jpeg", "shoot/IMG_2.JPG", "shoot/.IMG_5.png", "shoot/IMG_7.txt.jpg",
+                       "shoot/IMG_10.jpg"};
     QTest::newRow("folder without accepted files")
         << true << QStringList{"nothing accepted"} << QStringList{};
     QTest::newRow("folder cancelled") << true << QStringList{} << QStringList{"-"};
@@ -259,6 +274,16 @@ void TestIntake::sortByFileNumber_data() {
     QTest::newRow("number beyond 64 bits sorts as unnumbered")
         << QStringList{"a1.jpg", "n99999999999999999999.jpg"}
         << QStringList{"n99999999999999999999.jpg", "a1.jpg"};
+    // A rename's " (n)" is no number of the picture's: "{qr}" names list again card first, then
+    // the group's files in the order they were given.
+    QTest::newRow("rename counter is no file number")
+        << QStringList{"Beta 1 (2).JPG", "Alpha (3).JPG", "Beta 1.JPG",
+                       "Alpha (10).JPG", "Alpha.JPG",     "Alpha (2).JPG"}
+        << QStringList{"Alpha.JPG",      "Alpha (2).JPG", "Alpha (3).JPG",
+                       "Alpha (10).JPG", "Beta 1.JPG",    "Beta 1 (2).JPG"};
+    QTest::newRow("rename counter after a number")
+        << QStringList{"K IMG_0012 (2).png", "K IMG_0013.png", "K IMG_0012.png"}
+        << QStringList{"K IMG_0012.png", "K IMG_0012 (2).png", "K IMG_0013.png"};
 }
 
 void TestIntake::sortByFileNumber() {

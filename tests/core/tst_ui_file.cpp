@@ -25,9 +25,10 @@ void TestUIFile::numberFromPath_data() {
     QTest::newRow("last digit run") << "/photos/2023-05-01 shot 7.jpeg"
                                     << "2023-05-01 shot 7.jpeg"
                                     << "7" << 7LL;
+    // A rename's " (n)" is no number of the picture's.
     QTest::newRow("copy number") << "/photos/IMG_0012 (2).png"
                                  << "IMG_0012 (2).png"
-                                 << "2" << 2LL;
+                                 << "0012" << 12LL;
     QTest::newRow("between letters") << "/photos/a12b34.jpg"
                                      << "a12b34.jpg"
                                      << "34" << 34LL;

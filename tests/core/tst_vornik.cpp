@@ -8,7 +8,10 @@
 #include <QThread>
 
 using brindle::ReadResult;
+using brindle::ReadStatus;
 using brindle::Vornik;
+
+Q_DECLARE_METATYPE(brindle::ReadStatus)
 
 class TestVornik : public QObject {
     Q_OBJECT
@@ -40,23 +43,34 @@ void TestVornik::pathAndOptionReachDecoder() {
 
 void TestVornik::answers_data() {
     QTest::addColumn<QString>("answer");
-    QTest::addColumn<bool>("ok");
+    QTest::addColumn<ReadStatus>("status");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("code") << "LOT7" << true << "LOT7";
-    QTest::newRow("no code") << "" << true << "";
-    QTest::newRow("not ascii") << QString::fromUtf8("Größe ✓ 写真") << true
-                               << QString::fromUtf8("Größe ✓ 写真");
+    QTest::newRow("code") << "LOT7" << ReadStatus::Code << "LOT7"
+                          << "";
+    QTest::newRow("no code") << "" << ReadStatus::NoCode << ""
+                             << "";
+    QTest::newRow("not ascii") << QString::fromUtf8("Größe ✓ 写真") << ReadStatus::Code
+                               << QString::fromUtf8("Größe ✓ 写真") << "";
     QTest::newRow("byte-order mark kept")
-        << QString::fromUtf8("\uFEFFK") << true << QString::fromUtf8("\uFEFFK");
-    QTest::newRow("null pointer") << "<null>" << false << "";
-    QTest::newRow("not utf-8") << "<bad-utf8>" << false << "";
+        << QString::fromUtf8("\uFEFFK") << ReadStatus::Code << QString::fromUtf8("\uFEFFK") << "";
+    QTest::newRow("located, not decoded") << "<undecodable>" << ReadStatus::Undecodable << ""
+                                          << "";
+    QTest::newRow("unreadable file")
+        << "<unreadable:No such file or directory>" << ReadStatus::Failed << ""
+        << "No such file or directory";
+    QTest::newRow("null pointer") << "<null>" << ReadStatus::Failed << ""
+                                  << "the QR decoder answered with a null pointer";
+    QTest::newRow("not utf-8") << "<bad-utf8>" << ReadStatus::Failed << ""
+                               << "the QR decoder answered with text that is not UTF-8";
 }
 
 void TestVornik::answers() {
     QFETCH(QString, answer);
-    QFETCH(bool, ok);
+    QFETCH(ReadStatus, status);
     QFETCH(QString, text);
+    QFETCH(QString, reason);
     fake_decoder::answer({{"a.jpg", 0, answer}});
 
     Vornik vornik;
@@ -69,9 +83,13 @@ void TestVornik::answers() {
     QCOMPARE(vornik.pendingReads(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 10000);
     QVERIFY(onUiThread);
-    QCOMPARE(results[0].ok, ok);
+    QCOMPARE(results[0].status, status);
     QCOMPARE(results[0].text, text);
-    QCOMPARE(results[0].error.isEmpty(), ok);
+    QCOMPARE(results[0].reason, reason);
+    // Where the symbol is, for what was located; nothing for a file that could not be read.
+    const bool located = status == ReadStatus::Code || status == ReadStatus::Undecodable;
+    QCOMPARE(results[0].corners[2], located ? QPoint(100, 100) : QPoint());
+    QCOMPARE(results[0].imageSize.isEmpty(), status == ReadStatus::Failed);
     QCOMPARE(vornik.pendingReads(), 0);
     QTest::qWait(50); // no second answer
     QCOMPARE(results.size(), 1);

@@ -20,6 +20,9 @@ struct RecordState {
     QString newPath;
     QString renameError;
     QString qr;
+    brindle::ReadStatus readStatus = brindle::ReadStatus::NotRead;
+    QString readError;
+    bool held = false;
 };
 
 inline std::shared_ptr<brindle::UIFile> record(const QString& path, const RecordState& s = {}) {
@@ -31,6 +34,9 @@ inline std::shared_ptr<brindle::UIFile> record(const QString& path, const Record
     file->setNewPath(s.newPath);
     file->renameError = s.renameError;
     if (!s.qr.isEmpty()) file->setQr(s.qr);
+    file->readStatus = s.readStatus;
+    file->readError = s.readError;
+    file->held = s.held;
     return file;
 }
 

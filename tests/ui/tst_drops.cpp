@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -201,13 +202,19 @@ void TestDrops::dropOntoListAsks() {
         asked.append(discardsPreview);
         return answer;
     });
-    const auto listedRecord = screen_test::record("/photos/IMG_4.jpg");
+    // Dropped files are taken only when they are there.
+    QTemporaryDir photos;
+    for (const char* name : {"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "IMG_4.jpg", "IMG_9.jpg"}) {
+        QFile file(photos.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const auto listedRecord = screen_test::record(photos.filePath("IMG_4.jpg"));
     state.setState([&] {
-        state.files = {screen_test::record("/photos/IMG_2.jpg"), listedRecord};
+        state.files = {screen_test::record(photos.filePath("IMG_2.jpg")), listedRecord};
         if (preview) {
             for (auto& file : state.files) {
                 file->complete = file->dryRun = file->renamed = true;
-                file->setNewPath("/photos/K1 " + file->name());
+                file->setNewPath(photos.filePath("K1 " + file->name()));
             }
         }
     });
@@ -215,7 +222,8 @@ void TestDrops::dropOntoListAsks() {
 
     // IMG_4 is listed already: added again, it stays one row, the record it was.
     auto* area = view.findChild<DropArea*>("tableArea");
-    emit area->dropped({"/photos/IMG_3.jpg", "/photos/IMG_1.jpg", "/photos/IMG_4.jpg"});
+    emit area->dropped(
+        {photos.filePath("IMG_3.jpg"), photos.filePath("IMG_1.jpg"), photos.filePath("IMG_4.jpg")});
     QVERIFY(asked.isEmpty()); // asked once the drop is over
     QCoreApplication::processEvents();
     QCOMPARE(asked, QList<bool>{preview});
@@ -229,7 +237,7 @@ void TestDrops::dropOntoListAsks() {
     // An empty list is simply filled, without a question.
     state._closeFiles();
     QCoreApplication::processEvents();
-    emit area->dropped({"/photos/IMG_9.jpg"});
+    emit area->dropped({photos.filePath("IMG_9.jpg")});
     QCoreApplication::processEvents();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(state.files.size(), 1);

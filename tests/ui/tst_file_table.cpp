@@ -79,6 +79,7 @@ void TestFileTable::rowShowsRecordState_data() {
     const QColor unchanged = palette(UIColors::disabled);
     const QColor failed = palette(brindle::failedRenameColor);
     const QString target("/photos/K1 IMG_0.jpg");
+    using brindle::ReadStatus;
 
     QTest::newRow("not processed")
         << RecordState{} << toDo << "unchanged" << unchanged << "circle_outline"
@@ -117,6 +118,32 @@ void TestFileTable::rowShowsRecordState_data() {
         << RecordState{true, true, false, DiskRename::UndoFailed, target, "File exists", "K1"}
         << failed << "Undo failed: File exists" << failed << "error"
         << "Undo failed: File exists";
+    // A card that could not be read holds its group, and says what to do.
+    const QString holds("Its code was not read, so its group is held: type the code into its QR "
+                        "cell");
+    QTest::newRow("card found, not decoded")
+        << RecordState{true, false, false, DiskRename::None, {}, {}, {}, ReadStatus::Undecodable,
+                       {},   true}
+        << failed << QString::fromUtf8("Card found but unreadable — type its code") << failed
+        << "warning" << holds;
+    QTest::newRow("file could not be read")
+        << RecordState{true,
+                       false,
+                       false,
+                       DiskRename::None,
+                       {},
+                       {},
+                       {},
+                       ReadStatus::Failed,
+                       "No such file or directory",
+                       true}
+        << failed << "Could not read: No such file or directory" << failed << "warning" << holds;
+    QTest::newRow("held by its card")
+        << RecordState{true, false, false, DiskRename::None, {}, {}, {}, ReadStatus::NoCode,
+                       {},   true}
+        << palette(UIColors::blue) << "held: card unreadable" << palette(UIColors::blue)
+        << "pause_circle"
+        << "Held: its group's card could not be read. It keeps its name until the card has a code";
 }
 
 void TestFileTable::rowShowsRecordState() {
@@ -259,10 +286,21 @@ void TestFileTable::typingInQrCellSetsQr() {
     QCOMPARE(field->text(), QString("K2-a"));
     QCOMPARE(field->cursorPosition(), 2);
 
-    // A code read meanwhile shows in the open field.
-    file->setQr("K9");
-    QCOMPARE(field->text(), QString("K9"));
+    // What was typed is marked, and a code read meanwhile does not replace it.
+    const QModelIndex qrCell = table->model()->index(1, FileTableModel::QrColumn);
+    QVERIFY(qrCell.data(FileTableModel::QrEditedRole).toBool());
+    QCOMPARE(qrCell.data(Qt::ForegroundRole).value<QColor>(), palette(brindle::typedCodeColor));
+    file->setQrFromReader("K9");
+    QCOMPARE(field->text(), QString("K2-a"));
+    QCOMPARE(file->qr(), QString("K2-a"));
     QCOMPARE(state.files.at(0)->qr(), QString()); // the other rows are untouched
+
+    // Emptied, the cell gives the file what the reader found, and leaves the typing alone.
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QCOMPARE(file->qr(), QString("K9"));
+    QVERIFY(!qrCell.data(FileTableModel::QrEditedRole).toBool());
+    QCOMPARE(field->text(), QString());
 }
 
 void TestFileTable::keyboardMovesAndEdits() {

@@ -98,6 +98,12 @@ void TestSummary::texts_data() {
         << facts(PagePhase::Listed, read) << "306 photos · 20 cards · 2 before the first card";
     read.beforeFirstCard = 0;
     QTest::newRow("card first") << facts(PagePhase::Listed, read) << "306 photos · 20 cards";
+    SummaryFacts skipped = facts(PagePhase::Listed, read);
+    skipped.skipped = "2 files skipped: a&b.txt (not an image), link.jpg (symbolic link)";
+    QTest::newRow("what the intake left out")
+        << skipped
+        << "306 photos · 20 cards · 2 files skipped: a&amp;b.txt (not an image), link.jpg "
+           "(symbolic link)";
 
     QTest::newRow("run starting") << facts(PagePhase::Running, shoot, 0) << "Reading 0 / 306";
     QTest::newRow("run under way")
@@ -127,6 +133,14 @@ void TestSummary::texts_data() {
     preview.readInDryRun = 306;
     preview.previewed = 304;
     QTest::newRow("dry run") << facts(PagePhase::Finished, preview) << "Preview: 304 new names";
+    // A held group shows in the summary too, whether the run was real or a preview.
+    preview.previewed = 300;
+    preview.heldCards = 1;
+    preview.held = 5;
+    QTest::newRow("held group")
+        << facts(PagePhase::Finished, preview)
+        << "Preview: 300 new names · <a href=\"#held\" style=\"color: #ef6f6c\">1 cards "
+           "unreadable</a> · 5 photos held";
 
     QTest::newRow("undone") << facts(PagePhase::Restored, shoot, 0, {}, 304)
                             << "Restored 304 names";

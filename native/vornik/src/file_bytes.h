@@ -3,10 +3,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vornik {
 
-std::optional<std::vector<std::uint8_t>> readFileBytes(const char* path);
+// On failure, `failure` (when given) gets why, in words fit to show a user.
+std::optional<std::vector<std::uint8_t>> readFileBytes(const char* path,
+                                                       std::string* failure = nullptr);
 
 } // namespace vornik

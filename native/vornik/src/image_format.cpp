@@ -47,4 +47,28 @@ ImageFormat sniffFormat(std::span<const std::uint8_t> b) {
     return ImageFormat::Unknown;
 }
 
+std::string formatName(ImageFormat format) {
+    switch (format) {
+    case ImageFormat::Jpeg:
+        return "JPEG";
+    case ImageFormat::Png:
+        return "PNG";
+    case ImageFormat::Tiff:
+        return "TIFF";
+    case ImageFormat::WebP:
+        return "WebP";
+    case ImageFormat::Bmp:
+        return "BMP";
+    case ImageFormat::Gif:
+        return "GIF";
+    case ImageFormat::Tga:
+        return "TGA";
+    case ImageFormat::CameraRaw:
+        return "camera raw";
+    case ImageFormat::Unknown:
+        break;
+    }
+    return "unknown";
+}
+
 } // namespace vornik

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace vornik {
 
@@ -12,5 +13,8 @@ enum class ImageFormat { Unknown, Jpeg, Png, Tiff, WebP, Bmp, Gif, Tga, CameraRa
 // ARW, DNG, ...): the caller asks LibRaw first and falls back to libtiff. `CameraRaw` is for raw
 // containers that are not TIFF-shaped (RAF, MRW, CRW, ARI, ORF and RW2 variants).
 ImageFormat sniffFormat(std::span<const std::uint8_t> bytes);
+
+// The format's usual name, for messages: "JPEG", "camera raw", ...
+std::string formatName(ImageFormat format);
 
 } // namespace vornik

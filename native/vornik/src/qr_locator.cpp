@@ -18,6 +18,17 @@ double quadrilateralArea(const ZXing::Position& p) {
     return std::abs(sum) / 2;
 }
 
+// Positions come back in the coordinates of the view zxing scanned; a quarter-turned view maps
+// its (x, y) to (y, height - 1 - x) of the image it was made from.
+Corners cornersOf(const ZXing::Position& p, const GreyImage& image, bool quarterTurn) {
+    Corners corners;
+    for (int i = 0; i < 4; ++i) {
+        const double x = p[i].x, y = p[i].y;
+        corners[i] = quarterTurn ? Corner{y, image.height - 1 - x} : Corner{x, y};
+    }
+    return corners;
+}
+
 GreyImage invertedCopy(const GreyImage& image) {
     GreyImage out = image;
     for (auto& v : out.pixels)
@@ -57,17 +68,23 @@ ScanResult scanForQr(const GreyImage& image, const ScanOptions& options) {
     const ZXing::ImageView view =
         ZXing::ImageView(source.pixels.data(), source.width, source.height, ZXing::ImageFormat::Lum)
             .rotated(options.quarterTurn ? 90 : 0);
+    double locatedArea = 0;
     for (const auto& symbol : ZXing::ReadBarcodes(view, hints)) {
         if (symbol.format() != ZXing::BarcodeFormat::QRCode) continue;
+        const double area = quadrilateralArea(symbol.position());
         if (!symbol.isValid()) {
+            if (!result.codeLike || area > locatedArea) {
+                result.locatedCorners = cornersOf(symbol.position(), image, options.quarterTurn);
+                locatedArea = area;
+            }
             result.codeLike = true;
             continue;
         }
-        const double area = quadrilateralArea(symbol.position());
         if (!result.found || area > result.area) {
             result.found = true;
             result.text = symbol.text();
             result.area = area;
+            result.corners = cornersOf(symbol.position(), image, options.quarterTurn);
         }
     }
     return result;

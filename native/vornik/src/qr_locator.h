@@ -3,6 +3,7 @@
 
 #include "grey_image.h"
 
+#include <array>
 #include <string>
 
 namespace vornik {
@@ -18,12 +19,21 @@ struct ScanOptions {
     bool quarterTurn = false;
 };
 
+struct Corner {
+    double x = 0;
+    double y = 0;
+};
+// A symbol's corners in the symbol's own order: top-left, top-right, bottom-right, bottom-left.
+using Corners = std::array<Corner, 4>;
+
 struct ScanResult {
     bool found = false;
     std::string text; // of the largest code, when found
     double area = 0;  // of that code, in pixels of the scanned image
+    Corners corners;  // of that code, in pixels of the scanned image (before any quarter turn)
     // A symbol was located but could not be decoded: a larger scale or another pass may read it.
     bool codeLike = false;
+    Corners locatedCorners; // of the largest such symbol
 };
 
 ScanResult scanForQr(const GreyImage& image, const ScanOptions& options);

@@ -1,19 +1,17 @@
 #include "qr_reader.h"
 
 #include "code_candidates.h"
-#include "decode_limits.h"
 #include "file_bytes.h"
-#include "format_decoders.h"
+#include "finder_patterns.h"
 #include "grey_scaling.h"
 #include "image_format.h"
+#include "picture.h"
 #include "qr_locator.h"
-#include "raw_decoder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
-#include <optional>
 #include <vector>
-#include <webp/decode.h>
 
 namespace vornik {
 namespace {
@@ -30,111 +28,44 @@ constexpr std::int64_t kCheapPixels = 2'500'000;
 // Codes in images this small are enlarged before a last attempt.
 constexpr int kTinySide = 480;
 
+ReadAnswer unreadable(std::string reason) {
+    ReadAnswer a;
+    a.status = ReadStatus::Unreadable;
+    a.reason = std::move(reason);
+    return a;
+}
+
 int longSide(const GreyImage& image) {
     return std::max(image.width, image.height);
 }
 
-// What a file decodes to: a JPEG or WebP stream that can be decoded at a chosen scale, or an
-// image that its format only gives at full size.
-class Picture {
-  public:
-    static std::optional<Picture> open(Bytes bytes, ImageFormat format);
+// Where a scanned image sits in the full picture: full = (scanned + offset) * scale.
+struct Placement {
+    double scale = 1;
+    double x = 0;
+    double y = 0;
 
-    int fullLongSide() const { return std::max(width_, height_); }
-    std::int64_t fullPixels() const { return static_cast<std::int64_t>(width_) * height_; }
-
-    // The picture with each side divided by `denominator` (1, 2, 4 or 8).
-    GreyImage at(int denominator) const {
-        switch (kind_) {
-        case Kind::Jpeg:
-            return decodeJpeg(encoded_, denominator);
-        case Kind::WebP:
-            return decodeWebP(encoded_, denominator);
-        case Kind::Decoded: {
-            GreyImage image = decoded_;
-            for (int d = denominator; d > 1; d /= 2)
-                image = halved(image);
-            return image;
-        }
-        }
-        return {};
-    }
-
-  private:
-    enum class Kind { Jpeg, WebP, Decoded };
-    Kind kind_ = Kind::Decoded;
-    Bytes encoded_;
-    std::vector<std::uint8_t> ownedEncoded_; // a raw file's JPEG preview
-    GreyImage decoded_;
-    int width_ = 0;
-    int height_ = 0;
-
-    static std::optional<Picture> fromJpeg(Bytes bytes) {
-        const Size size = jpegSize(bytes);
-        if (size.width <= 0) return std::nullopt;
-        Picture p;
-        p.kind_ = Kind::Jpeg;
-        p.encoded_ = bytes;
-        p.width_ = size.width;
-        p.height_ = size.height;
-        return p;
-    }
-
-    static std::optional<Picture> fromImage(GreyImage image) {
-        if (image.empty()) return std::nullopt;
-        Picture p;
-        p.width_ = image.width;
-        p.height_ = image.height;
-        p.decoded_ = std::move(image);
-        return p;
-    }
-
-    static std::optional<Picture> fromRaw(Bytes bytes) {
-        RawPicture raw;
-        if (!decodeCameraRaw(bytes, raw)) return std::nullopt;
-        if (raw.jpeg.empty()) return fromImage(std::move(raw.image));
-        auto p = fromJpeg(raw.jpeg);
-        if (!p) return std::nullopt;
-        // A moved vector keeps its buffer, so `encoded_` stays valid when the picture moves.
-        p->ownedEncoded_ = std::move(raw.jpeg);
-        p->encoded_ = p->ownedEncoded_;
-        return p;
+    Placement enlargedBy(int factor) const { return {scale / factor, x * factor, y * factor}; }
+    Corners mapped(const Corners& corners) const {
+        Corners out;
+        for (std::size_t i = 0; i < corners.size(); ++i)
+            out[i] = {(corners[i].x + x) * scale, (corners[i].y + y) * scale};
+        return out;
     }
 };
 
-std::optional<Picture> Picture::open(Bytes bytes, ImageFormat format) {
-    switch (format) {
-    case ImageFormat::Jpeg:
-        return fromJpeg(bytes);
-    case ImageFormat::WebP: {
-        int width = 0, height = 0;
-        if (!WebPGetInfo(bytes.data(), bytes.size(), &width, &height)) return std::nullopt;
-        if (!dimensionsAcceptable(width, height)) return std::nullopt;
-        Picture p;
-        p.kind_ = Kind::WebP;
-        p.encoded_ = bytes;
-        p.width_ = width;
-        p.height_ = height;
-        return p;
-    }
-    case ImageFormat::Png:
-        return fromImage(decodePng(bytes));
-    case ImageFormat::Gif:
-        return fromImage(decodeGif(bytes));
-    case ImageFormat::Bmp:
-        return fromImage(decodeBmp(bytes));
-    case ImageFormat::Tga:
-        return fromImage(decodeTga(bytes));
-    case ImageFormat::CameraRaw:
-        return fromRaw(bytes);
-    case ImageFormat::Tiff:
-        // Most camera raw formats are TIFF inside; a plain TIFF is what LibRaw turns down.
-        if (auto raw = fromRaw(bytes)) return raw;
-        return fromImage(decodeTiff(bytes));
-    case ImageFormat::Unknown:
-        break;
-    }
-    return std::nullopt;
+Placement levelAt(int denominator) {
+    return {static_cast<double>(denominator), 0, 0};
+}
+
+Placement regionAt(int denominator, const Region& region) {
+    return {static_cast<double>(denominator), static_cast<double>(region.x),
+            static_cast<double>(region.y)};
+}
+
+double extentOf(const Corners& c) {
+    return std::hypot(c[2].x - c[0].x, c[2].y - c[0].y) +
+           std::hypot(c[3].x - c[1].x, c[3].y - c[1].y);
 }
 
 class Search {
@@ -143,23 +74,28 @@ class Search {
 
     // Scans one image with the passes that this mode and the image's cost allow; true when a
     // code was read.
-    bool scan(const GreyImage& image, bool cheap) {
+    bool scan(const GreyImage& image, bool cheap, const Placement& where) {
         if (image.empty()) return false;
-        if (attempt(image, {})) return true;
+        if (attempt(image, {}, where)) return true;
+        locate(image, where);
         if (!(thorough_ || cheap || lastCodeLike_)) return false;
-        if (attempt(image, {.binarization = Binarization::GlobalHistogram})) return true;
+        if (attempt(image, {.binarization = Binarization::GlobalHistogram}, where)) return true;
         if (!(thorough_ || cheap)) return false;
         // The passes below each read a few more of the hard photographs (warped cards, texture
         // inside the modules, tiny prints) that the two above miss; on a small image they cost
         // less together than one decode of a photograph.
-        if (attempt(image, {.inverted = true})) return true;
-        if (attempt(image, {.binarization = Binarization::GlobalHistogram, .quarterTurn = true}))
+        if (attempt(image, {.inverted = true}, where)) return true;
+        if (attempt(image, {.binarization = Binarization::GlobalHistogram, .quarterTurn = true},
+                    where))
             return true;
         if (longSide(image) < kTinySide) {
             const GreyImage bigger = enlarged(image, 2);
-            if (attempt(bigger, {})) return true;
-            if (attempt(bigger, {.binarization = Binarization::GlobalHistogram})) return true;
-            if (attempt(enlarged(image, 3), {.binarization = Binarization::FixedThreshold}))
+            if (attempt(bigger, {}, where.enlargedBy(2))) return true;
+            if (attempt(bigger, {.binarization = Binarization::GlobalHistogram},
+                        where.enlargedBy(2)))
+                return true;
+            if (attempt(enlarged(image, 3), {.binarization = Binarization::FixedThreshold},
+                        where.enlargedBy(3)))
                 return true;
         }
         return false;
@@ -167,24 +103,57 @@ class Search {
 
     bool sawCodeLike() const { return codeLike_; }
     bool thorough() const { return thorough_; }
-    const std::string& text() const { return text_; }
+
+    // A symbol that no pass decoded may still show its finder patterns. What is found here only
+    // tells the caller, it does not steer the search.
+    void locate(const GreyImage& image, const Placement& where) {
+        if (const auto corners = locateQrSymbol(image)) noteLocated(where.mapped(*corners));
+    }
+
+    // What the search came to: the code read, or the largest symbol located, or nothing.
+    ReadAnswer answer() const {
+        ReadAnswer a;
+        if (found_) {
+            a.status = ReadStatus::Code;
+            a.text = text_;
+            a.corners = corners_;
+        } else if (located_) {
+            a.status = ReadStatus::Undecodable;
+            a.corners = locatedCorners_;
+        }
+        return a;
+    }
 
   private:
     bool thorough_;
     bool codeLike_ = false;
     bool lastCodeLike_ = false;
+    bool found_ = false;
+    bool located_ = false;
     std::string text_;
+    Corners corners_;
+    Corners locatedCorners_;
 
-    bool attempt(const GreyImage& image, const ScanOptions& options) {
+    bool attempt(const GreyImage& image, const ScanOptions& options, const Placement& where) {
         const ScanResult r = scanForQr(image, options);
         lastCodeLike_ = r.codeLike;
         codeLike_ = codeLike_ || r.codeLike;
-        if (r.found) text_ = r.text;
+        if (r.codeLike) noteLocated(where.mapped(r.locatedCorners));
+        if (r.found) {
+            found_ = true;
+            text_ = r.text;
+            corners_ = where.mapped(r.corners);
+        }
         return r.found;
+    }
+
+    void noteLocated(const Corners& corners) {
+        if (!located_ || extentOf(corners) > extentOf(locatedCorners_)) locatedCorners_ = corners;
+        located_ = true;
     }
 };
 
-std::string readPicture(const Picture& picture, ReadMode mode) {
+ReadAnswer readLevels(const Picture& picture, ReadMode mode) {
     Search search(mode);
     const bool cheap = picture.fullPixels() <= kCheapPixels;
 
@@ -196,13 +165,13 @@ std::string readPicture(const Picture& picture, ReadMode mode) {
     // entropy decoding that every scale pays dominates the cost.
     std::vector<GreyImage> levels;
     levels.push_back(picture.at(denominator));
-    if (levels.back().empty()) return {};
+    if (levels.back().empty()) return unreadable("damaged or unsupported image data");
     while (longSide(levels.back()) / 2 >= kSmallestSide)
         levels.push_back(halved(levels.back()));
 
     // The smaller levels are scanned whole: large codes are read there at once.
-    for (auto level = levels.rbegin(); level + 1 != levels.rend(); ++level)
-        if (search.scan(*level, cheap)) return search.text();
+    for (std::size_t k = levels.size() - 1; k > 0; --k)
+        if (search.scan(levels[k], cheap, levelAt(denominator << k))) return search.answer();
 
     // The working level is scanned whole only where that is cheap or something code-like was
     // seen; otherwise only its busy regions, as they look at this scale (small codes) and at
@@ -212,14 +181,15 @@ std::string readPicture(const Picture& picture, ReadMode mode) {
     const bool wholeWorking =
         cheap || search.thorough() || search.sawCodeLike() || levels.size() == 1;
     if (wholeWorking) {
-        if (search.scan(working, cheap)) return search.text();
+        if (search.scan(working, cheap, levelAt(denominator))) return search.answer();
     } else {
         std::vector<Region> wider = codeCandidates(levels[1]);
         for (Region& r : wider)
             r = scaledUp(r, 2);
         for (const auto* list : {&regions, &wider})
             for (const Region& region : *list)
-                if (search.scan(cropped(working, region), true)) return search.text();
+                if (search.scan(cropped(working, region), true, regionAt(denominator, region)))
+                    return search.answer();
     }
 
     // Larger scales cost a second, larger decode. Pay for it only where the working scale showed
@@ -231,13 +201,24 @@ std::string readPicture(const Picture& picture, ReadMode mode) {
         denominator /= 2;
         const GreyImage larger = picture.at(denominator);
         if (whole) {
-            if (search.scan(larger, cheap)) return search.text();
+            if (search.scan(larger, cheap, levelAt(denominator))) return search.answer();
             continue;
         }
-        for (const Region& region : regions)
-            if (search.scan(cropped(larger, scaledUp(region, factor)), true)) return search.text();
+        for (const Region& region : regions) {
+            const Region larger_region = scaledUp(region, factor);
+            if (search.scan(cropped(larger, larger_region), true,
+                            regionAt(denominator, larger_region)))
+                return search.answer();
+        }
     }
-    return {};
+    return search.answer();
+}
+
+ReadAnswer readPicture(const Picture& picture, ReadMode mode) {
+    ReadAnswer answer = readLevels(picture, mode);
+    answer.width = picture.fullWidth();
+    answer.height = picture.fullHeight();
+    return answer;
 }
 
 } // namespace
@@ -246,19 +227,24 @@ ReadMode parseReadMode(const char* option) {
     return option && std::strcmp(option, "1") == 0 ? ReadMode::Thorough : ReadMode::Fast;
 }
 
-std::string readQrFromFile(const char* path, ReadMode mode) {
-    const auto bytes = readFileBytes(path);
-    if (!bytes) return {};
+ReadAnswer readQrFromFile(const char* path, ReadMode mode) {
+    std::string failure;
+    const auto bytes = readFileBytes(path, &failure);
+    if (!bytes) return unreadable(failure);
     return readQrFromBytes(*bytes, mode);
 }
 
-std::string readQrFromBytes(std::span<const std::uint8_t> bytes, ReadMode mode) {
+ReadAnswer readQrFromBytes(std::span<const std::uint8_t> bytes, ReadMode mode) {
     try {
-        const auto picture = Picture::open(bytes, sniffFormat(bytes));
-        if (!picture) return {};
+        const ImageFormat format = sniffFormat(bytes);
+        if (format == ImageFormat::Unknown) return unreadable("not an image");
+        const auto picture = Picture::open(bytes, format);
+        if (!picture) return unreadable("damaged or unsupported " + formatName(format) + " image");
         return readPicture(*picture, mode);
+    } catch (const std::bad_alloc&) {
+        return unreadable("out of memory");
     } catch (...) {
-        return {};
+        return unreadable("the image could not be decoded");
     }
 }
 

@@ -1,5 +1,7 @@
-// The read pipeline: from an image file to the text of the QR code in it.
+// The read pipeline: from an image file to the QR code in it, or the reason there is none.
 #pragma once
+
+#include "qr_locator.h"
 
 #include <cstdint>
 #include <span>
@@ -14,9 +16,24 @@ enum class ReadMode {
 
 ReadMode parseReadMode(const char* option);
 
-// The text of the largest QR code in the file, or "" when there is none or the file is not an
-// image this library reads. Never throws.
-std::string readQrFromFile(const char* path, ReadMode mode);
-std::string readQrFromBytes(std::span<const std::uint8_t> bytes, ReadMode mode);
+enum class ReadStatus {
+    Code,        // `text` holds the largest code's text
+    NoCode,      // the image shows nothing code-like
+    Undecodable, // a symbol was located but no pass could decode it
+    Unreadable,  // missing, unreadable, not an image, or a damaged one: `reason` says which
+};
+
+struct ReadAnswer {
+    ReadStatus status = ReadStatus::NoCode;
+    std::string text;
+    std::string reason;
+    int width = 0;   // of the image, in pixels; 0 when it could not be read
+    int height = 0;  // for a raw file, of the preview (or half-size decode) that was read
+    Corners corners; // of the code or the located symbol, in the image's pixels
+};
+
+// Never throw.
+ReadAnswer readQrFromFile(const char* path, ReadMode mode);
+ReadAnswer readQrFromBytes(std::span<const std::uint8_t> bytes, ReadMode mode);
 
 } // namespace vornik

@@ -1,19 +1,83 @@
-// The C boundary: no exception crosses it, and the answer lives in a per-thread buffer.
+// The C boundary: no exception crosses it, and each answer lives in a per-thread buffer.
 #include "qr_reader.h"
 #include "vornik/read_qr.h"
 
+#include <cmath>
 #include <string>
+
+namespace {
+
+// A zero byte inside a text would be invisible to a C caller anyway; cut there explicitly so
+// that the buffer's length and the C string agree.
+void cutAtZero(std::string& text) {
+    if (const auto zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
+}
+
+vornik_status statusOf(vornik::ReadStatus status) {
+    switch (status) {
+    case vornik::ReadStatus::Code:
+        return VORNIK_CODE;
+    case vornik::ReadStatus::Undecodable:
+        return VORNIK_UNDECODABLE;
+    case vornik::ReadStatus::Unreadable:
+        return VORNIK_UNREADABLE;
+    case vornik::ReadStatus::NoCode:
+        break;
+    }
+    return VORNIK_NO_CODE;
+}
+
+vornik::ReadAnswer read(const char* path, const char* option) {
+    if (path == nullptr) {
+        vornik::ReadAnswer answer;
+        answer.status = vornik::ReadStatus::Unreadable;
+        answer.reason = "no path given";
+        return answer;
+    }
+    return vornik::readQrFromFile(path, vornik::parseReadMode(option));
+}
+
+} // namespace
 
 extern "C" const char* read_qr_ffi(const char* path, const char* option) {
     thread_local std::string answer;
     try {
         answer.clear();
-        if (path != nullptr) answer = vornik::readQrFromFile(path, vornik::parseReadMode(option));
-        // A zero byte inside the text would be invisible to a C caller anyway; cut there
-        // explicitly so that the buffer's length and the C string agree.
-        if (const auto zero = answer.find('\0'); zero != std::string::npos) answer.resize(zero);
+        vornik::ReadAnswer found = read(path, option);
+        if (found.status == vornik::ReadStatus::Code) answer = std::move(found.text);
+        cutAtZero(answer);
     } catch (...) {
         answer.clear();
     }
     return answer.c_str();
+}
+
+extern "C" const vornik_read_status* read_qr_status_ffi(const char* path, const char* option) {
+    thread_local std::string text;
+    thread_local std::string reason;
+    thread_local vornik_read_status status{};
+    try {
+        vornik::ReadAnswer answer = read(path, option);
+        text = answer.status == vornik::ReadStatus::Code ? std::move(answer.text) : std::string();
+        reason = std::move(answer.reason);
+        cutAtZero(text);
+        cutAtZero(reason);
+        status.status = statusOf(answer.status);
+        status.width = answer.width;
+        status.height = answer.height;
+        const bool located = answer.status == vornik::ReadStatus::Code ||
+                             answer.status == vornik::ReadStatus::Undecodable;
+        for (int i = 0; i < 4; ++i) {
+            status.corners[i].x = located ? static_cast<int>(std::lround(answer.corners[i].x)) : 0;
+            status.corners[i].y = located ? static_cast<int>(std::lround(answer.corners[i].y)) : 0;
+        }
+    } catch (...) {
+        text.clear();
+        reason = "out of memory";
+        status = vornik_read_status{};
+        status.status = VORNIK_UNREADABLE;
+    }
+    status.text = text.c_str();
+    status.reason = reason.c_str();
+    return &status;
 }

@@ -1,16 +1,19 @@
-/* The one entry point of libvornik: the text of the QR code in an image file.
+/* The entry points of libvornik: the QR code in an image file, as a bare text (read_qr_ffi) or
+ * with the reason there is none and where the code sits (read_qr_status_ffi).
  *
- * Ownership: the returned pointer belongs to the library. It is never null, points to
- * NUL-terminated valid UTF-8, and stays valid on the calling thread until that same thread
- * calls read_qr_ffi again. Callers copy it and never free it. The library never keeps or frees
- * the argument strings; they stay the caller's.
+ * Ownership: every pointer returned, and every pointer inside a returned record, belongs to the
+ * library. None is ever null; texts are NUL-terminated valid UTF-8. They stay valid on the
+ * calling thread until that same thread calls the same function again. Callers copy what they
+ * need and never free anything. The library never keeps or frees the argument strings; they
+ * stay the caller's.
  *
- * Thread safety: any number of threads may call read_qr_ffi at once. No exception crosses this
- * boundary; every failure (missing file, unknown or corrupt image, image over the pixel limit,
- * out of memory) answers with the empty string.
+ * Thread safety: any number of threads may call either function at once. No exception crosses
+ * this boundary; every failure becomes an answer.
  */
 #ifndef VORNIK_READ_QR_H
 #define VORNIK_READ_QR_H
+
+#include <stdint.h>
 
 #if defined(_WIN32)
 #define VORNIK_EXPORT __declspec(dllexport)
@@ -22,7 +25,8 @@
 extern "C" {
 #endif
 
-/* path:   NUL-terminated UTF-8 path of an image file on the local disk. The format is found from
+/* The arguments of both functions:
+ * path:   NUL-terminated UTF-8 path of an image file on the local disk. The format is found from
  *         the file's content, not its name: JPEG, PNG, TIFF, WebP, BMP, GIF, TGA and the camera
  *         raw formats LibRaw opens.
  * option: NUL-terminated decimal text.
@@ -30,10 +34,44 @@ extern "C" {
  *         yields a code, and looks at full resolution only where the smaller scales saw
  *         something code-like.
  *         "1" is the thorough mode: every scale, extra binarizers and an inverted pass, even
- *         where nothing code-like was seen. Slower on images without a code.
- * Returns the text of the QR code, of the largest one when there are several, or "" when the
- * image holds no readable QR code. A text that holds a zero byte is cut there. */
+ *         where nothing code-like was seen. Slower on images without a code. */
+
+/* Returns the text of the QR code, of the largest one when there are several, or "" when there
+ * is none for any reason: no code, a code that could not be decoded, a file that could not be
+ * read. A text that holds a zero byte is cut there. */
 VORNIK_EXPORT const char* read_qr_ffi(const char* path, const char* option);
+
+/* What one read found. The values are fixed; new ones may be added, so treat an unknown one as
+ * VORNIK_UNREADABLE. */
+typedef enum vornik_status {
+    VORNIK_CODE = 0,        /* a code was read: `text` holds it */
+    VORNIK_NO_CODE = 1,     /* the image shows nothing code-like */
+    VORNIK_UNDECODABLE = 2, /* a symbol was located but could not be decoded (damaged, blurred,
+                               glare): `corners` say where it is */
+    VORNIK_UNREADABLE = 3   /* the file is missing, cannot be read, is not an image, or is a
+                               damaged one: `reason` says which, in words fit for a user */
+} vornik_status;
+
+typedef struct vornik_point {
+    int32_t x;
+    int32_t y;
+} vornik_point;
+
+typedef struct vornik_read_status {
+    int32_t status;     /* a vornik_status */
+    const char* text;   /* VORNIK_CODE: the code's text, cut at a zero byte; otherwise "" */
+    const char* reason; /* VORNIK_UNREADABLE: why; otherwise "" */
+    int32_t width;      /* the image's size in pixels (for a raw file, of the preview read); */
+    int32_t height;     /*   0 and 0 when VORNIK_UNREADABLE */
+    /* VORNIK_CODE and VORNIK_UNDECODABLE: the symbol's corners in the image's pixels, in the
+     * symbol's own order: top-left, top-right, bottom-right, bottom-left (the finder patterns
+     * sit at the first, second and fourth). Otherwise all zero. */
+    vornik_point corners[4];
+} vornik_read_status;
+
+/* Reads one file and answers with its status; the same search as read_qr_ffi, so a text that
+ * one finds the other finds too. */
+VORNIK_EXPORT const vornik_read_status* read_qr_status_ffi(const char* path, const char* option);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,97 @@
+#include "picture.h"
+
+#include "decode_limits.h"
+#include "grey_scaling.h"
+#include "raw_decoder.h"
+
+#include <webp/decode.h>
+
+namespace vornik {
+
+GreyImage Picture::at(int denominator) const {
+    switch (kind_) {
+    case Kind::Jpeg:
+        return decodeJpeg(encoded_, denominator);
+    case Kind::WebP:
+        return decodeWebP(encoded_, denominator);
+    case Kind::Decoded: {
+        GreyImage image = decoded_;
+        for (int d = denominator; d > 1; d /= 2)
+            image = halved(image);
+        return image;
+    }
+    }
+    return {};
+}
+
+std::optional<Picture> Picture::fromJpeg(Bytes bytes) {
+    const Size size = jpegSize(bytes);
+    if (size.width <= 0) return std::nullopt;
+    Picture p;
+    p.kind_ = Kind::Jpeg;
+    p.encoded_ = bytes;
+    p.width_ = size.width;
+    p.height_ = size.height;
+    return p;
+}
+
+std::optional<Picture> Picture::fromWebP(Bytes bytes) {
+    int width = 0, height = 0;
+    if (!WebPGetInfo(bytes.data(), bytes.size(), &width, &height)) return std::nullopt;
+    if (!dimensionsAcceptable(width, height)) return std::nullopt;
+    Picture p;
+    p.kind_ = Kind::WebP;
+    p.encoded_ = bytes;
+    p.width_ = width;
+    p.height_ = height;
+    return p;
+}
+
+std::optional<Picture> Picture::fromImage(GreyImage image) {
+    if (image.empty()) return std::nullopt;
+    Picture p;
+    p.width_ = image.width;
+    p.height_ = image.height;
+    p.decoded_ = std::move(image);
+    return p;
+}
+
+std::optional<Picture> Picture::fromRaw(Bytes bytes) {
+    RawPicture raw;
+    if (!decodeCameraRaw(bytes, raw)) return std::nullopt;
+    if (raw.jpeg.empty()) return fromImage(std::move(raw.image));
+    auto p = fromJpeg(raw.jpeg);
+    if (!p) return std::nullopt;
+    // A moved vector keeps its buffer, so `encoded_` stays valid when the picture moves.
+    p->ownedEncoded_ = std::move(raw.jpeg);
+    p->encoded_ = p->ownedEncoded_;
+    return p;
+}
+
+std::optional<Picture> Picture::open(Bytes bytes, ImageFormat format) {
+    switch (format) {
+    case ImageFormat::Jpeg:
+        return fromJpeg(bytes);
+    case ImageFormat::WebP:
+        return fromWebP(bytes);
+    case ImageFormat::Png:
+        return fromImage(decodePng(bytes));
+    case ImageFormat::Gif:
+        return fromImage(decodeGif(bytes));
+    case ImageFormat::Bmp:
+        return fromImage(decodeBmp(bytes));
+    case ImageFormat::Tga:
+        return fromImage(decodeTga(bytes));
+    case ImageFormat::CameraRaw:
+        return fromRaw(bytes);
+    case ImageFormat::Tiff:
+        // Most camera raw formats are TIFF inside; a plain TIFF is what LibRaw turns down.
+        if (auto raw = fromRaw(bytes)) return raw;
+        return fromImage(decodeTiff(bytes));
+    case ImageFormat::Unknown:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace vornik

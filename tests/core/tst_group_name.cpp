@@ -1,0 +1,83 @@
+// Which names already carry what their group would give them, so that a second run leaves them.
+#include "core/group_name.h"
+
+#include <QTest>
+
+class TestGroupName : public QObject {
+    Q_OBJECT
+  private slots:
+    void carriesGroupName_data();
+    void carriesGroupName();
+};
+
+void TestGroupName::carriesGroupName_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("qr");
+    QTest::addColumn<bool>("carries");
+    QTest::addColumn<bool>("fat"); // the folder is on FAT: no letter case, fewer characters
+
+    QTest::newRow("the code alone") << "{qr}"
+                                    << "Alpha.JPG"
+                                    << "Alpha" << true << false;
+    QTest::newRow("with a taken name's counter") << "{qr}"
+                                                 << "Alpha (3).JPG"
+                                                 << "Alpha" << true << false;
+    QTest::newRow("another group's name") << "{qr}"
+                                          << "Beta 1 (3).JPG"
+                                          << "Alpha" << false << false;
+    QTest::newRow("a longer word") << "{qr}"
+                                   << "Alphabet.JPG"
+                                   << "Alpha" << false << false;
+    QTest::newRow("a camera's name") << "{qr}"
+                                     << "IMG_0001.JPG"
+                                     << "Alpha" << false << false;
+    QTest::newRow("prefix already there") << "{qr} {file-name}"
+                                          << "Jones 7 IMG_0001.JPG"
+                                          << "Jones 7" << true << false;
+    QTest::newRow("no prefix yet") << "{qr} {file-name}"
+                                   << "IMG_0001.JPG"
+                                   << "Jones 7" << false << false;
+    QTest::newRow("file number") << "{qr}-{file-number}"
+                                 << "LOT7-0042.nef"
+                                 << "LOT7" << true << false;
+    QTest::newRow("letters where the number goes") << "{qr}-{file-number}"
+                                                   << "LOT7-x.nef"
+                                                   << "LOT7" << false << false;
+    QTest::newRow("extension in the template") << "{qr}.jpg"
+                                               << "LOT7.jpg"
+                                               << "LOT7" << true << false;
+    QTest::newRow("pattern characters in the code") << "{qr}"
+                                                    << "a+b (c).jpg"
+                                                    << "a+b (c)" << true << false;
+    QTest::newRow("pattern characters are plain") << "{qr}"
+                                                  << "aab (c).jpg"
+                                                  << "a+b (c)" << false << false;
+    // Compared as the naming rule wrote it: "/" became "-", and FAT ignores letter case.
+    QTest::newRow("code cleaned by the rule") << "{qr}"
+                                              << "a-b (2).jpg"
+                                              << "a/b" << true << false;
+    QTest::newRow("letter case on FAT") << "{qr}"
+                                        << "ALPHA.jpg"
+                                        << "Alpha" << true << true;
+    QTest::newRow("letter case elsewhere") << "{qr}"
+                                           << "ALPHA.jpg"
+                                           << "Alpha" << false << false;
+    QTest::newRow("template without the code") << "{file-name} done"
+                                               << "x done.jpg"
+                                               << "K" << false << false;
+}
+
+void TestGroupName::carriesGroupName() {
+    QFETCH(QString, format);
+    QFETCH(QString, name);
+    QFETCH(QString, qr);
+    QFETCH(bool, carries);
+    QFETCH(bool, fat);
+    brindle::NameTarget target;
+    target.windowsCharacters = target.caseInsensitive = fat;
+    QCOMPARE(brindle::carriesGroupName(format, name, qr, target), carries);
+}
+
+QTEST_GUILESS_MAIN(TestGroupName)
+#include "tst_group_name.moc"

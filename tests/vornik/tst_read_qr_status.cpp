@@ -1,0 +1,151 @@
+// libvornik's status call: why there is no text (no code, a symbol that cannot be decoded, a file
+// that cannot be read) and where the code is, answered beside the plain text of read_qr_ffi.
+#include "photo_fixtures.h"
+#include "read_qr_call.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <dlfcn.h>
+
+using namespace fixtures;
+
+namespace {
+
+constexpr int kWidth = 1200;
+constexpr int kHeight = 800;
+
+PhotoSpec shotWithCard(const std::string& text, double destroyedCentre) {
+    PhotoSpec shot;
+    shot.width = kWidth;
+    shot.height = kHeight;
+    shot.qr = QrPlacement{text, 0.3, 0.45, 0.5, 8.0};
+    shot.qr->destroyedCentre = destroyedCentre;
+    return shot;
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestReadQrStatus : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void statuses_data();
+    void statuses();
+    void nullPathIsUnreadable();
+    void exportsExactlyTheEntryPoints();
+
+  private:
+    QTemporaryDir _dir;
+};
+
+void TestReadQrStatus::initTestCase() {
+    QVERIFY(_dir.isValid());
+    const auto write = [this](const PhotoSpec& shot, const char* name) {
+        return writeImage(makePhoto(shot), FileFormat::Jpeg, _dir.filePath(name).toStdString());
+    };
+    QVERIFY(write(shotWithCard("CARD-0042", 0.0), "card.jpg"));
+    QVERIFY(write(shotWithCard("CARD-0042", 0.5), "destroyed.jpg"));
+    PhotoSpec plain;
+    plain.width = kWidth;
+    plain.height = kHeight;
+    QVERIFY(write(plain, "plain.jpg"));
+    QVERIFY(writeBytes(_dir.filePath("notes.jpg"), "Shot list: Jones, Smith\n"));
+    QVERIFY(writeBytes(_dir.filePath("broken.jpg"),
+                       QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(200, '\x11')));
+    QVERIFY(writeBytes(_dir.filePath("empty.jpg"), {}));
+    QVERIFY(QDir(_dir.path()).mkdir("folder.jpg"));
+}
+
+void TestReadQrStatus::statuses_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("reason");
+
+    QTest::newRow("readable card")
+        << "card.jpg" << int(VORNIK_CODE) << QByteArray("CARD-0042") << QByteArray();
+    QTest::newRow("card with a destroyed centre")
+        << "destroyed.jpg" << int(VORNIK_UNDECODABLE) << QByteArray() << QByteArray();
+    QTest::newRow("no card") << "plain.jpg" << int(VORNIK_NO_CODE) << QByteArray() << QByteArray();
+    QTest::newRow("missing") << "gone.jpg" << int(VORNIK_UNREADABLE) << QByteArray()
+                             << QByteArray("No such file or directory");
+    QTest::newRow("text under an image name")
+        << "notes.jpg" << int(VORNIK_UNREADABLE) << QByteArray() << QByteArray("not an image");
+    QTest::newRow("damaged JPEG") << "broken.jpg" << int(VORNIK_UNREADABLE) << QByteArray()
+                                  << QByteArray("damaged or unsupported JPEG image");
+    QTest::newRow("empty") << "empty.jpg" << int(VORNIK_UNREADABLE) << QByteArray()
+                           << QByteArray("empty file");
+    QTest::newRow("folder") << "folder.jpg" << int(VORNIK_UNREADABLE) << QByteArray()
+                            << QByteArray("not a regular file");
+}
+
+void TestReadQrStatus::statuses() {
+    QFETCH(QString, name);
+    QFETCH(int, status);
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, reason);
+    const QByteArray path = _dir.filePath(name).toUtf8();
+
+    const vornik_read_status read = *read_qr_status_ffi(path.constData(), "0");
+    QCOMPARE(read.status, status);
+    QCOMPARE(QByteArray(read.text), text);
+    QCOMPARE(QByteArray(read.reason), reason);
+    // The plain call finds the same text, and nothing where the status has none.
+    QCOMPARE(readQr(_dir.filePath(name)), text);
+
+    const bool image = status != VORNIK_UNREADABLE;
+    QCOMPARE(read.width, image ? kWidth : 0);
+    QCOMPARE(read.height, image ? kHeight : 0);
+    const bool located = status == VORNIK_CODE || status == VORNIK_UNDECODABLE;
+    if (!located) {
+        for (const vornik_point& corner : read.corners)
+            QCOMPARE(corner.x | corner.y, 0);
+        return;
+    }
+    // The card's centre, and its corners in the symbol's order: the card is turned by 8 degrees
+    // only, so the top-left corner is the one nearest the picture's origin, and so on round.
+    double cx = 0, cy = 0;
+    for (const vornik_point& corner : read.corners)
+        cx += corner.x / 4.0, cy += corner.y / 4.0;
+    QVERIFY2(qAbs(cx - 0.45 * kWidth) < 12 && qAbs(cy - 0.5 * kHeight) < 12,
+             qPrintable(QString("centre at %1,%2").arg(cx).arg(cy)));
+    const vornik_point* c = read.corners;
+    QVERIFY(c[0].x < cx && c[0].y < cy);
+    QVERIFY(c[1].x > cx && c[1].y < cy);
+    QVERIFY(c[2].x > cx && c[2].y > cy);
+    QVERIFY(c[3].x < cx && c[3].y > cy);
+    // Inside the card (0.3 of the width, quiet zone included) and larger than half of it.
+    const double side = std::hypot(c[1].x - c[0].x, c[1].y - c[0].y);
+    QVERIFY2(side < 0.3 * kWidth && side > 0.15 * kWidth, qPrintable(QString::number(side)));
+}
+
+void TestReadQrStatus::nullPathIsUnreadable() {
+    const vornik_read_status& read = *read_qr_status_ffi(nullptr, nullptr);
+    QCOMPARE(read.status, int(VORNIK_UNREADABLE));
+    QVERIFY(read.text != nullptr && read.reason != nullptr);
+    QVERIFY(qstrlen(read.reason) > 0);
+}
+
+void TestReadQrStatus::exportsExactlyTheEntryPoints() {
+    Dl_info info{};
+    QVERIFY(dladdr(reinterpret_cast<void*>(&read_qr_status_ffi), &info) != 0);
+    QProcess nm;
+    nm.start("nm", {"-D", "--defined-only", "--format=just-symbols", info.dli_fname});
+    if (!nm.waitForStarted()) QSKIP("nm (binutils) is not installed");
+    QVERIFY(nm.waitForFinished());
+    QStringList symbols = QString::fromUtf8(nm.readAllStandardOutput()).split('\n');
+    symbols.removeAll(QString());
+    symbols.sort();
+    QCOMPARE(symbols, QStringList({"read_qr_ffi", "read_qr_status_ffi"}));
+}
+
+QTEST_GUILESS_MAIN(TestReadQrStatus)
+#include "tst_read_qr_status.moc"
