@@ -2,10 +2,12 @@
 
 #include "core/native_path.h"
 #include "core/printable.h"
+#include "core/renamer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cstdio>
 
 namespace cli {
@@ -28,6 +30,14 @@ FileReport heldReport(const brindle::UIFile& file, const QString& heldBy) {
     return report;
 }
 
+void addCaptureTime(FileReport& report, const brindle::UIFile& file) {
+    using Source = brindle::CaptureTime::Source;
+    if (file.captured.source == Source::None) return;
+    report.captured = file.captured.when.toString(Qt::ISODate);
+    report.capturedFrom = file.captured.source == Source::Camera ? QStringLiteral("camera")
+                                                                 : QStringLiteral("file-modified");
+}
+
 } // namespace
 
 QList<FileReport> reportFiles(const brindle::PageState& page) {
@@ -39,7 +49,8 @@ QList<FileReport> reportFiles(const brindle::PageState& page) {
                 heldBy = file->readStatus == brindle::ReadStatus::Undecodable
                              ? kCardUnreadable
                              : QStringLiteral("card could not be read");
-            reports.append(heldReport(*file, heldBy));
+            reports.append(
+                heldReport(*file, file->heldReason.isEmpty() ? heldBy : file->heldReason));
             continue;
         }
         // A name in bytes that are not UTF-8 is shown with those bytes read as Latin-1.
@@ -70,6 +81,7 @@ QList<FileReport> reportFiles(const brindle::PageState& page) {
             }
             break;
         }
+        addCaptureTime(report, *file);
         reports.append(report);
     }
     return reports;
@@ -77,6 +89,19 @@ QList<FileReport> reportFiles(const brindle::PageState& page) {
 
 void reportHeldGroups(const QList<FileReport>& reports) {
     for (qsizetype i = 0; i < reports.size(); ++i) {
+        // The card of a group held for its code is the one held file that has the code.
+        if (reports[i].held && reports[i].reason == brindle::notInRosterReason() &&
+            !reports[i].qr.isEmpty()) {
+            qsizetype size = 1;
+            while (i + size < reports.size() && reports[i + size].held &&
+                   reports[i + size].qr.isEmpty())
+                ++size;
+            std::fprintf(
+                stderr, "brindle-cli: %s: code \"%s\" not in the roster; %lld file(s) held\n",
+                qPrintable(brindle::escapeControls(reports[i].path)),
+                qPrintable(brindle::escapeControls(reports[i].qr)), static_cast<long long>(size));
+            continue;
+        }
         if (!reports[i].held || reports[i].status == u"held") continue;
         qsizetype waiting = 0;
         while (i + waiting + 1 < reports.size() && reports[i + waiting + 1].status == u"held")
@@ -88,6 +113,17 @@ void reportHeldGroups(const QList<FileReport>& reports) {
                      qPrintable(brindle::escapeControls(reports[i].path)),
                      qPrintable(brindle::escapeControls(what)), static_cast<long long>(waiting));
     }
+}
+
+void reportDateFallbacks(const QList<FileReport>& reports) {
+    const auto fallbacks = std::count_if(reports.cbegin(), reports.cend(), [](const auto& r) {
+        return r.capturedFrom == u"file-modified";
+    });
+    if (fallbacks > 0)
+        std::fprintf(stderr,
+                     "brindle-cli: %lld file(s) have no capture date; their modification time "
+                     "was used for {date}\n",
+                     static_cast<long long>(fallbacks));
 }
 
 QString tabLine(const QStringList& fields) {
@@ -108,12 +144,18 @@ QByteArray asTabLines(const QList<FileReport>& reports) {
 
 QByteArray asJson(const QList<FileReport>& reports) {
     QJsonArray array;
-    for (const FileReport& report : reports)
-        array.append(QJsonObject{{"path", report.path},
-                                 {"qr", report.qr},
-                                 {"newPath", report.newPath},
-                                 {"status", report.status},
-                                 {"reason", report.reason}});
+    for (const FileReport& report : reports) {
+        QJsonObject object{{"path", report.path},
+                           {"qr", report.qr},
+                           {"newPath", report.newPath},
+                           {"status", report.status},
+                           {"reason", report.reason}};
+        if (!report.capturedFrom.isEmpty()) {
+            object.insert("captured", report.captured);
+            object.insert("capturedFrom", report.capturedFrom);
+        }
+        array.append(object);
+    }
     return escapeJsonControls(QJsonDocument(array).toJson(QJsonDocument::Indented));
 }
 

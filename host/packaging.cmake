@@ -41,8 +41,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "graphics")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libvornik opens zbar, its second QR engine, only when a frame needs it: no link for
-# dpkg-shlibdeps to see.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libzbar0")
+# dpkg-shlibdeps to see. exiv2, which reads the capture dates, is linked and named for clarity.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libzbar0, libexiv2-27")
 # Qt draws no text without a font; a desktop has one, a bare system may not.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 if(NOT APPLE)

@@ -8,6 +8,17 @@ namespace brindle {
 
 ComposedName composeName(const QString& format, const QString& name, const QString& fileNumber,
                          const QString& qr, const NameTarget& target) {
+    NameContext context;
+    context.name = name;
+    context.fileNumber = fileNumber;
+    context.qr = qr;
+    return composeName(format, context, target);
+}
+
+ComposedName composeName(const QString& format, const NameContext& context,
+                         const NameTarget& target) {
+    const QString& name = context.name;
+    const QString& qr = context.qr;
     if (!format.contains(QStringLiteral("{qr}"))) {
         // Named after this code already, as it was written or as the rule wrote it.
         const QString writtenQr = cleanStem(qr, target);
@@ -15,7 +26,7 @@ ComposedName composeName(const QString& format, const QString& name, const QStri
             return {ComposedName::Kind::Keep, {}, {}};
     }
 
-    const QString expanded = expandTemplate(format, {name, fileNumber, qr});
+    const QString expanded = expandTemplate(format, context);
     const QString fileExtension = extensionOf(name);
     ComposedName composed{ComposedName::Kind::Name, expanded, fileExtension};
     if (!fileExtension.isEmpty() && expanded.toLower().endsWith(fileExtension.toLower())) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/name_target.h"
+#include "core/template_tokens.h"
 
 #include <QString>
 
@@ -24,5 +25,9 @@ struct ComposedName {
 // extension goes through the naming rule (cleanStem).
 ComposedName composeName(const QString& format, const QString& name, const QString& fileNumber,
                          const QString& qr, const NameTarget& target);
+// The same with every token's source: the file's place in its group, the group's in the run,
+// its capture time and the roster.
+ComposedName composeName(const QString& format, const NameContext& context,
+                         const NameTarget& target);
 
 } // namespace brindle

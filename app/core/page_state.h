@@ -25,6 +25,7 @@ namespace brindle {
 
 class Preferences;
 class Renamer;
+class Roster;
 struct RunRequest;
 
 // A folder of an intake could not be listed; the text is the system's reason.
@@ -142,6 +143,8 @@ class PageState : public QObject {
     QString runError;
     // The window's setting: each real run adds its renames to a CSV file beside the photographs.
     bool writeRenameLog = false;
+    // The roster the window's runs draw on for {roster:COLUMN}; null when none is loaded.
+    std::shared_ptr<const Roster> roster;
 
   signals:
     // The state changed: the screen rebuilds from it, the command line reports it.
@@ -182,6 +185,7 @@ class PageState : public QObject {
     TemplateCheck _templateCheck;
     QString _checkedTemplate;
     FileList _checkedFiles;
+    std::shared_ptr<const Roster> _checkedRoster;
     bool _templateChecked = false;
     bool _changeAnnounced = false;
 };

@@ -6,6 +6,7 @@
 #include "core/paths.h"
 #include "core/printable.h"
 #include "core/rename_log.h"
+#include "core/roster.h"
 #include "core/run_figures.h"
 #include "core/run_history.h"
 #include "core/run_journal.h"
@@ -33,8 +34,16 @@ void Renamer::start(const QString& format) {
     start(request);
 }
 
+QString notInRosterReason() {
+    return QStringLiteral("code not in the roster");
+}
+
 void Renamer::start(const RunRequest& request) {
     _format = request.format;
+    _roster = request.roster;
+    _usesRoster = usesToken(_format, QStringLiteral("roster"));
+    _usesDate = usesToken(_format, QStringLiteral("date"));
+    _groupsClosed = 0;
     _nextToRead = 0;
     _completeCount = 0;
     _nextToRename = 0;
@@ -42,8 +51,10 @@ void Renamer::start(const RunRequest& request) {
     _givenPaths.clear();
     _targets.clear();
     // Which groups are held is settled afresh as this run closes them.
-    for (const std::shared_ptr<UIFile>& file : std::as_const(_state.files))
+    for (const std::shared_ptr<UIFile>& file : std::as_const(_state.files)) {
         file->held = false;
+        file->heldReason.clear();
+    }
     _finished = false;
     _state.runError.clear();
     _journal.reset();
@@ -168,14 +179,19 @@ bool Renamer::_closeNextGroup() {
     if (end < count && !starts(end)) return false;
 
     const QString qr = files.at(first)->qr();
+    const qint64 group = ++_groupsClosed;
+    // A code the roster does not know may be a misread card or a child missing from the list:
+    // either way no name from the roster is right for it, and no other row must stand in.
+    const bool missing = !qr.isEmpty() && _missingFromRoster(qr);
     for (qint64 k = first; k < end; ++k) {
         const std::shared_ptr<UIFile> file = files.at(k);
-        if (qr.isEmpty()) {
+        if (qr.isEmpty() || missing) {
             _holdFile(file);
+            if (missing) file->heldReason = notInRosterReason();
             continue;
         }
         file->renamed = true;
-        _renameFile(file, qr);
+        _renameFile(file, qr, k - first + 1, group);
     }
     _nextToRename = end;
     _state.outsideSetState();
@@ -200,7 +216,28 @@ void Renamer::_holdFile(const std::shared_ptr<UIFile>& file) {
     _givenPaths.reserve(file->path(), _targetOf(folder, file->name()));
 }
 
-void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr) {
+bool Renamer::_missingFromRoster(const QString& qr) const {
+    return _usesRoster && (_roster == nullptr || !_roster->contains(qr));
+}
+
+NameContext Renamer::_contextOf(const std::shared_ptr<UIFile>& file, const QString& qr, qint64 seq,
+                                qint64 group) {
+    NameContext context;
+    context.name = file->name();
+    context.fileNumber = file->fileNumber();
+    context.qr = qr;
+    context.seq = seq;
+    context.group = group;
+    context.roster = _roster.get();
+    if (_usesDate) {
+        file->captured = captureTimeOf(file->path());
+        context.captured = file->captured.when;
+    }
+    return context;
+}
+
+void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr, qint64 seq,
+                          qint64 group) {
     const QString from = file->path();
     const QString folder = folderOf(from);
     // Moved (or moving) by an earlier run: its listed path is empty now, and giving it another
@@ -215,11 +252,14 @@ void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr
     file->diskRename = DiskRename::None;
     file->renameError.clear();
     const NameTarget target = _targetOf(folder, file->name());
-    const ComposedName name = composeName(_format, file->name(), file->fileNumber(), qr, target);
+    const NameContext context = _contextOf(file, qr, seq, group);
+    if (_usesDate && !context.captured.isValid())
+        return _refuseName(file, QStringLiteral("neither its capture date nor the time the file "
+                                                "last changed can be read"));
+    const ComposedName name = composeName(_format, context, target);
     // The template keeps the name, or the file carries the name this group gives it already,
     // from an earlier run: it keeps its name, and no earlier run's new name stays on show.
-    if (name.kind == ComposedName::Kind::Keep ||
-        carriesGroupName(_format, file->name(), qr, target)) {
+    if (name.kind == ComposedName::Kind::Keep || carriesGroupName(_format, context, target)) {
         file->setNewPath(QString());
         _givenPaths.reserve(from, target);
         return;

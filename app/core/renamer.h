@@ -6,6 +6,7 @@
 #include "core/free_path.h"
 #include "core/journaled_renames.h"
 #include "core/name_target.h"
+#include "core/template_tokens.h"
 #include "core/vornik.h"
 
 #include <QHash>
@@ -17,6 +18,7 @@ namespace brindle {
 
 class PageState;
 class RenameLog;
+class Roster;
 class RunJournal;
 class UIFile;
 
@@ -25,7 +27,12 @@ struct RunRequest {
     QString format;            // the name template
     QStringList journalCopies; // files that get every line of the run's journal too
     QString renameLog;         // a CSV file for people, of the confirmed renames; none when empty
+    // Who each code stands for, for {roster:COLUMN}; a group whose code it lacks is held.
+    std::shared_ptr<const Roster> roster;
 };
+
+// Why a group whose card was read is held all the same.
+QString notInRosterReason();
 
 class Renamer {
   public:
@@ -72,7 +79,14 @@ class Renamer {
     bool _closeNextGroup();
     // Leaves a member of a held group as it is, on disk and in the table.
     void _holdFile(const std::shared_ptr<UIFile>& file);
-    void _renameFile(const std::shared_ptr<UIFile>& file, const QString& qr);
+    // The group's code is one the roster does not know, for a template that draws on it.
+    bool _missingFromRoster(const QString& qr) const;
+    // `seq` is the file's 1-based place in its group, `group` the group's in the run.
+    void _renameFile(const std::shared_ptr<UIFile>& file, const QString& qr, qint64 seq,
+                     qint64 group);
+    // The values of the file's tokens, its capture time read when the template asks for it.
+    NameContext _contextOf(const std::shared_ptr<UIFile>& file, const QString& qr, qint64 seq,
+                           qint64 group);
     void _refuseName(const std::shared_ptr<UIFile>& file, const QString& reason);
     // What the file system of `folder` can hold, found out once per folder and run.
     NameTarget _targetOf(const QString& folder, const QString& listedName);
@@ -81,6 +95,10 @@ class Renamer {
 
     PageState& _state;
     QString _format;
+    std::shared_ptr<const Roster> _roster;
+    bool _usesRoster = false;
+    bool _usesDate = false;
+    qint64 _groupsClosed = 0; // in this run, held ones included, so that indices do not shift
     qint64 _workers = 1;
     qint64 _nextToRead = 0;
     qint64 _completeCount = 0;

@@ -2,6 +2,7 @@
 // it, and what became of the rename on disk.
 #pragma once
 
+#include "core/capture_time.h"
 #include "core/read_status.h"
 #include "core/text_holder.h"
 
@@ -80,6 +81,10 @@ class UIFile {
     // In a group that a record blocking groups starts (that record included): nothing in it is
     // renamed in this run.
     bool held = false;
+    // Why it is held when its card was read well: the code is not in the roster.
+    QString heldReason;
+    // When the photograph was taken, read for a template with {date}, and where that came from.
+    CaptureTime captured;
 
   private:
     QString _path;

@@ -42,6 +42,8 @@ class BrindlePageView : public QWidget {
     QWidget* topBar();
     QWidget* formatBar();
     QWidget* formatGenerators();
+    // The template field's tooltip: every token, with an example of what it gives.
+    static QString templateHelp();
     QWidget* bottomBar();
     QWidget* openFilesBox();
     QWidget* fileTable();
