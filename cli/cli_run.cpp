@@ -49,6 +49,8 @@ void CliRun::begin() {
         return;
     }
     const QString format = _options.format.value_or(_page.formatController.text());
+    // Like the template, the roster last loaded in Brindle unless one is given.
+    if (!_options.roster) _options.roster = _page.roster;
     // The same guard as the window's Run: a template that cannot name the files is a usage error.
     if (const brindle::TemplateCheck check =
             brindle::checkTemplate(format, _page.files, _options.roster.get());

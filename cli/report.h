@@ -18,8 +18,8 @@ struct FileReport {
     QString reason; // why a file is unreadable, read-failed or held
     // For a template with {date}: the capture time used (ISO 8601, local) and "camera", or
     // "file-modified" where the file has no capture date; empty otherwise.
-    QString captured;
-    QString capturedFrom;
+    QString captured{};
+    QString capturedFrom{};
     bool failed = false;
     bool held = false; // in a held group, the card that holds it included
 };

@@ -87,6 +87,7 @@ void PageState::_receivePrefs(std::shared_ptr<Preferences> prefs) {
             qWarning().noquote() << "The saved name template is not used:" << error.what();
         }
     }
+    _restoreRoster();
     try {
         writeRenameLog = _prefs->getString(renameLogKey) == QStringLiteral("true");
     } catch (const PreferenceError& error) {

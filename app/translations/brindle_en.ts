@@ -96,6 +96,16 @@
     </message>
 </context>
 <context>
+    <name>brindle::BrindlePageView</name>
+    <message numerus="yes">
+        <source>%1 · %n rows</source>
+        <translation>
+            <numerusform>%1 · %n row</numerusform>
+            <numerusform>%1 · %n rows</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>brindle::FileTableModel</name>
     <message numerus="yes">
         <source>%n photos</source>

@@ -190,6 +190,20 @@ QWidget* BrindlePageView::formatBar() {
     return _formatBar;
 }
 
+FlatButton* BrindlePageView::tokenChip(const QString& label, const QString& token,
+                                       QWidget* parent) {
+    // Chips act at any time, also during a run: they change only the template shown.
+    auto* chip = new FlatButton(parent);
+    chip->setText(label);
+    chip->setLabelPixelSize(chipPixelSize);
+    chip->setBackground(color(UIColors::gray3));
+    chip->setCornerRadius(6);
+    chip->setContentColor(color(UIColors::text));
+    connect(chip, &QAbstractButton::clicked, this,
+            [this, token] { _state._insertFormatter(token); });
+    return chip;
+}
+
 QWidget* BrindlePageView::formatGenerators() {
     if (_formatGenerators == nullptr) {
         _formatGenerators = filledWidget(UIColors::gray4, this);
@@ -197,18 +211,6 @@ QWidget* BrindlePageView::formatGenerators() {
         auto* row = new QHBoxLayout(_formatGenerators);
         row->setContentsMargins(12, 0, 12, 10);
         row->setSpacing(8);
-        // Chips act at any time, also during a run: they change only the template shown.
-        const auto formatButton = [this](const QString& label, const QString& token) {
-            auto* chip = new FlatButton(_formatGenerators);
-            chip->setText(label);
-            chip->setLabelPixelSize(chipPixelSize);
-            chip->setBackground(color(UIColors::gray3));
-            chip->setCornerRadius(6);
-            chip->setContentColor(color(UIColors::text));
-            connect(chip, &QAbstractButton::clicked, this,
-                    [this, token] { _state._insertFormatter(token); });
-            return chip;
-        };
         const struct {
             const char* objectName;
             QString label;
@@ -220,12 +222,15 @@ QWidget* BrindlePageView::formatGenerators() {
                      {"groupChip", tr("Group"), QStringLiteral("{group:2}")},
                      {"dateChip", tr("Date"), QStringLiteral("{date}")}};
         for (const auto& chip : chips) {
-            FlatButton* button = formatButton(chip.label, chip.token);
+            FlatButton* button = tokenChip(chip.label, chip.token, _formatGenerators);
             button->setObjectName(QLatin1String(chip.objectName));
             row->addWidget(button);
         }
+        _rosterArea = new QWidget(_formatGenerators);
+        row->addWidget(_rosterArea);
         row->addStretch(1);
     }
+    applyRoster();
     return _formatGenerators;
 }
 
