@@ -32,7 +32,8 @@ bool carriesGroupName(const QString& format, const NameContext& context, const N
     standIns.name = kAnyName + extension;
     standIns.fileNumber = kAnyNumber;
     const ComposedName pattern = composeName(format, standIns, target);
-    if (pattern.kind != ComposedName::Kind::Name) return false;
+    // A template with folders moves the photograph, however it is called where it lies.
+    if (pattern.kind != ComposedName::Kind::Name || !pattern.folders.isEmpty()) return false;
 
     QString expression = QRegularExpression::escape(pattern.stem);
     expression.replace(QRegularExpression::escape(kAnyName), QStringLiteral("(?:.*)"));

@@ -5,6 +5,7 @@
 #include "core/template_tokens.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace brindle {
 
@@ -17,7 +18,14 @@ struct ComposedName {
     Kind kind = Kind::Keep;
     QString stem;
     QString extension;
+    // The folders below the photograph's folder that the template's "/" puts it in, outermost
+    // first, each cleaned by the naming rule; empty for the photograph's own folder.
+    QStringList folders{};
 };
+
+// `format` cut at each "/" outside a token: the folder parts, then the file name's part. A "/"
+// inside a token's argument, such as a date format's, belongs to the token.
+QStringList templateParts(const QString& format);
 
 // The new name for a file called `name` with the number text `fileNumber`, in a group whose QR
 // text is `qr`, on `target`. The tokens are filled in from the token table; the file's extension

@@ -34,10 +34,6 @@ void Renamer::start(const QString& format) {
     start(request);
 }
 
-QString notInRosterReason() {
-    return QStringLiteral("code not in the roster");
-}
-
 void Renamer::start(const RunRequest& request) {
     _format = request.format;
     _roster = request.roster;
@@ -216,26 +212,6 @@ void Renamer::_holdFile(const std::shared_ptr<UIFile>& file) {
     _givenPaths.reserve(file->path(), _targetOf(folder, file->name()));
 }
 
-bool Renamer::_missingFromRoster(const QString& qr) const {
-    return _usesRoster && (_roster == nullptr || !_roster->contains(qr));
-}
-
-NameContext Renamer::_contextOf(const std::shared_ptr<UIFile>& file, const QString& qr, qint64 seq,
-                                qint64 group) {
-    NameContext context;
-    context.name = file->name();
-    context.fileNumber = file->fileNumber();
-    context.qr = qr;
-    context.seq = seq;
-    context.group = group;
-    context.roster = _roster.get();
-    if (_usesDate) {
-        file->captured = captureTimeOf(file->path());
-        context.captured = file->captured.when;
-    }
-    return context;
-}
-
 void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr, qint64 seq,
                           qint64 group) {
     const QString from = file->path();
@@ -264,12 +240,18 @@ void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr
         _givenPaths.reserve(from, target);
         return;
     }
+    if (name.kind == ComposedName::Kind::Empty && !name.stem.isEmpty())
+        return _refuseName(file, QStringLiteral("nothing of a folder's name is left once the "
+                                                "characters a folder name cannot hold are taken "
+                                                "out"));
     if (name.kind == ComposedName::Kind::Empty)
         return _refuseName(file, QStringLiteral("nothing of the name is left once the characters "
                                                 "a file name cannot hold are taken out"));
 
+    // Folders the template makes lie on the photograph's disk: the same naming rule holds.
+    const QString into = name.folders.isEmpty() ? folder : folder + u'/' + name.folders.join(u'/');
     const QString to =
-        _givenPaths.choose(folder, name.stem, name.extension, target, [&from](const QString& path) {
+        _givenPaths.choose(into, name.stem, name.extension, target, [&from](const QString& path) {
             return path != from && existsOnDisk(path);
         });
     if (to.isEmpty())

@@ -68,6 +68,28 @@ QString argumentProblem(const QString& format, const QList<TokenUse>& uses, cons
     return QString();
 }
 
+// Folders are made only below the photograph's own folder: no absolute path, no way up, and no
+// part left out.
+QString folderProblem(const QString& format) {
+    const QStringList parts = templateParts(format);
+    if (parts.size() == 1) return QString();
+    if (parts.first().trimmed().isEmpty())
+        return QStringLiteral("The template starts with “/”: folders are made only inside the "
+                              "photograph's folder, so start with a folder's name.");
+    if (parts.last().trimmed().isEmpty())
+        return QStringLiteral("The template ends with “/”: add the file's name after it.");
+    for (const QString& part : parts) {
+        const QString folder = part.trimmed();
+        if (folder.isEmpty())
+            return QStringLiteral("The template has “//”: give each folder a name.");
+        if (folder == u".." || folder == u".")
+            return QStringLiteral("The template has the folder “%1”: folders are made only "
+                                  "inside the photograph's folder.")
+                .arg(folder);
+    }
+    return QString();
+}
+
 } // namespace
 
 TemplateCheck checkTemplate(const QString& format, const QList<std::shared_ptr<UIFile>>& files,
@@ -85,6 +107,8 @@ TemplateCheck checkTemplate(const QString& format, const QList<std::shared_ptr<U
         return check;
     }
     check.problem = argumentProblem(format, tokenUses(format), roster);
+    if (!check.ok()) return check;
+    check.problem = folderProblem(format);
     if (!check.ok()) return check;
     const QStringList empty = filesWithEmptyNames(format, files);
     if (empty.isEmpty()) return check;

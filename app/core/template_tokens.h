@@ -19,7 +19,7 @@ struct NameContext {
     QString qr;                     // the group's QR text
     qint64 seq = 1;                 // the file's 1-based position in its group
     qint64 group = 1;               // the group's 1-based index in the run
-    QDateTime captured;             // when the photograph was taken, or its file last changed
+    QDateTime captured{};           // when the photograph was taken, or its file last changed
     const Roster* roster = nullptr; // the loaded roster, if any
 };
 

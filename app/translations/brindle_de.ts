@@ -383,6 +383,28 @@ Die folgenden Dateien behalten ihre Namen, bis sie einen Code hat.</translation>
         <source>Typed by hand; clear the cell to use what the reader finds</source>
         <translation>Von Hand eingegeben; Zelle leeren, um den gelesenen Code zu verwenden</translation>
     </message>
+    <message>
+        <source>Held: its group&apos;s code is not in the roster. It keeps its name until the roster has the code or the card&apos;s code is corrected</source>
+        <translation>Zurückgehalten: Der Code seiner Gruppe steht nicht in der Namensliste. Die Datei behält ihren Namen, bis die Liste den Code enthält oder der Code der Karte berichtigt ist</translation>
+    </message>
+    <message>
+        <source>held: code not in the roster</source>
+        <translation>zurückgehalten: Code nicht in der Namensliste</translation>
+    </message>
+    <message>
+        <source>The roster has no row for the code “%1”.</source>
+        <translation>Die Namensliste hat keine Zeile für den Code „%1“.</translation>
+    </message>
+    <message>
+        <source>%1 (file date)</source>
+        <translation>%1 (Dateidatum)</translation>
+    </message>
+    <message>
+        <source>%1
+The photograph has no capture date; its file&apos;s modification time, %2, was used.</source>
+        <translation>%1
+Das Foto hat kein Aufnahmedatum; die Änderungszeit seiner Datei, %2, wurde verwendet.</translation>
+    </message>
 </context>
 <context>
     <name>brindle::MainWindow</name>

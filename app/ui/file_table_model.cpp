@@ -66,13 +66,20 @@ static bool holdsGroup(const UIFile& file) {
     return file.held && file.blocksGroup();
 }
 
+// The new name as seen from the photograph's folder: with the folders the template puts it in.
+static QString shownNewName(const UIFile& file) {
+    const QString folder = folderOf(file.path()) + u'/';
+    return file.newPath().startsWith(folder) ? file.newPath().mid(folder.size())
+                                             : lastComponent(file.newPath());
+}
+
 static QString withReason(const QString& what, const QString& reason) {
     return reason.isEmpty() ? what : QStringLiteral("%1: %2").arg(what, reason);
 }
 
 FileTableModel::StatusCell FileTableModel::statusCell(const UIFile& file, bool inGroup,
                                                       bool running) {
-    const QString newName = lastComponent(file.newPath());
+    const QString newName = shownNewName(file);
     const QColor toDo = color(pendingStatusColor);
     if (file.diskRename == DiskRename::Failed)
         return {QStringLiteral("error"), color(failedRenameColor),
@@ -86,6 +93,10 @@ FileTableModel::StatusCell FileTableModel::statusCell(const UIFile& file, bool i
     if (holdsGroup(file))
         return {QStringLiteral("warning"), color(failedRenameColor),
                 tr("Its code was not read, so its group is held: type the code into its QR cell")};
+    if (file.held && !file.heldReason.isEmpty())
+        return {QStringLiteral("pause_circle"), color(UIColors::blue),
+                tr("Held: its group's code is not in the roster. It keeps its name until the "
+                   "roster has the code or the card's code is corrected")};
     if (file.held)
         return {QStringLiteral("pause_circle"), color(UIColors::blue),
                 tr("Held: its group's card could not be read. It keeps its name until the card has "
@@ -133,11 +144,22 @@ FileTableModel::NewNameCell FileTableModel::newNameCell(const UIFile& file) {
         return {why, color(failedRenameColor),
                 why + tr("\nThe files after it keep their names until it has a code.")};
     }
+    if (file.held && !file.heldReason.isEmpty())
+        return {tr("held: code not in the roster"), color(UIColors::blue),
+                tr("The roster has no row for the code “%1”.").arg(file.qr())};
     if (file.held)
         return {tr("held: card unreadable"), color(UIColors::blue),
                 tr("Its group's card could not be read; type the card's code.")};
+    if (!file.newPath().isEmpty() && file.captured.source == CaptureTime::Source::ModifiedTime)
+        // Said on the row, not only in the tooltip: such a date may be the day of a copy.
+        return {tr("%1 (file date)").arg(displayPath(shownNewName(file))),
+                color(UIColors::text),
+                tr("%1\nThe photograph has no capture date; its file's modification time, %2, "
+                   "was used.")
+                    .arg(displayPath(file.newPath()),
+                         file.captured.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))};
     if (!file.newPath().isEmpty())
-        return {displayPath(lastComponent(file.newPath())), color(UIColors::text),
+        return {displayPath(shownNewName(file)), color(UIColors::text),
                 displayPath(file.newPath())};
     return {tr("unchanged"), color(UIColors::disabled), QString()};
 }

@@ -63,7 +63,8 @@ void BrindlePageView::applyRoster() {
     auto* row = static_cast<QHBoxLayout*>(_rosterArea->layout());
     for (const QString& column : roster->columns()) {
         if (column.isEmpty()) continue;
-        FlatButton* chip = tokenChip(column, QStringLiteral("{roster:%1}").arg(column), _rosterArea);
+        FlatButton* chip =
+            tokenChip(column, QStringLiteral("{roster:%1}").arg(column), _rosterArea);
         chip->setObjectName(QStringLiteral("rosterChip"));
         row->addWidget(chip);
         _rosterChips.append(chip);

@@ -23,8 +23,8 @@ class TestNameTokens : public QObject {
     void captureTime();
 
   private:
-    std::shared_ptr<const brindle::Roster> _roster =
-        brindle::Roster::parse("Code,First,Last\nA1,Zoe,Brandt\n", "roster.csv", nullptr);
+    std::shared_ptr<const brindle::Roster> _roster = brindle::Roster::parse(
+        "Code,First,Last,Class,Up\nA1,Zoe,Brandt,5/B,..\n", "roster.csv", nullptr);
 };
 
 void TestNameTokens::values_data() {
@@ -47,6 +47,13 @@ void TestNameTokens::values_data() {
         << "{date:yyyy/MM} {qr}" << qint64(1) << qint64(1) << "2024-05 A1.jpg";
     QTest::newRow("roster") << "{roster:Last} {roster:First} {seq:2}" << qint64(3) << qint64(1)
                             << "Brandt Zoe 03.jpg";
+    QTest::newRow("folders") << "{date:yyyy}/{qr}/{seq:2}" << qint64(3) << qint64(1)
+                             << "2024/A1/03.jpg";
+    // A "/" in a value is the value's: the class "5/B" is one folder.
+    QTest::newRow("slash in a value")
+        << "{roster:Class}/{roster:Last}" << qint64(1) << qint64(1) << "5-B/Brandt.jpg";
+    // A value of ".." must not climb out of the photograph's folder.
+    QTest::newRow("way up in a value") << "{roster:Up}/{qr}" << qint64(1) << qint64(1) << "!";
 }
 
 void TestNameTokens::values() {
@@ -63,7 +70,11 @@ void TestNameTokens::values() {
     context.captured = QDateTime(QDate(2024, 5, 31), QTime(14, 25, 1));
     context.roster = _roster.get();
     const brindle::ComposedName name = brindle::composeName(format, context, brindle::NameTarget());
-    QCOMPARE(name.stem + name.extension, expected);
+    if (name.kind == brindle::ComposedName::Kind::Empty)
+        QCOMPARE(QString("!"), expected);
+    else
+        QCOMPARE(QStringList(name.folders + QStringList{name.stem + name.extension}).join('/'),
+                 expected);
 }
 
 void TestNameTokens::guardArguments_data() {
@@ -77,10 +88,15 @@ void TestNameTokens::guardArguments_data() {
     QTest::newRow("too wide") << "{seq:10}" << false << "{seq:10}: the number of digits";
     QTest::newRow("empty date format") << "{date:}" << false << "give a date format";
     QTest::newRow("roster column") << "{roster:Last} {roster:Code}" << true << QString();
-    QTest::newRow("no such column") << "{roster:Class}" << true
-                                    << "the roster has no column “Class”; its columns are "
-                                       "Code, First, Last";
+    QTest::newRow("no such column") << "{roster:Grade}" << true
+                                    << "the roster has no column “Grade”; its columns are "
+                                       "Code, First, Last, Class, Up";
     QTest::newRow("no roster loaded") << "{roster:Last}" << false << "load a roster first";
+    QTest::newRow("folders") << "{roster:Class}/{date:yyyy/MM}/{qr}" << true << QString();
+    QTest::newRow("absolute") << "/tmp/{qr}" << false << "starts with “/”";
+    QTest::newRow("no file name") << "{qr}/" << false << "ends with “/”";
+    QTest::newRow("empty folder") << "{qr}//{seq}" << false << "has “//”";
+    QTest::newRow("way up") << "{qr}/../{seq}" << false << "the folder “..”";
 }
 
 void TestNameTokens::guardArguments() {

@@ -4,8 +4,11 @@
 #include "core/page_state.h"
 #include "core/renamer.h"
 #include "core/roster.h"
+#include "core/run_undo.h"
 #include "fake_decoder.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +24,7 @@ class TestVolumeRuns : public QObject {
     void initTestCase();
     void rosterAndCounters();
     void captureDateAndFallback();
+    void foldersAndUndo();
 
   private:
     // Lists `names` in `dir` as image files whose reads find `codes`, and runs `request` dry.
@@ -100,6 +104,53 @@ void TestVolumeRuns::captureDateAndFallback() {
     QCOMPARE(state.files[0]->captured.source, Source::ModifiedTime);
     QCOMPARE(state.files[1]->newPath(), dir.filePath("20240531 A1 01-002.jpg"));
     QCOMPARE(state.files[1]->captured.source, Source::Camera);
+}
+
+void TestVolumeRuns::foldersAndUndo() {
+    QTemporaryDir dir;
+    // "5B" is there before the run, and keeps what the user put in it.
+    QVERIFY(QDir(dir.path()).mkpath("5B"));
+    QFile kept(dir.filePath("5B/notes.txt"));
+    QVERIFY(kept.open(QIODevice::WriteOnly));
+    kept.close();
+
+    PageState state;
+    brindle::RunRequest request;
+    request.format = "{roster:Class}/{roster:Last}/{seq:2}";
+    request.roster =
+        brindle::Roster::parse("Code,Class,Last\nA1,5B,Brandt\nB2,6A,Jones\n", "r.csv", nullptr);
+    QList<fake_decoder::Answer> table;
+    const QStringList names{"01.jpg", "02.jpg", "03.jpg"};
+    const QStringList codes{"A1", "", "B2"};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        QFile file(dir.filePath(names[i]));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(names[i].toUtf8()) > 0);
+        file.close();
+        state.files.append(std::make_shared<UIFile>(dir.filePath(names[i])));
+        table.append({names[i], 0, codes[i]});
+    }
+    fake_decoder::answer(table);
+    QVERIFY(state.startRun(request));
+    QTRY_VERIFY_WITH_TIMEOUT(!state.running && state.renamer().pendingRenames() == 0, 10000);
+
+    const QStringList placed{"5B/Brandt/01.jpg", "5B/Brandt/02.jpg", "6A/Jones/01.jpg"};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        QCOMPARE(state.files[i]->diskRename, brindle::DiskRename::Done);
+        QVERIFY2(QFile::exists(dir.filePath(placed[i])), qPrintable(placed[i]));
+    }
+
+    const QStringList journals = state.renamer().journals();
+    QCOMPARE(journals.size(), 1);
+    const brindle::UndoReport report = brindle::undoJournal(journals.first());
+    QVERIFY(report.ok());
+    for (const QString& name : names) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), name.toUtf8());
+    }
+    QVERIFY(!QFileInfo::exists(dir.filePath("5B/Brandt")));
+    QVERIFY(!QFileInfo::exists(dir.filePath("6A")));
+    QVERIFY(QFileInfo::exists(dir.filePath("5B/notes.txt")));
 }
 
 QTEST_GUILESS_MAIN(TestVolumeRuns)
