@@ -61,6 +61,17 @@ void TestReadQrStatus::initTestCase() {
     QVERIFY(writeBytes(_dir.filePath("broken.jpg"),
                        QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(200, '\x11')));
     QVERIFY(writeBytes(_dir.filePath("empty.jpg"), {}));
+    // ISO media boxes with nothing a reader can use after them: told by brand, then refused by
+    // the library of their format.
+    const QByteArray junk(400, '\x22');
+    QVERIFY(writeBytes(_dir.filePath("broken.cr3"), QByteArray("\0\0\0\x18"
+                                                               "ftypcrx \0\0\0\1crx isom",
+                                                               24) +
+                                                        junk));
+    QVERIFY(writeBytes(_dir.filePath("broken.heic"), QByteArray("\0\0\0\x18"
+                                                                "ftypheic\0\0\0\0mif1heic",
+                                                                24) +
+                                                         junk));
     QVERIFY(QDir(_dir.path()).mkdir("folder.jpg"));
 }
 
@@ -81,6 +92,10 @@ void TestReadQrStatus::statuses_data() {
         << "notes.jpg" << int(VORNIK_UNREADABLE) << QByteArray() << QByteArray("not an image");
     QTest::newRow("damaged JPEG") << "broken.jpg" << int(VORNIK_UNREADABLE) << QByteArray()
                                   << QByteArray("damaged or unsupported JPEG image");
+    QTest::newRow("damaged CR3") << "broken.cr3" << int(VORNIK_UNREADABLE) << QByteArray()
+                                 << QByteArray("damaged or unsupported camera raw image");
+    QTest::newRow("damaged HEIC") << "broken.heic" << int(VORNIK_UNREADABLE) << QByteArray()
+                                  << QByteArray("damaged or unsupported HEIF image");
     QTest::newRow("empty") << "empty.jpg" << int(VORNIK_UNREADABLE) << QByteArray()
                            << QByteArray("empty file");
     QTest::newRow("folder") << "folder.jpg" << int(VORNIK_UNREADABLE) << QByteArray()
