@@ -14,6 +14,8 @@ packages=(
   # decoder: QR detection, camera raw, and the image formats
   libzxing-dev libraw-dev libturbojpeg0-dev libjpeg62-turbo-dev libpng-dev libtiff-dev
   libwebp-dev libgif-dev libstb-dev
+  # decoder: the second QR engine, opened at run time where zxing-cpp cannot read a code
+  libzbar-dev
   # test fixtures and the programs the tests drive
   libqrencode-dev xvfb xauth fonts-dejavu-core
   # the program's tests: X11 to find, picture and close its window, XTest to type and drag in
