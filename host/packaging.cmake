@@ -1,13 +1,15 @@
 # The installed layout, the desktop files, the Debian package and the macOS bundle.
 #
-# Installed tree: bin/Brindle, bin/brindle-cli and lib/libvornik.so. The programs find the decoder
+# Installed tree: bin/Brindle, bin/brindle-cli and lib/libvornik.so.1. The programs find the decoder
 # through the runpath $ORIGIN/../lib, so the tree can be moved as a whole and still runs.
 
 install(TARGETS Brindle RUNTIME DESTINATION bin BUNDLE DESTINATION .)
 if(TARGET brindle-cli)
   install(TARGETS brindle-cli RUNTIME DESTINATION bin)
 endif()
-install(TARGETS vornik LIBRARY DESTINATION lib)
+# The programs open the decoder by its soname, libvornik.so.1; the bare libvornik.so link is for
+# building against it, and is left out.
+install(TARGETS vornik LIBRARY DESTINATION lib NAMELINK_SKIP)
 
 if(NOT APPLE)
   # The date of the release named by the project's version.
@@ -74,9 +76,10 @@ if(APPLE)
   set(frameworks "$<TARGET_BUNDLE_CONTENT_DIR:Brindle>/Frameworks")
   add_custom_command(TARGET Brindle POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory "${frameworks}"
-    COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:vornik>" "${frameworks}/"
+    COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:vornik>"
+            "${frameworks}/$<TARGET_SONAME_FILE_NAME:vornik>"
     COMMAND codesign --force --sign "${BRINDLE_CODESIGN_IDENTITY}"
-            "${frameworks}/$<TARGET_FILE_NAME:vornik>"
+            "${frameworks}/$<TARGET_SONAME_FILE_NAME:vornik>"
     COMMAND codesign --force --sign "${BRINDLE_CODESIGN_IDENTITY}"
             --entitlements "${entitlements}" "$<TARGET_BUNDLE_DIR:Brindle>"
     VERBATIM)

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +42,7 @@ class TestReadQrStatus : public QObject {
     void statuses();
     void nullPathIsUnreadable();
     void exportsExactlyTheEntryPoints();
+    void versionAgreesWithTheSoname();
 
   private:
     QTemporaryDir _dir;
@@ -144,7 +146,27 @@ void TestReadQrStatus::exportsExactlyTheEntryPoints() {
     QStringList symbols = QString::fromUtf8(nm.readAllStandardOutput()).split('\n');
     symbols.removeAll(QString());
     symbols.sort();
-    QCOMPARE(symbols, QStringList({"read_qr_ffi", "read_qr_status_ffi"}));
+    QCOMPARE(symbols, QStringList({"read_qr_ffi", "read_qr_status_ffi", "vornik_version"}));
+}
+
+// This program was linked against the library and the loader found it by its soname; the version
+// the library reports must have the soname's major number, in the form its header promises.
+void TestReadQrStatus::versionAgreesWithTheSoname() {
+    Dl_info info{};
+    QVERIFY(dladdr(reinterpret_cast<void*>(&vornik_version), &info) != 0);
+    const QByteArray major = QByteArray::number(VORNIK_SOVERSION);
+    QCOMPARE(QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName(),
+             QStringLiteral("libvornik.so.") + QString::fromLatin1(major));
+    const char* version = vornik_version();
+    QVERIFY(version != nullptr);
+    const QList<QByteArray> parts = QByteArray(version).split('.');
+    QCOMPARE(parts.size(), 3);
+    QCOMPARE(parts[0], major);
+    for (const QByteArray& part : parts) {
+        bool number = false;
+        part.toUInt(&number);
+        QVERIFY2(number, version);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestReadQrStatus)
