@@ -16,6 +16,8 @@ packages=(
   libwebp-dev libgif-dev libstb-dev
   # decoder: the second QR engine, opened at run time where zxing-cpp cannot read a code
   libzbar-dev
+  # HEIC/HEIF and AVIF: read by the decoder, written by the test fixtures
+  libheif-dev
   # the capture date of a photograph, from its EXIF, for the name template's {date}
   libexiv2-dev
   # test fixtures and the programs the tests drive
