@@ -152,8 +152,7 @@ FileTableModel::NewNameCell FileTableModel::newNameCell(const UIFile& file) {
                 tr("Its group's card could not be read; type the card's code.")};
     if (!file.newPath().isEmpty() && file.captured.source == CaptureTime::Source::ModifiedTime)
         // Said on the row, not only in the tooltip: such a date may be the day of a copy.
-        return {tr("%1 (file date)").arg(displayPath(shownNewName(file))),
-                color(UIColors::text),
+        return {tr("%1 (file date)").arg(displayPath(shownNewName(file))), color(UIColors::text),
                 tr("%1\nThe photograph has no capture date; its file's modification time, %2, "
                    "was used.")
                     .arg(displayPath(file.newPath()),

@@ -123,7 +123,7 @@ void TestCliVolume::foldersAndUndo() {
                           "{roster:Class}/{roster:Last} {seq:3}", shoot.filePath("photos")});
     QCOMPARE(run.exitCode, 0);
     const QStringList placed{"5B/Brandt 001.jpg", "5B/Brandt 002.jpg", "6A/Weiss 001.jpg",
-                             "6A/Weiss 002.jpg", "6A/Jones 001.jpg", "6A/Jones 002.jpg"};
+                             "6A/Weiss 002.jpg",  "6A/Jones 001.jpg",  "6A/Jones 002.jpg"};
     for (const QString& path : placed)
         QVERIFY2(QFile::exists(shoot.filePath("photos/" + path)), qPrintable(path));
 
