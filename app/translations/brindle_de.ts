@@ -352,6 +352,18 @@ Die folgenden Dateien behalten ihre Namen, bis sie einen Code hat.</translation>
         <source>Typed by hand; clear the cell to use what the reader finds</source>
         <translation>Von Hand eingegeben; Zelle leeren, um den gelesenen Code zu verwenden</translation>
     </message>
+    <message>
+        <source> · 1 sidecar</source>
+        <translation> · 1 Begleitdatei</translation>
+    </message>
+    <message>
+        <source> · %1 sidecars</source>
+        <translation> · %1 Begleitdateien</translation>
+    </message>
+    <message>
+        <source>companion not renamed</source>
+        <translation>Begleitdatei nicht umbenannt</translation>
+    </message>
 </context>
 <context>
     <name>brindle::MainWindow</name>
