@@ -38,6 +38,41 @@ void addCaptureTime(FileReport& report, const brindle::UIFile& file) {
                                                                  : QStringLiteral("file-modified");
 }
 
+CompanionReport companionReport(const brindle::Companion& companion, bool dryRun) {
+    CompanionReport report{brindle::displayPath(companion.path),
+                           brindle::displayPath(companion.newPath), QStringLiteral("unchanged")};
+    switch (companion.diskRename) {
+    case DiskRename::Done:
+        report.status = QStringLiteral("renamed");
+        break;
+    case DiskRename::Failed:
+    case DiskRename::UndoFailed:
+        report.status = QStringLiteral("failed: ") + companion.renameError;
+        break;
+    case DiskRename::Pending:
+        report.status = QStringLiteral("failed: no answer from the file system");
+        break;
+    case DiskRename::None:
+        if (dryRun && !companion.newPath.isEmpty() && companion.newPath != companion.path)
+            report.status = QStringLiteral("dry run");
+        else
+            report.newPath.clear();
+        break;
+    }
+    return report;
+}
+
+// The companions of a photograph that was named: a refused one fails the photograph's row too,
+// with the reason, since it no longer goes with its photograph.
+void addCompanions(FileReport& report, const brindle::UIFile& file, bool dryRun) {
+    for (const brindle::Companion& companion : file.companions)
+        report.companions.append(companionReport(companion, dryRun));
+    const QString problems = file.companionProblems();
+    if (problems.isEmpty()) return;
+    report.failed = true;
+    report.reason = problems;
+}
+
 } // namespace
 
 QList<FileReport> reportFiles(const brindle::PageState& page) {
@@ -82,6 +117,7 @@ QList<FileReport> reportFiles(const brindle::PageState& page) {
             break;
         }
         addCaptureTime(report, *file);
+        addCompanions(report, *file, page.dryRun);
         reports.append(report);
     }
     return reports;
@@ -142,14 +178,22 @@ QByteArray asTabLines(const QList<FileReport>& reports) {
     return text.toUtf8();
 }
 
+static QJsonArray companionsJson(const QList<CompanionReport>& companions) {
+    QJsonArray array;
+    for (const CompanionReport& companion : companions)
+        array.append(QJsonObject{{"path", companion.path},
+                                 {"newPath", companion.newPath},
+                                 {"status", companion.status}});
+    return array;
+}
+
 QByteArray asJson(const QList<FileReport>& reports) {
     QJsonArray array;
     for (const FileReport& report : reports) {
-        QJsonObject object{{"path", report.path},
-                           {"qr", report.qr},
-                           {"newPath", report.newPath},
-                           {"status", report.status},
-                           {"reason", report.reason}};
+        QJsonObject object{
+            {"path", report.path},       {"qr", report.qr},
+            {"newPath", report.newPath}, {"status", report.status},
+            {"reason", report.reason},   {"companions", companionsJson(report.companions)}};
         if (!report.capturedFrom.isEmpty()) {
             object.insert("captured", report.captured);
             object.insert("capturedFrom", report.capturedFrom);

@@ -6,6 +6,7 @@
 #include "core/read_status.h"
 #include "core/text_holder.h"
 
+#include <QList>
 #include <QString>
 
 namespace brindle {
@@ -20,6 +21,23 @@ enum class DiskRename {
     // Done, but Undo's rename back was refused; the file is still at `newPath`, and
     // `renameError` says why.
     UndoFailed,
+};
+
+// A file that travels with a record's photograph: renamed with it, to the same new base, in the
+// same folder; never read, never a row of its own.
+struct Companion {
+    enum class Kind {
+        Partner,      // the other photograph of a RAW+JPEG frame: "IMG_1.CR2" beside "IMG_1.JPG"
+        FrameSidecar, // the frame's base and a sidecar extension: "IMG_1.xmp", "IMG_1.WAV"
+        NameSidecar,  // a photograph's whole name and a sidecar extension: "IMG_1.CR2.xmp"
+    };
+    Kind kind = Kind::FrameSidecar;
+    QString path;      // where it was found
+    QString extension; // its own last extension, as written: ".CR2", ".xmp"
+    QString ofName;    // for a NameSidecar, the name of the photograph it is named after
+    QString newPath;   // given by a run, as for the record
+    DiskRename diskRename = DiskRename::None;
+    QString renameError;
 };
 
 class UIFile {
@@ -70,6 +88,16 @@ class UIFile {
 
     static QString _extractFileNumber(const QString& path);
 
+    // The other photograph of its RAW+JPEG frame, which is never read; null when it has none.
+    const Companion* partner() const;
+    // The name as a row shows it: "IMG_1.JPG + CR2" for a RAW+JPEG frame.
+    QString shownName() const;
+    // Companions whose rename the file system confirmed, and those it refused, with why.
+    qsizetype companionsMoved() const;
+    QString companionProblems() const;
+    // Back to what intake made: the partner kept, the sidecars forgotten (found again by a run).
+    void resetCompanions();
+
     bool dryRun = false;   // the page's dry-run flag when this record's read last completed
     bool complete = false; // its read completed in a run
     bool renamed = false;  // it became a member of a closed group (also in dry run)
@@ -85,6 +113,8 @@ class UIFile {
     QString heldReason;
     // When the photograph was taken, read for a template with {date}, and where that came from.
     CaptureTime captured;
+    // The partner, found when the files were listed, then the sidecars a run found.
+    QList<Companion> companions;
 
   private:
     QString _path;

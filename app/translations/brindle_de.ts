@@ -396,14 +396,26 @@ Die folgenden Dateien behalten ihre Namen, bis sie einen Code hat.</translation>
         <translation>Die Namensliste hat keine Zeile für den Code „%1“.</translation>
     </message>
     <message>
-        <source>%1 (file date)</source>
-        <translation>%1 (Dateidatum)</translation>
+        <source> · 1 sidecar</source>
+        <translation> · 1 Begleitdatei</translation>
     </message>
     <message>
-        <source>%1
-The photograph has no capture date; its file&apos;s modification time, %2, was used.</source>
-        <translation>%1
-Das Foto hat kein Aufnahmedatum; die Änderungszeit seiner Datei, %2, wurde verwendet.</translation>
+        <source> · %1 sidecars</source>
+        <translation> · %1 Begleitdateien</translation>
+    </message>
+    <message>
+        <source>companion not renamed</source>
+        <translation>Begleitdatei nicht umbenannt</translation>
+    </message>
+    <message>
+        <source> (file date)</source>
+        <translation> (Dateidatum)</translation>
+    </message>
+    <message>
+        <source>
+The photograph has no capture date; its file&apos;s modification time, %1, was used.</source>
+        <translation>
+Das Foto hat kein Aufnahmedatum; die Änderungszeit seiner Datei, %1, wurde verwendet.</translation>
     </message>
 </context>
 <context>
