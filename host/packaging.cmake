@@ -40,6 +40,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BRINDLE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "graphics")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libvornik opens zbar, its second QR engine, only when a frame needs it: no link for
+# dpkg-shlibdeps to see.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libzbar0")
 # Qt draws no text without a font; a desktop has one, a bare system may not.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 if(NOT APPLE)

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
   # application
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   # the screen's translations: lupdate makes the .ts files, lrelease the .qm files; Qt's own
@@ -14,6 +14,8 @@ packages=(
   # decoder: QR detection, camera raw, and the image formats
   libzxing-dev libraw-dev libturbojpeg0-dev libjpeg62-turbo-dev libpng-dev libtiff-dev
   libwebp-dev libgif-dev libstb-dev
+  # decoder: the second QR engine, opened at run time where zxing-cpp cannot read a code
+  libzbar-dev
   # test fixtures and the programs the tests drive
   libqrencode-dev xvfb xauth fonts-dejavu-core
   # the program's tests: X11 to find, picture and close its window, XTest to type and drag in

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs the whole test suite twice: in the normal build
-# and in the AddressSanitizer + UndefinedBehaviorSanitizer build.
+# Installs what is missing, then builds and runs the whole test suite twice, in the normal build
+# and in the AddressSanitizer + UndefinedBehaviorSanitizer build, and checks the sources' format.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -15,6 +15,8 @@ run_suite() {
 }
 
 run_suite "$root/build"
+echo "== checking the format of the sources"
+cmake --build "$root/build" --target format-check
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_suite "$root/build-sanitize" -DBRINDLE_SANITIZE=ON -DBRINDLE_BENCH=OFF
-echo "== all tests passed in both builds"
+echo "== all tests passed in both builds, and the sources are formatted"

@@ -6,7 +6,7 @@
 namespace brindle {
 
 qint64 workersFor(qint64 processors) {
-    return std::max<qint64>(1, static_cast<qint64>(std::floor(double(processors) / 3.0)));
+    return std::max<qint64>(1, processors);
 }
 
 qint64 progressPercent(qint64 completeCount, qint64 total) {

@@ -5,7 +5,9 @@
 
 namespace brindle {
 
-// A third of the processors, at least one: decoding is heavy, and the screen must stay lively.
+// One read per processor, at least one: each read is a single thread, so fewer would leave cores
+// idle. The screen stays lively regardless: its rebuilds are coalesced and cost well under a
+// millisecond.
 qint64 workersFor(qint64 processors);
 
 // `completeCount` of `total` in whole percent, halves rounded away from zero.

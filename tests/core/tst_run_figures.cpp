@@ -16,8 +16,7 @@ void TestRunFigures::workers_data() {
     QTest::addColumn<qint64>("processors");
     QTest::addColumn<qint64>("workers");
     const QList<std::pair<qint64, qint64>> table = {
-        {0, 1},  {1, 1},  {2, 1},  {5, 1},  {6, 2},   {8, 2},  {9, 3},
-        {11, 3}, {12, 4}, {16, 5}, {24, 8}, {32, 10}, {-1, 1},
+        {0, 1}, {1, 1}, {2, 2}, {3, 3}, {8, 8}, {12, 12}, {32, 32}, {-1, 1},
     };
     for (const auto& [processors, workers] : table)
         QTest::addRow("%lld processors", processors) << processors << workers;

@@ -1,10 +1,14 @@
 // Black-box reading of real photographs: folders of images with the expected text beside each
-// (qrcode-N) and folders of images that hold no code (falsepositives-N).
+// (qrcode-N) and folders of images that hold no code (falsepositives-N); and phone photographs
+// by kind of trouble (close-ups, glare, dense codes, ...) with a pass mark per kind.
 #include "read_qr_call.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMap>
 #include <QTest>
 #include <ZXing/ReadBarcode.h>
 #include <optional>
@@ -14,6 +18,7 @@ class TestSamples : public QObject {
 
   private slots:
     void readsTheSamplePhotographs();
+    void readsTheRealPhotographsByCategory();
 };
 
 namespace {
@@ -112,6 +117,74 @@ void TestSamples::readsTheSamplePhotographs() {
     QVERIFY2(falsePositives.isEmpty(), "a text came out of a photograph without a code");
     QVERIFY2(correct >= 150,
              qPrintable(QStringLiteral("only %1 of %2 read").arg(correct).arg(total)));
+}
+
+namespace {
+
+// Pictures with a code read, at least, per category of the real photographs in fast mode: the
+// better of zxing-cpp 1.4's ZXingReader and zbarimg 0.23 on each category, less one. Overall at
+// least what the two read together.
+const QMap<QString, int> kRealPassMarks = {
+    {"blurred", 9},      {"bright_spots", 7}, {"brightness", 9}, {"close", 13},
+    {"curved", 9},       {"damaged", 3},      {"glare", 5},      {"high_version", 2},
+    {"lots", 2},         {"monitor", 5},      {"nominal", 18},   {"noncompliant", 4},
+    {"pathological", 3}, {"perspective", 7},  {"rotations", 14}, {"shadows", 4}};
+constexpr int kRealPassMarkOverall = 134;
+
+struct Tally {
+    int pictures = 0;
+    int read = 0;
+};
+
+} // namespace
+
+// expected.tsv: path, number of codes, and the JSON list of every text known to be in the
+// picture. A text outside a non-empty list is wrong; one where the list is empty is unchecked
+// and only reported.
+void TestSamples::readsTheRealPhotographsByCategory() {
+    const QDir root(qEnvironmentVariable("BRINDLE_REALPHOTOS"));
+    QFile list(root.filePath("expected.tsv"));
+    if (qEnvironmentVariableIsEmpty("BRINDLE_REALPHOTOS") || !list.open(QIODevice::ReadOnly))
+        QSKIP("no real photographs here (BRINDLE_REALPHOTOS)");
+
+    QMap<QString, Tally> tallies;
+    QStringList wrong;
+    while (!list.atEnd()) {
+        const QList<QByteArray> fields = list.readLine().trimmed().split('\t');
+        if (fields.size() < 3) continue;
+        const QString path = QString::fromUtf8(fields[0]);
+        const QJsonArray texts = QJsonDocument::fromJson(fields[2]).array();
+        Tally& tally = tallies[path.section('/', 0, 0)];
+        ++tally.pictures;
+        const QString text = QString::fromUtf8(readQr(root.filePath(path)));
+        if (text.isEmpty()) continue;
+        if (texts.isEmpty()) {
+            qInfo("unchecked text (no list for this picture): %s: %s", qPrintable(path),
+                  qPrintable(text));
+            ++tally.read;
+        } else if (texts.contains(text)) {
+            ++tally.read;
+        } else {
+            wrong << QStringLiteral("%1: %2").arg(path, text);
+        }
+    }
+
+    int read = 0, pictures = 0;
+    QStringList belowMark;
+    for (auto it = tallies.cbegin(); it != tallies.cend(); ++it) {
+        const int mark = kRealPassMarks.value(it.key(), 0);
+        qInfo("%s: %d of %d read (pass mark %d)", qPrintable(it.key()), it->read, it->pictures,
+              mark);
+        if (it->read < mark) belowMark << it.key();
+        read += it->read;
+        pictures += it->pictures;
+    }
+    qInfo("all: %d of %d read (pass mark %d)", read, pictures, kRealPassMarkOverall);
+    for (const QString& line : wrong)
+        qWarning("wrong text: %s", qPrintable(line));
+    QVERIFY2(wrong.isEmpty(), "a code was read with the wrong text");
+    QVERIFY2(belowMark.isEmpty(), qPrintable("below the pass mark: " + belowMark.join(", ")));
+    QVERIFY2(read >= kRealPassMarkOverall, qPrintable(QStringLiteral("only %1 read").arg(read)));
 }
 
 QTEST_GUILESS_MAIN(TestSamples)

@@ -1,5 +1,7 @@
 #include "qr_locator.h"
 
+#include "code_text.h"
+
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 #include <cmath>
@@ -34,6 +36,14 @@ GreyImage invertedCopy(const GreyImage& image) {
     for (auto& v : out.pixels)
         v = static_cast<std::uint8_t>(255 - v);
     return out;
+}
+
+std::string textOf(const ZXing::Result& symbol) {
+    const ZXing::ByteArray& bytes = symbol.bytes();
+    const std::string rendered = symbol.text();
+    return codeText(std::string(bytes.begin(), bytes.end()),
+                    symbol.hasECI() ? std::optional<std::string>(rendered) : std::nullopt,
+                    rendered);
 }
 
 ZXing::Binarizer binarizerFor(Binarization b) {
@@ -82,7 +92,7 @@ ScanResult scanForQr(const GreyImage& image, const ScanOptions& options) {
         }
         if (!result.found || area > result.area) {
             result.found = true;
-            result.text = symbol.text();
+            result.text = textOf(symbol);
             result.area = area;
             result.corners = cornersOf(symbol.position(), image, options.quarterTurn);
         }

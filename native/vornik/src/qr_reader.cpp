@@ -1,6 +1,7 @@
 #include "qr_reader.h"
 
 #include "code_candidates.h"
+#include "evidence_passes.h"
 #include "file_bytes.h"
 #include "finder_patterns.h"
 #include "grey_scaling.h"
@@ -16,9 +17,10 @@
 namespace vornik {
 namespace {
 
-// The pyramid's smallest level: a code of a tenth of the frame still has three pixels per module
-// here, and zxing scans it in a few milliseconds.
-constexpr int kSmallestSide = 700;
+// The pyramid's smallest level, scanned in a millisecond: a code that fills the frame has modules
+// of a dozen pixels here, where zxing-cpp's local threshold, which punches holes into modules of
+// several dozen, still reads it.
+constexpr int kSmallestSide = 350;
 // The first decode is the smallest DCT scale with at least this long side: 1/4 of a 24 MP frame.
 // Codes that are too small to read there still stand out as busy regions, which are then decoded
 // again at twice the scale, and only they are scanned.
@@ -101,6 +103,20 @@ class Search {
         return false;
     }
 
+    bool scanInverted(const GreyImage& image, const Placement& where) {
+        return !image.empty() && attempt(image, {.inverted = true}, where);
+    }
+
+    // Takes what the evidence passes found, in pixels of the working level at `where`.
+    bool take(const ScanResult& r, const Placement& where) {
+        if (r.codeLike) noteLocated(where.mapped(r.locatedCorners));
+        if (!r.found) return false;
+        found_ = true;
+        text_ = r.text;
+        corners_ = where.mapped(r.corners);
+        return true;
+    }
+
     bool sawCodeLike() const { return codeLike_; }
     bool thorough() const { return thorough_; }
 
@@ -153,6 +169,14 @@ class Search {
     }
 };
 
+// Whether any level below the working level and its half shows busy regions: a large code
+// whose modules are too coarse to look busy at those scales.
+bool busyAtSmallerLevels(const std::vector<GreyImage>& levels) {
+    for (std::size_t i = 2; i < levels.size(); ++i)
+        if (!codeCandidates(levels[i]).empty()) return true;
+    return false;
+}
+
 ReadAnswer readLevels(const Picture& picture, ReadMode mode) {
     Search search(mode);
     const bool cheap = picture.fullPixels() <= kCheapPixels;
@@ -160,6 +184,7 @@ ReadAnswer readLevels(const Picture& picture, ReadMode mode) {
     int denominator = 1;
     while (denominator < 8 && picture.fullLongSide() / (denominator * 2) >= kWorkingSide)
         denominator *= 2;
+    const int workingDenominator = denominator;
 
     // Decode once at the working scale and build the smaller levels in memory: for JPEG, the
     // entropy decoding that every scale pays dominates the cost.
@@ -172,18 +197,25 @@ ReadAnswer readLevels(const Picture& picture, ReadMode mode) {
     // The smaller levels are scanned whole: large codes are read there at once.
     for (std::size_t k = levels.size() - 1; k > 0; --k)
         if (search.scan(levels[k], cheap, levelAt(denominator << k))) return search.answer();
+    // Light modules on a dark ground show the passes above no finder pattern, and a large such
+    // code no busy region either; at the smallest level an inverted look costs well under a
+    // millisecond.
+    const std::size_t smallest = levels.size() - 1;
+    if (search.scanInverted(levels[smallest], levelAt(denominator << smallest)))
+        return search.answer();
 
     // The working level is scanned whole only where that is cheap or something code-like was
     // seen; otherwise only its busy regions, as they look at this scale (small codes) and at
     // half of it (codes of middling size, whose modules are too coarse to look busy here).
     const GreyImage& working = levels.front();
     std::vector<Region> regions = codeCandidates(working);
+    std::vector<Region> wider =
+        levels.size() > 1 ? codeCandidates(levels[1]) : std::vector<Region>{};
     const bool wholeWorking =
         cheap || search.thorough() || search.sawCodeLike() || levels.size() == 1;
     if (wholeWorking) {
         if (search.scan(working, cheap, levelAt(denominator))) return search.answer();
     } else {
-        std::vector<Region> wider = codeCandidates(levels[1]);
         for (Region& r : wider)
             r = scaledUp(r, 2);
         for (const auto* list : {&regions, &wider})
@@ -211,6 +243,11 @@ ReadAnswer readLevels(const Picture& picture, ReadMode mode) {
                 return search.answer();
         }
     }
+    // Other passes and a second engine, where the frame showed any evidence of a code: a located
+    // symbol, busy regions at some scale, or an image small enough that looking costs little.
+    const bool evidence = cheap || search.thorough() || search.sawCodeLike() || !regions.empty() ||
+                          !wider.empty() || busyAtSmallerLevels(levels);
+    if (evidence) search.take(scanPyramidByEvidence(levels), levelAt(workingDenominator));
     return search.answer();
 }
 

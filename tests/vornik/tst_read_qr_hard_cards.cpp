@@ -1,0 +1,98 @@
+// Cards that photographers' cameras see and the fast mode must still read, each the drawn
+// counterpart of a kind of real photograph it once missed: a code filling the frame, a large
+// card in perspective, a dense code, light modules on a dark ground.
+#include "photo_fixtures.h"
+#include "read_qr_call.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace fixtures;
+
+Q_DECLARE_METATYPE(fixtures::FileFormat)
+Q_DECLARE_METATYPE(fixtures::QrPlacement)
+
+namespace {
+
+// A text that needs a code of version 20 or more at error correction M: 137 modules a side.
+std::string denseText() {
+    std::string text = "LOT-7731 ";
+    while (text.size() < 700)
+        text += "https://photos.example.com/g/" + std::to_string(text.size()) + " ";
+    return text;
+}
+
+QrPlacement placement(std::string text, double widthFraction, double angle, double perspective = 0,
+                      double contrast = 1) {
+    QrPlacement p;
+    p.text = std::move(text);
+    p.widthFraction = widthFraction;
+    p.centreX = 0.48;
+    p.centreY = 0.52;
+    p.angleDegrees = angle;
+    p.perspective = perspective;
+    p.contrast = contrast;
+    return p;
+}
+
+} // namespace
+
+class TestReadQrHardCards : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void fastModeReads_data();
+    void fastModeReads();
+
+  private:
+    QTemporaryDir dir_;
+};
+
+void TestReadQrHardCards::fastModeReads_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<FileFormat>("format");
+    QTest::addColumn<QrPlacement>("card");
+    QTest::addColumn<double>("noise");
+    // Heavy noise stands for the texture of ink: with large modules it punches holes into them
+    // under zxing-cpp's local threshold.
+    QTest::addRow("close-up filling a 3 MP frame")
+        << 2000 << 1500 << FileFormat::Jpeg << placement("CLOSE-0002", 0.74, 3, 0, 0.7) << 20.0;
+    QTest::addRow("close-up filling a 12 MP frame")
+        << 4000 << 3000 << FileFormat::Jpeg << placement("CLOSE-0001", 0.72, 3, 0, 0.7) << 6.0;
+    QTest::addRow("large keystoned card in a 12 MP frame")
+        << 4000 << 3000 << FileFormat::Jpeg << placement("K-0012", 0.2, 4, 0.15, 0.7) << 6.0;
+    QTest::addRow("the same card at 2000 px as PNG")
+        << 2000 << 1500 << FileFormat::Png << placement("K-0012", 0.2, 4, 0.15, 0.7) << 6.0;
+    QTest::addRow("dense code in a 12 MP frame")
+        << 4000 << 3000 << FileFormat::Jpeg << placement(denseText(), 0.45, 8) << 6.0;
+    QTest::addRow("dense code in perspective, 3 MP")
+        << 2000 << 1500 << FileFormat::Jpeg << placement(denseText(), 0.6, -3, 0.1) << 6.0;
+    // Light modules on a dark ground: no finder pattern for the first passes, and too coarse to
+    // look busy at the scales they see.
+    QTest::addRow("inverted card in a 12 MP frame")
+        << 4000 << 3000 << FileFormat::Jpeg << placement("INVERTED-0042", 0.25, 10, 0, -0.8) << 6.0;
+    QTest::addRow("inverted card in a 2 MP frame")
+        << 1600 << 1067 << FileFormat::Png << placement("INVERTED-0043", 0.3, -20, 0.1, -0.6)
+        << 6.0;
+}
+
+void TestReadQrHardCards::fastModeReads() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(FileFormat, format);
+    QFETCH(QrPlacement, card);
+    QFETCH(double, noise);
+    PhotoSpec shot;
+    shot.width = width;
+    shot.height = height;
+    shot.seed = 5;
+    shot.noise = noise;
+    shot.qr = card;
+    const QString path = dir_.filePath(QString("card.") + defaultExtension(format).c_str());
+    QVERIFY(writeImage(makePhoto(shot), format, path.toStdString()));
+    QCOMPARE(readQr(path), QByteArray::fromStdString(card.text));
+}
+
+QTEST_GUILESS_MAIN(TestReadQrHardCards)
+#include "tst_read_qr_hard_cards.moc"
