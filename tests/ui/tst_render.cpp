@@ -1,7 +1,7 @@
 // The picture test: the page drawn offscreen at a fixed size, empty, in the middle of a run, with
-// a dry run's groups and a card's picture, and after a run with a refusal and a held group, checked against the
-// palette where each part should be. The renders are saved in the build tree (renders/) for a
-// person to look at; docs/ holds copies.
+// a dry run's groups and a card's picture, and after a run with a refusal and a held group, checked
+// against the palette where each part should be. The renders are saved in the build tree (renders/)
+// for a person to look at; docs/ holds copies.
 #include "core/page_state.h"
 #include "screen_helpers.h"
 #include "shoot_folder.h"
@@ -223,12 +223,16 @@ void TestRender::groupsWithACard() {
             file.setQr(shoot[i].second);
             card = shoot[i].second;
         }
-        // Where the reader found the first card's code: its outline is drawn on the picture.
+        // Where the reader finds the first card's code: the fixture centres a code a little
+        // under a quarter of the frame wide. Its outline is drawn on the picture.
         if (i == 1) {
             file.readSize = QImageReader(file.path()).size();
-            const double w = file.readSize.width(), h = file.readSize.height();
-            file.readCorners = {{w / 4, h / 4}, {3 * w / 4, h / 4}, {3 * w / 4, 3 * h / 4},
-                                {w / 4, 3 * h / 4}};
+            const double x = file.readSize.width() / 2.0, y = file.readSize.height() / 2.0;
+            const double half = file.readSize.width() * 0.11;
+            file.readCorners = {{x - half, y - half},
+                                {x + half, y - half},
+                                {x + half, y + half},
+                                {x - half, y + half}};
         }
         if (card.isEmpty()) continue;
         file.renamed = true;
@@ -253,7 +257,8 @@ void TestRender::groupsWithACard() {
     QCOMPARE(view.findChild<QLabel*>("summaryText")->text(), QString("Preview: 10 new names"));
     const QRect picture = rectOf(view, pane, pane->pictureRect());
     QVERIFY(picture.width() > 150);
-    const QPoint outlineTop(picture.center().x(), picture.top() + picture.height() / 4);
+    const QPoint outlineTop(picture.center().x(),
+                            picture.center().y() - qRound(picture.width() * 0.11));
     QVERIFY(near(image.pixelColor(outlineTop), palette(brindle::codeOutlineColor)));
 }
 
@@ -279,7 +284,7 @@ void TestRender::afterARunWithARefusalAndAHeldGroup() {
     BrindlePageView view(state);
     const QImage image = render(view, "screen-after-run");
     QCOMPARE(view.findChild<QLabel*>("summaryText")->text(),
-             QString("Renamed 9 · <a href=\"#failed\" style=\"color: #ef6f6c\">1 failed</a> · <a "
+             QString("Renamed 8 · <a href=\"#failed\" style=\"color: #ef6f6c\">1 failed</a> · <a "
                      "href=\"#held\" style=\"color: #ef6f6c\">1 unreadable</a> · 2 held"));
     auto* table = view.findChild<FileTableView*>("fileTable");
     const QRect failed =

@@ -134,7 +134,8 @@ void TestSummary::texts_data() {
     done.renamed = 300;
     done.pending = 6;
     QTest::newRow("renames not yet confirmed")
-        << facts(PagePhase::Finished, done) << "Renamed 300 · 0 failed · 6 waiting for the disk · 0 held";
+        << facts(PagePhase::Finished, done)
+        << "Renamed 300 · 0 failed · 6 waiting for the disk · 0 held";
     PageSummary preview = shoot;
     preview.complete = 306;
     preview.readInDryRun = 306;
