@@ -49,8 +49,9 @@ def main():
     cli = build_dir / "cli" / "brindle-cli"
     shoot = build_dir / f"shoot-{args.count}-{args.megapixels}"
     if not (shoot / "manifest.tsv").exists():
-        run([make_corpus, shoot, "--count", str(args.count), "--megapixels", args.megapixels,
-             "--jobs", str(args.jobs)], stdout=subprocess.DEVNULL)
+        sizes = [] if args.megapixels == "mix" else ["--megapixels", args.megapixels]
+        run([make_corpus, shoot, "--count", str(args.count), *sizes, "--jobs", str(args.jobs)],
+            stdout=subprocess.DEVNULL)
     files = sorted(str(p) for p in shoot.iterdir() if p.suffix not in (".tsv", ".txt"))
     cores = os.cpu_count() or 1
     chunks = [files[i::cores] for i in range(cores)]

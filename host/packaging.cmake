@@ -1,13 +1,15 @@
 # The installed layout, the desktop files, the Debian package and the macOS bundle.
 #
-# Installed tree: bin/Brindle, bin/brindle-cli and lib/libvornik.so. The programs find the decoder
+# Installed tree: bin/Brindle, bin/brindle-cli and lib/libvornik.so.1. The programs find the decoder
 # through the runpath $ORIGIN/../lib, so the tree can be moved as a whole and still runs.
 
 install(TARGETS Brindle RUNTIME DESTINATION bin BUNDLE DESTINATION .)
 if(TARGET brindle-cli)
   install(TARGETS brindle-cli RUNTIME DESTINATION bin)
 endif()
-install(TARGETS vornik LIBRARY DESTINATION lib)
+# The programs open the decoder by its soname, libvornik.so.1; the bare libvornik.so link is for
+# building against it, and is left out.
+install(TARGETS vornik LIBRARY DESTINATION lib NAMELINK_SKIP)
 
 if(NOT APPLE)
   # The date of the release named by the project's version.
@@ -41,8 +43,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "graphics")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libvornik opens zbar, its second QR engine, only when a frame needs it: no link for
-# dpkg-shlibdeps to see.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libzbar0")
+# dpkg-shlibdeps to see. libheif1 (HEIC, HEIF, AVIF, with its HEVC and AV1 decoders built in) is
+# linked and found by dpkg-shlibdeps too; named here so that the package says it whatever the
+# build machine's symbols files hold.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libzbar0, libheif1")
 # Qt draws no text without a font; a desktop has one, a bare system may not.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 if(NOT APPLE)
@@ -74,9 +78,10 @@ if(APPLE)
   set(frameworks "$<TARGET_BUNDLE_CONTENT_DIR:Brindle>/Frameworks")
   add_custom_command(TARGET Brindle POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory "${frameworks}"
-    COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:vornik>" "${frameworks}/"
+    COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:vornik>"
+            "${frameworks}/$<TARGET_SONAME_FILE_NAME:vornik>"
     COMMAND codesign --force --sign "${BRINDLE_CODESIGN_IDENTITY}"
-            "${frameworks}/$<TARGET_FILE_NAME:vornik>"
+            "${frameworks}/$<TARGET_SONAME_FILE_NAME:vornik>"
     COMMAND codesign --force --sign "${BRINDLE_CODESIGN_IDENTITY}"
             --entitlements "${entitlements}" "$<TARGET_BUNDLE_DIR:Brindle>"
     VERBATIM)

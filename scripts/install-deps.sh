@@ -16,6 +16,8 @@ packages=(
   libwebp-dev libgif-dev libstb-dev
   # decoder: the second QR engine, opened at run time where zxing-cpp cannot read a code
   libzbar-dev
+  # HEIC/HEIF and AVIF: read by the decoder, written by the test fixtures
+  libheif-dev
   # test fixtures and the programs the tests drive
   libqrencode-dev xvfb xauth fonts-dejavu-core
   # the program's tests: X11 to find, picture and close its window, XTest to type and drag in

@@ -1,5 +1,6 @@
 #include "core/page_state.h"
 
+#include "core/image_extensions.h"
 #include "core/plugins.h"
 #include "core/renamer.h"
 
@@ -8,10 +9,7 @@
 namespace brindle {
 
 PageState::PageState()
-    : extensions{"jpg", "jpeg", "png", "bmp", "gif", "tga", "tiff", "webp", "mrw", "arw",
-                 "srf", "sr2",  "mef", "orf", "srw", "erf", "kdc",  "dcs",  "rw2", "raf",
-                 "dcr", "pef",  "crw", "iiq", "3fr", "nrw", "nef",  "mos",  "cr2", "ari"},
-      formatController(QStringLiteral("{qr} {file-name}")),
+    : extensions(acceptedExtensions()), formatController(QStringLiteral("{qr} {file-name}")),
       _renamer(std::make_unique<Renamer>(*this)) {
     connect(this, &PageState::runFinished, this, [this] {
         if (std::exchange(_undoWhenSettled, false)) _undo();

@@ -5,7 +5,6 @@
 
 #include <QStringDecoder>
 #include <dlfcn.h>
-#include <optional>
 
 namespace brindle {
 
@@ -47,24 +46,32 @@ ReadStatus statusOf(std::int32_t status) {
 
 const char* Vornik::libraryFileName() {
 #ifdef __APPLE__
-    return "libvornik.dylib";
+    return "libvornik.1.dylib";
 #else
-    return "libvornik.so";
+    return "libvornik.so.1";
 #endif
 }
 
+Vornik::ReadQrStatusFn Vornik::entryPoint() {
+    // A static made by a function that throws is made again on the next call, and its making is
+    // thread-safe. dlopen itself, not QLibrary: the loader searches the runpath of the object that
+    // calls it, and that must be the code that links this bridge, not Qt's own library. The
+    // handle is never closed: a pool thread may be inside the decoder until the process ends.
+    static const ReadQrStatusFn entry = [] {
+        void* library = dlopen(libraryFileName(), RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+            throw VornikLoadError(loaderError("cannot open the QR decoder").toStdString());
+        void* symbol = dlsym(library, "read_qr_status_ffi");
+        if (symbol == nullptr)
+            throw VornikLoadError(
+                loaderError("the QR decoder has no read_qr_status_ffi").toStdString());
+        return reinterpret_cast<ReadQrStatusFn>(symbol);
+    }();
+    return entry;
+}
+
 Vornik::Vornik() {
-    // dlopen itself, not QLibrary: the loader searches the runpath of the object that calls it,
-    // and that must be the code that links this bridge, not Qt's own library. The handle is never
-    // closed: a pool thread may still be inside the decoder when a Vornik goes away.
-    void* library = dlopen(libraryFileName(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr)
-        throw VornikLoadError(loaderError("cannot open the QR decoder").toStdString());
-    void* symbol = dlsym(library, "read_qr_status_ffi");
-    if (symbol == nullptr)
-        throw VornikLoadError(
-            loaderError("the QR decoder has no read_qr_status_ffi").toStdString());
-    readQr = reinterpret_cast<ReadQrStatusFn>(symbol);
+    entryPoint();
 }
 
 Vornik::~Vornik() = default;
@@ -79,19 +86,12 @@ qsizetype Vornik::pendingReads() const {
     return _replies ? _replies->pendingCount() : 0;
 }
 
-Vornik& Vornik::instance() {
-    thread_local std::optional<Vornik> slot;
-    if (!slot) slot.emplace();
-    return *slot;
-}
-
 ReadResult Vornik::read_qr_ffi(const QString& path, qint64 option) {
     // QByteArray keeps a zero byte after its data, so both arguments are NUL-terminated. The path
     // goes as the file system's own bytes, which for most names is their UTF-8.
     const QByteArray pathBytes = encodePath(path);
     const QByteArray optionBytes = QByteArray::number(option);
-    const vornik_read_status* answer =
-        instance().readQr(pathBytes.constData(), optionBytes.constData());
+    const vornik_read_status* answer = entryPoint()(pathBytes.constData(), optionBytes.constData());
     if (answer == nullptr) throw std::runtime_error("the QR decoder answered with a null pointer");
     ReadResult result;
     result.status = statusOf(answer->status);

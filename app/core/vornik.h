@@ -1,5 +1,5 @@
-// The bridge to the native QR decoder libvornik: opens it by file name and reads one image's QR
-// text on a pool thread, answering on the caller's thread.
+// The bridge to the native QR decoder libvornik: opens it once per process by file name and reads
+// one image's QR text on a pool thread, answering on the caller's thread.
 #pragma once
 
 #include "core/read_status.h"
@@ -45,8 +45,8 @@ class Vornik {
   public:
     using ReadQrStatusFn = const vornik_read_status* (*)(const char* path, const char* option);
 
-    // Opens the library by its file name alone, so the loader finds it only where the program's
-    // runpath says, never through a folder taken from outside input. Throws VornikLoadError.
+    // Makes sure the decoder is open (see `entryPoint`), so that a missing library is told
+    // before the first read. Throws VornikLoadError.
     Vornik();
     Vornik(const Vornik&) = delete;
     Vornik& operator=(const Vornik&) = delete;
@@ -60,9 +60,11 @@ class Vornik {
     // Reads still running or waiting to be handed back.
     qsizetype pendingReads() const;
 
-    // This thread's own Vornik, made on first use; throws VornikLoadError if that fails, and the
-    // next call tries again.
-    static Vornik& instance();
+    // The decoder's read function, one for the whole process and called from any thread (it is
+    // thread-safe). The first call opens the library by its file name alone, so the loader finds
+    // it only where the program's runpath says, never through a folder taken from outside input.
+    // Throws VornikLoadError, and the next call tries again.
+    static ReadQrStatusFn entryPoint();
 
     // The native call, made on the calling thread. Throws std::runtime_error when the decoder
     // answers with a null pointer, a status it does not know, or text that is not UTF-8.
@@ -74,7 +76,6 @@ class Vornik {
     // What a pool thread runs for one read: never throws, always answers.
     static ReadResult read_qr_isolate(const QString& path, qint64 option);
 
-    ReadQrStatusFn readQr = nullptr;
     std::unique_ptr<ReplyChannel<ReadResult>> _replies; // made by the first read, on its thread
 };
 

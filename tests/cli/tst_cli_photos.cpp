@@ -23,6 +23,7 @@ class TestCliPhotos : public QObject {
     void dryRunRunAndUndo();
     void unreadableCardAndLatin1Name();
     void sameTemplateTwice();
+    void todaysFormats();
 
   private:
     QTemporaryDir _config;
@@ -164,6 +165,36 @@ void TestCliPhotos::sameTemplateTwice() {
     QCOMPARE(contents(folder.path()), named);
     for (const QByteArray& line : cli_process::lines(result.out))
         QVERIFY2(line.endsWith("\tunchanged"), line);
+}
+
+// Cards and photographs in the formats of today's scanners, cameras and phones: every card is
+// read and every group named, the files untouched.
+void TestCliPhotos::todaysFormats() {
+    QTemporaryDir folder;
+    const QList<std::pair<QString, QString>> shoot{
+        {"IMG_0001.tif", "SCAN 7"},    {"IMG_0002.tif", ""},          {"IMG_0003.dng", "DNG LOT"},
+        {"IMG_0004.dng", ""},          {"IMG_0005.heic", "HEIC LOT"}, {"IMG_0006.heic", ""},
+        {"IMG_0007.avif", "AVIF LOT"}, {"IMG_0008.avif", ""}};
+    QVERIFY(fixtures::writeShoot(folder.path(), shoot));
+    const QMap<QString, QByteArray> before = contents(folder.path());
+
+    const cli_process::Result result =
+        cli_process::run({"--template", "{qr} {file-name}", "--dry-run", "--json", folder.path()},
+                         cli_process::environment(_config.path()));
+    QCOMPARE(result.exitCode, 0);
+    const QJsonArray report = QJsonDocument::fromJson(result.out).array();
+    QCOMPARE(report.size(), shoot.size());
+    QString code;
+    for (qsizetype i = 0; i < shoot.size(); ++i) {
+        const QJsonObject entry = report[i].toObject();
+        const auto& [name, card] = shoot[i];
+        if (!card.isEmpty()) code = card;
+        QCOMPARE(entry["path"].toString(), folder.filePath(name));
+        QCOMPARE(entry["qr"].toString(), card.isEmpty() ? QString() : card);
+        QCOMPARE(entry["newPath"].toString(), folder.filePath(code + ' ' + name));
+        QCOMPARE(entry["status"].toString(), "dry run");
+    }
+    QCOMPARE(contents(folder.path()), before);
 }
 
 QTEST_GUILESS_MAIN(TestCliPhotos)

@@ -111,6 +111,11 @@ void TestIntake::initTestCase() {
          {"IMG_10.jpg", "IMG_2.JPG", "b.Jpeg", ".IMG_5.png", "IMG_7.txt.jpg", // accepted
           "notes.txt", ".jpg", "archive.jpg.txt", "noextension", "sub/IMG_1.jpg"})
         disk_fixture::writeFile(root.filePath(QString("shoot/") + name), name);
+    QVERIFY(root.mkpath("today"));
+    for (const char* name :
+         {"IMG_1.tif", "IMG_2.TIF", "IMG_3.dng", "IMG_4.CR3", "IMG_5.heic", "IMG_6.HEIF",
+          "IMG_7.avif", "IMG_8.rwl", "IMG_9.fff", "IMG_10.RAW", "IMG_11.x3f"})
+        disk_fixture::writeFile(root.filePath(QString("today/") + name), name);
     disk_fixture::writeFile(root.filePath("loose.txt"), "text");
     disk_fixture::writeFile(root.filePath("nothing accepted/readme.md"), "text");
     QVERIFY(QFile::link("IMG_2.JPG", root.filePath("shoot/link.png")));
@@ -156,6 +161,14 @@ void TestIntake::drop_data() {
                        "shoot/IMG_10.jpg"}
         << "9 files skipped: .jpg (not an image), IMG_10.jpg (listed twice), IMG_2.JPG (listed "
            "twice), archive.jpg.txt (not an image), broken.jpg (symbolic link), …";
+    // Today's cameras and scanners; Sigma's X3F is one LibRaw here cannot read.
+    QTest::newRow("today's formats")
+        << QStringList{"today"}
+        << QStringList{"today/IMG_1.tif",  "today/IMG_2.TIF",  "today/IMG_3.dng",
+                       "today/IMG_4.CR3",  "today/IMG_5.heic", "today/IMG_6.HEIF",
+                       "today/IMG_7.avif", "today/IMG_8.rwl",  "today/IMG_9.fff",
+                       "today/IMG_10.RAW"}
+        << "1 file skipped: IMG_11.x3f (not an image)";
     QTest::newRow("folder without accepted files")
         << QStringList{"nothing accepted"} << QStringList{}
         << "1 file skipped: readme.md (not an image)";

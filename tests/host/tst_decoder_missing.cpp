@@ -20,7 +20,7 @@ class TestDecoderMissing : public QObject {
 
 void TestDecoderMissing::showsTheMessageInsteadOfThePage() {
     // What the loader says about this library on this system.
-    QVERIFY(dlopen("libvornik.so", RTLD_NOW | RTLD_LOCAL) == nullptr);
+    QVERIFY(dlopen("libvornik.so.1", RTLD_NOW | RTLD_LOCAL) == nullptr);
     const QString loaderError = QString::fromLocal8Bit(dlerror());
 
     host_test::ConsoleLines console;
@@ -43,14 +43,14 @@ void TestDecoderMissing::showsTheMessageInsteadOfThePage() {
             all.append(label->text());
         return all;
     }();
-    QVERIFY2(!texts.filter(QStringLiteral("libvornik.so could not be loaded")).isEmpty(),
+    QVERIFY2(!texts.filter(QStringLiteral("libvornik.so.1 could not be loaded")).isEmpty(),
              qPrintable(texts.join('\n')));
     const auto* detail = message->findChild<QLabel*>(QStringLiteral("loaderError"));
     QVERIFY(detail != nullptr);
     QVERIFY2(detail->text().contains(loaderError), qPrintable(detail->text()));
 
     // One console line, naming the library and giving the loader's error.
-    const QStringList lines = console.containing(QStringLiteral("libvornik.so"));
+    const QStringList lines = console.containing(QStringLiteral("libvornik.so.1"));
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].contains(loaderError), qPrintable(lines[0]));
 

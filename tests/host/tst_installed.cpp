@@ -125,8 +125,15 @@ void TestInstalled::startsShowsAndQuits() {
         QVERIFY(!QFileInfo::exists(prefix));
         prefix = moved;
     }
-    if (tree == Tree::WithoutDecoder)
-        QVERIFY(QFile::remove(prefix + QStringLiteral("/lib/libvornik.so")));
+    if (tree == Tree::WithoutDecoder) {
+        // The library and its soname link both, so that nothing of the decoder is left to find.
+        const QDir lib(prefix + QStringLiteral("/lib"));
+        const QStringList decoder =
+            lib.entryList({QStringLiteral("libvornik.so*")}, QDir::Files | QDir::System);
+        QVERIFY2(decoder.contains(QStringLiteral("libvornik.so.1")), qPrintable(decoder.join(' ')));
+        for (const QString& name : decoder)
+            QVERIFY(QFile::remove(lib.filePath(name)));
+    }
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Qt chooses the platform from the environment: this run is on the X server, nowhere else.
@@ -195,7 +202,7 @@ void TestInstalled::startsShowsAndQuits() {
                             .arg(brindle.exitStatus())
                             .arg(brindle.exitCode())
                             .arg(errors)));
-    const bool toldMissing = errors.contains(QStringLiteral("libvornik.so could not be loaded"));
+    const bool toldMissing = errors.contains(QStringLiteral("libvornik.so.1 could not be loaded"));
     QVERIFY2(toldMissing != expectPage, qPrintable(errors));
 }
 

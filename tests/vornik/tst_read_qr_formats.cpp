@@ -19,12 +19,13 @@ namespace {
 const std::pair<const char*, FileFormat> kFormats[] = {
     {"jpeg", FileFormat::Jpeg}, {"png", FileFormat::Png}, {"tiff", FileFormat::Tiff},
     {"webp", FileFormat::WebP}, {"bmp", FileFormat::Bmp}, {"gif", FileFormat::Gif},
-    {"tga", FileFormat::Tga},   {"dng", FileFormat::Dng}};
+    {"tga", FileFormat::Tga},   {"dng", FileFormat::Dng}, {"heic", FileFormat::Heic},
+    {"avif", FileFormat::Avif}};
 
 // Every extension LibRaw knows a camera maker by; the decoder must go by content alone.
-const char* const kRawExtensions[] = {"mrw", "arw", "srf", "sr2", "mef", "orf", "srw", "erf",
-                                      "kdc", "dcs", "rw2", "raf", "dcr", "pef", "crw", "iiq",
-                                      "3fr", "nrw", "nef", "mos", "cr2", "ari"};
+const char* const kRawExtensions[] = {"mrw", "arw", "srf", "sr2", "mef", "orf", "srw", "erf", "kdc",
+                                      "dcs", "rw2", "raf", "dcr", "pef", "crw", "iiq", "3fr", "nrw",
+                                      "nef", "mos", "cr2", "ari", "rwl", "fff", "raw", "cr3"};
 
 QrPlacement placementNamed(const std::string& name) {
     for (const auto& named : standardPlacements())

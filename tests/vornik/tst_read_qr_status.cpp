@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +42,7 @@ class TestReadQrStatus : public QObject {
     void statuses();
     void nullPathIsUnreadable();
     void exportsExactlyTheEntryPoints();
+    void versionAgreesWithTheSoname();
 
   private:
     QTemporaryDir _dir;
@@ -61,6 +63,17 @@ void TestReadQrStatus::initTestCase() {
     QVERIFY(writeBytes(_dir.filePath("broken.jpg"),
                        QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(200, '\x11')));
     QVERIFY(writeBytes(_dir.filePath("empty.jpg"), {}));
+    // ISO media boxes with nothing a reader can use after them: told by brand, then refused by
+    // the library of their format.
+    const QByteArray junk(400, '\x22');
+    QVERIFY(writeBytes(_dir.filePath("broken.cr3"), QByteArray("\0\0\0\x18"
+                                                               "ftypcrx \0\0\0\1crx isom",
+                                                               24) +
+                                                        junk));
+    QVERIFY(writeBytes(_dir.filePath("broken.heic"), QByteArray("\0\0\0\x18"
+                                                                "ftypheic\0\0\0\0mif1heic",
+                                                                24) +
+                                                         junk));
     QVERIFY(QDir(_dir.path()).mkdir("folder.jpg"));
 }
 
@@ -81,6 +94,10 @@ void TestReadQrStatus::statuses_data() {
         << "notes.jpg" << int(VORNIK_UNREADABLE) << QByteArray() << QByteArray("not an image");
     QTest::newRow("damaged JPEG") << "broken.jpg" << int(VORNIK_UNREADABLE) << QByteArray()
                                   << QByteArray("damaged or unsupported JPEG image");
+    QTest::newRow("damaged CR3") << "broken.cr3" << int(VORNIK_UNREADABLE) << QByteArray()
+                                 << QByteArray("damaged or unsupported camera raw image");
+    QTest::newRow("damaged HEIC") << "broken.heic" << int(VORNIK_UNREADABLE) << QByteArray()
+                                  << QByteArray("damaged or unsupported HEIF image");
     QTest::newRow("empty") << "empty.jpg" << int(VORNIK_UNREADABLE) << QByteArray()
                            << QByteArray("empty file");
     QTest::newRow("folder") << "folder.jpg" << int(VORNIK_UNREADABLE) << QByteArray()
@@ -144,7 +161,27 @@ void TestReadQrStatus::exportsExactlyTheEntryPoints() {
     QStringList symbols = QString::fromUtf8(nm.readAllStandardOutput()).split('\n');
     symbols.removeAll(QString());
     symbols.sort();
-    QCOMPARE(symbols, QStringList({"read_qr_ffi", "read_qr_status_ffi"}));
+    QCOMPARE(symbols, QStringList({"read_qr_ffi", "read_qr_status_ffi", "vornik_version"}));
+}
+
+// This program was linked against the library and the loader found it by its soname; the version
+// the library reports must have the soname's major number, in the form its header promises.
+void TestReadQrStatus::versionAgreesWithTheSoname() {
+    Dl_info info{};
+    QVERIFY(dladdr(reinterpret_cast<void*>(&vornik_version), &info) != 0);
+    const QByteArray major = QByteArray::number(VORNIK_SOVERSION);
+    QCOMPARE(QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName(),
+             QStringLiteral("libvornik.so.") + QString::fromLatin1(major));
+    const char* version = vornik_version();
+    QVERIFY(version != nullptr);
+    const QList<QByteArray> parts = QByteArray(version).split('.');
+    QCOMPARE(parts.size(), 3);
+    QCOMPARE(parts[0], major);
+    for (const QByteArray& part : parts) {
+        bool number = false;
+        part.toUInt(&number);
+        QVERIFY2(number, version);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestReadQrStatus)

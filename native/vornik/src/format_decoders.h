@@ -28,5 +28,7 @@ GreyImage decodeWebP(Bytes bytes, int scaleDenominator);
 GreyImage decodeGif(Bytes bytes); // the first frame
 GreyImage decodeBmp(Bytes bytes);
 GreyImage decodeTga(Bytes bytes);
+// HEIC, HEIF and AVIF: the primary image (or a thumbnail large enough to read).
+GreyImage decodeHeif(Bytes bytes);
 
 } // namespace vornik

@@ -1,5 +1,6 @@
 #include "image_format.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vornik {
@@ -27,6 +28,23 @@ bool looksLikeTga(std::span<const std::uint8_t> b) {
     return typeOk && mapOk && depthOk && width > 0 && height > 0;
 }
 
+// An ISO base media file ("ftyp" box first) of a brand we read: Canon's raw, or a HEIF still
+// image (HEVC or AV1 coded). The major brand is enough for every camera and phone; the
+// compatible brands are looked at too, for files written by converters.
+ImageFormat isoMediaFormat(std::span<const std::uint8_t> b) {
+    if (!startsWith(b, "ftyp", 4) || b.size() < 16) return ImageFormat::Unknown;
+    if (startsWith(b, "crx ", 8)) return ImageFormat::CameraRaw;
+    const std::size_t boxSize =
+        (std::size_t{b[0]} << 24) | (std::size_t{b[1]} << 16) | (std::size_t{b[2]} << 8) | b[3];
+    const std::size_t end = std::min(boxSize, b.size());
+    static constexpr const char* kStillBrands[] = {"heic", "heix", "heim", "heis", "mif1",
+                                                   "mif2", "avif", "msf1", "hevc", "hevx"};
+    for (std::size_t at = 8; at + 4 <= end; at += at == 8 ? 8 : 4)
+        for (const char* brand : kStillBrands)
+            if (std::memcmp(b.data() + at, brand, 4) == 0) return ImageFormat::Heif;
+    return ImageFormat::Unknown;
+}
+
 } // namespace
 
 ImageFormat sniffFormat(std::span<const std::uint8_t> b) {
@@ -42,6 +60,7 @@ ImageFormat sniffFormat(std::span<const std::uint8_t> b) {
         startsWith(b, "HEAPCCDR", 6) || startsWith(b, "ARRI") || startsWith(b, "IIII") ||
         startsWith(b, "MMMM"))
         return ImageFormat::CameraRaw;
+    if (const ImageFormat iso = isoMediaFormat(b); iso != ImageFormat::Unknown) return iso;
     if (startsWith(b, "BM") && b.size() >= 26) return ImageFormat::Bmp;
     if (looksLikeTga(b)) return ImageFormat::Tga;
     return ImageFormat::Unknown;
@@ -65,6 +84,8 @@ std::string formatName(ImageFormat format) {
         return "TGA";
     case ImageFormat::CameraRaw:
         return "camera raw";
+    case ImageFormat::Heif:
+        return "HEIF";
     case ImageFormat::Unknown:
         break;
     }

@@ -84,6 +84,8 @@ std::optional<Picture> Picture::open(Bytes bytes, ImageFormat format) {
         return fromImage(decodeTga(bytes));
     case ImageFormat::CameraRaw:
         return fromRaw(bytes);
+    case ImageFormat::Heif:
+        return fromImage(decodeHeif(bytes));
     case ImageFormat::Tiff:
         // Most camera raw formats are TIFF inside; a plain TIFF is what LibRaw turns down.
         if (auto raw = fromRaw(bytes)) return raw;

@@ -96,3 +96,7 @@ extern "C" const vornik_read_status* read_qr_status_ffi(const char* path, const 
     status.reason = reason.c_str();
     return &status;
 }
+
+extern "C" const char* vornik_version(void) {
+    return VORNIK_VERSION;
+}

@@ -1,5 +1,6 @@
 /* The entry points of libvornik: the QR code in an image file, as a bare text (read_qr_ffi) or
- * with the reason there is none and where the code sits (read_qr_status_ffi).
+ * with the reason there is none and where the code sits (read_qr_status_ffi), and the library's
+ * version (vornik_version).
  *
  * Ownership: every pointer returned, and every pointer inside a returned record, belongs to the
  * library. None is ever null; texts are NUL-terminated valid UTF-8. They stay valid on the
@@ -72,6 +73,11 @@ typedef struct vornik_read_status {
 /* Reads one file and answers with its status; the same search as read_qr_ffi, so a text that
  * one finds the other finds too. */
 VORNIK_EXPORT const vornik_read_status* read_qr_status_ffi(const char* path, const char* option);
+
+/* The library's version, "MAJOR.MINOR.PATCH". MAJOR is the number in the library's file name
+ * (libvornik.so.1): it grows only when an entry point changes in a way that an earlier caller
+ * would notice. MINOR grows when something is added. The text is the library's, never null. */
+VORNIK_EXPORT const char* vornik_version(void);
 
 #ifdef __cplusplus
 }
