@@ -28,6 +28,41 @@ FileReport heldReport(const brindle::UIFile& file, const QString& heldBy) {
     return report;
 }
 
+CompanionReport companionReport(const brindle::Companion& companion, bool dryRun) {
+    CompanionReport report{brindle::displayPath(companion.path),
+                           brindle::displayPath(companion.newPath), QStringLiteral("unchanged")};
+    switch (companion.diskRename) {
+    case DiskRename::Done:
+        report.status = QStringLiteral("renamed");
+        break;
+    case DiskRename::Failed:
+    case DiskRename::UndoFailed:
+        report.status = QStringLiteral("failed: ") + companion.renameError;
+        break;
+    case DiskRename::Pending:
+        report.status = QStringLiteral("failed: no answer from the file system");
+        break;
+    case DiskRename::None:
+        if (dryRun && !companion.newPath.isEmpty() && companion.newPath != companion.path)
+            report.status = QStringLiteral("dry run");
+        else
+            report.newPath.clear();
+        break;
+    }
+    return report;
+}
+
+// The companions of a photograph that was named: a refused one fails the photograph's row too,
+// with the reason, since it no longer goes with its photograph.
+void addCompanions(FileReport& report, const brindle::UIFile& file, bool dryRun) {
+    for (const brindle::Companion& companion : file.companions)
+        report.companions.append(companionReport(companion, dryRun));
+    const QString problems = file.companionProblems();
+    if (problems.isEmpty()) return;
+    report.failed = true;
+    report.reason = problems;
+}
+
 } // namespace
 
 QList<FileReport> reportFiles(const brindle::PageState& page) {
@@ -70,6 +105,7 @@ QList<FileReport> reportFiles(const brindle::PageState& page) {
             }
             break;
         }
+        addCompanions(report, *file, page.dryRun);
         reports.append(report);
     }
     return reports;
@@ -106,6 +142,15 @@ QByteArray asTabLines(const QList<FileReport>& reports) {
     return text.toUtf8();
 }
 
+static QJsonArray companionsJson(const QList<CompanionReport>& companions) {
+    QJsonArray array;
+    for (const CompanionReport& companion : companions)
+        array.append(QJsonObject{{"path", companion.path},
+                                 {"newPath", companion.newPath},
+                                 {"status", companion.status}});
+    return array;
+}
+
 QByteArray asJson(const QList<FileReport>& reports) {
     QJsonArray array;
     for (const FileReport& report : reports)
@@ -113,7 +158,8 @@ QByteArray asJson(const QList<FileReport>& reports) {
                                  {"qr", report.qr},
                                  {"newPath", report.newPath},
                                  {"status", report.status},
-                                 {"reason", report.reason}});
+                                 {"reason", report.reason},
+                                 {"companions", companionsJson(report.companions)}});
     return escapeJsonControls(QJsonDocument(array).toJson(QJsonDocument::Indented));
 }
 

@@ -8,6 +8,13 @@
 
 namespace cli {
 
+// A file that travels with a listed photograph: the raw half of a RAW+JPEG frame, or a sidecar.
+struct CompanionReport {
+    QString path;
+    QString newPath; // empty when it keeps its name
+    QString status;  // as a file's: "renamed", "unchanged", "dry run", "failed: " and the reason
+};
+
 struct FileReport {
     QString path;
     QString qr;
@@ -18,6 +25,7 @@ struct FileReport {
     QString reason; // why a file is unreadable, read-failed or held
     bool failed = false;
     bool held = false; // in a held group, the card that holds it included
+    QList<CompanionReport> companions;
 };
 
 // The outcome of each listed file, in list order, once the run and its renames have ended.

@@ -4,6 +4,8 @@
 #include "core/native_path.h"
 #include "core/paths.h"
 
+#include <algorithm>
+
 namespace brindle {
 
 namespace {
@@ -17,16 +19,31 @@ QString reservationKey(const QString& path, const NameTarget& target) {
 QString FreeNames::choose(const QString& folder, const QString& stem, const QString& extension,
                           const NameTarget& target,
                           const std::function<bool(const QString&)>& onDisk) {
-    const QString counterKey = reservationKey(joinPath(folder, stem) + u'\n' + extension, target);
+    const QString base = chooseBase(folder, stem, {extension}, target, onDisk);
+    return base.isEmpty() ? QString() : joinPath(folder, base + extension);
+}
+
+QString FreeNames::chooseBase(const QString& folder, const QString& stem, const QStringList& tails,
+                              const NameTarget& target,
+                              const std::function<bool(const QString&)>& onDisk) {
+    QString longest;
+    for (const QString& tail : tails)
+        if (tail.toUtf8().size() > longest.toUtf8().size()) longest = tail;
+    const QString counterKey =
+        reservationKey(joinPath(folder, stem) + u'\n' + tails.join(u'\n'), target);
     qint64& next = _nextCounter[counterKey];
     for (qint64 n = std::max<qint64>(next, 1);; ++n) {
         const QString suffix = n == 1 ? QString() : QStringLiteral(" (%1)").arg(n);
-        const QString name = fitName(stem, suffix, extension, target);
+        const QString name = fitName(stem, suffix, longest, target);
         if (name.isEmpty()) return QString();
-        const QString path = joinPath(folder, name);
-        if (isReserved(path, target) || onDisk(path)) continue;
+        const QString base = name.left(name.size() - longest.size());
+        const bool taken = std::any_of(tails.cbegin(), tails.cend(), [&](const QString& tail) {
+            const QString path = joinPath(folder, base + tail);
+            return isReserved(path, target) || onDisk(path);
+        });
+        if (taken) continue;
         next = n + 1;
-        return path;
+        return base;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace brindle {
@@ -19,6 +20,12 @@ class FreeNames {
     // files given one name cost a thousand looks, not half a million. Empty when no name fits.
     QString choose(const QString& folder, const QString& stem, const QString& extension,
                    const NameTarget& target, const std::function<bool(const QString&)>& onDisk);
+    // The same for a set of files that share one base, each with its own tail (".JPG", ".CR2",
+    // ".CR2.xmp"): the first base, `stem` or "stem (n)", free for every tail at once, so that the
+    // set keeps one name. The stem is fitted so that the longest tail fits too. Returns the base,
+    // empty when no name fits.
+    QString chooseBase(const QString& folder, const QString& stem, const QStringList& tails,
+                       const NameTarget& target, const std::function<bool(const QString&)>& onDisk);
 
     // Keeps `path` from being chosen again, compared without letter case on targets that ignore it.
     void reserve(const QString& path, const NameTarget& target);

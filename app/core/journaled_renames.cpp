@@ -19,11 +19,29 @@ RenameAnswer renameJournaled(RunJournal& journal, const QString& from, const QSt
     return {error};
 }
 
+QList<RenameAnswer> renameSetJournaled(RunJournal& journal, const QList<Move>& moves) {
+    QList<RenameAnswer> answers;
+    for (const Move& move : moves) {
+        answers.append(renameJournaled(journal, move.from, move.to));
+        if (!answers.last().error.isEmpty() && answers.size() == 1) break;
+        // Renaming on without a way back is not what a run promises.
+        if (answers.last().journalRefused) break;
+    }
+    return answers;
+}
+
 void JournaledRenames::rename(std::shared_ptr<RunJournal> journal, const QString& from,
                               const QString& to, std::function<void(const RenameAnswer&)> done) {
-    _replies.start(
-        [journal = std::move(journal), from, to] { return renameJournaled(*journal, from, to); },
-        [done = std::move(done)](RenameAnswer answer) { done(answer); });
+    renameSet(
+        std::move(journal), {{from, to}},
+        [done = std::move(done)](const QList<RenameAnswer>& answers) { done(answers.first()); });
+}
+
+void JournaledRenames::renameSet(std::shared_ptr<RunJournal> journal, QList<Move> moves,
+                                 std::function<void(const QList<RenameAnswer>&)> done) {
+    _replies.start([journal = std::move(journal),
+                    moves = std::move(moves)] { return renameSetJournaled(*journal, moves); },
+                   [done = std::move(done)](QList<RenameAnswer> answers) { done(answers); });
 }
 
 } // namespace brindle

@@ -5,6 +5,7 @@
 
 #include "core/reply_channel.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -22,6 +23,16 @@ struct RenameAnswer {
 // file where it is. Blocking: for a worker thread.
 RenameAnswer renameJournaled(RunJournal& journal, const QString& from, const QString& to);
 
+struct Move {
+    QString from;
+    QString to;
+};
+
+// Renames a photograph and then its companions, each a journaled rename of its own, so that a
+// crash between two is settled like any other intent. When the photograph is not renamed, its
+// companions are left where they are too. One answer a move, in order; a move not tried has none.
+QList<RenameAnswer> renameSetJournaled(RunJournal& journal, const QList<Move>& moves);
+
 class JournaledRenames {
   public:
     // `done` runs on this thread with the answer, unless this object is destroyed first; the
@@ -29,10 +40,14 @@ class JournaledRenames {
     void rename(std::shared_ptr<RunJournal> journal, const QString& from, const QString& to,
                 std::function<void(const RenameAnswer&)> done);
 
+    // The same for a photograph and its companions (the photograph first).
+    void renameSet(std::shared_ptr<RunJournal> journal, QList<Move> moves,
+                   std::function<void(const QList<RenameAnswer>&)> done);
+
     qsizetype pending() const { return _replies.pendingCount(); }
 
   private:
-    ReplyChannel<RenameAnswer> _replies;
+    ReplyChannel<QList<RenameAnswer>> _replies;
 };
 
 } // namespace brindle

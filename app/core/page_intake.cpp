@@ -1,45 +1,29 @@
 // The page's file intake: drops, the two dialogs and folder listings, each building a list sorted
 // by file number that replaces the old one whole or is added to it.
+#include "core/companion_files.h"
+#include "core/folder_listing.h"
+#include "core/frame_pairs.h"
 #include "core/native_path.h"
 #include "core/page_state.h"
 #include "core/paths.h"
 #include "core/plugins.h"
 
 #include <QDebug>
+#include <QSet>
 #include <algorithm>
-#include <cerrno>
-#include <dirent.h>
-#include <system_error>
 
 namespace brindle {
 
 namespace {
 
-QString systemError(int error) {
-    return QString::fromStdString(std::generic_category().message(error));
-}
-
-// The names in `folder`, one level, in the order the file system gives them, each exactly as its
-// bytes are (see native_path.h). QDir would say nothing of a folder it cannot read, and that must
-// end the intake rather than empty the list.
-QStringList listFolder(const QString& folder) {
-    DIR* dir = ::opendir(encodePath(folder).constData());
-    if (dir == nullptr)
-        throw IntakeError(
-            QStringLiteral("cannot list %1: %2").arg(folder, systemError(errno)).toStdString());
-    QStringList names;
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        const QString name = decodePath(QByteArray(entry->d_name));
-        if (name != u"." && name != u"..") names.append(name);
-        errno = 0;
-    }
-    const int error = errno;
-    ::closedir(dir);
-    if (error != 0)
-        throw IntakeError(
-            QStringLiteral("cannot list %1: %2").arg(folder, systemError(error)).toStdString());
-    return names;
+// The names in `folder`; a folder that cannot be listed ends the intake rather than empty the
+// list.
+QStringList listedNames(const QString& folder) {
+    QString error;
+    std::optional<QStringList> names = listFolder(folder, &error);
+    if (!names)
+        throw IntakeError(QStringLiteral("cannot list %1: %2").arg(folder, error).toStdString());
+    return *names;
 }
 
 // One line for everything an intake skipped, the first few named.
@@ -61,6 +45,22 @@ void PageState::Gathering::skip(const QString& name, const QString& why) {
     skipped.append(QStringLiteral("%1 (%2)").arg(displayPath(name), why));
 }
 
+void PageState::Gathering::settleSidecars(const FileList& listed) {
+    if (sidecars.isEmpty()) return;
+    QSet<QString> owners; // folder/base and folder/name of every listed photograph
+    for (const std::shared_ptr<UIFile>& file : listed) {
+        const QString folder = folderOf(file->path());
+        owners << joinPath(folder, file->name())
+               << joinPath(folder, withoutExtension(file->name()));
+        for (const Companion& companion : std::as_const(file->companions))
+            owners << companion.path;
+    }
+    for (const QString& path : std::as_const(sidecars))
+        if (!owners.contains(joinPath(folderOf(path), sidecarOwner(lastComponent(path)))))
+            skip(lastComponent(path), QStringLiteral("not an image"));
+    sidecars.clear();
+}
+
 bool PageState::_accepted(const QString& name) const {
     const QString extension = extensionOf(name).mid(1).toLower();
     return !extension.isEmpty() && extensions.contains(extension);
@@ -74,7 +74,11 @@ void PageState::_takeFile(Gathering& gathering, const QString& path) const {
     if (facts.symlink) return gathering.skip(name, QStringLiteral("symbolic link"));
     if (!facts.exists) return gathering.skip(name, facts.error);
     if (!facts.regularFile) return gathering.skip(name, QStringLiteral("not a file"));
-    if (!_accepted(name)) return gathering.skip(name, QStringLiteral("not an image"));
+    if (!_accepted(name)) {
+        // Settled once every photograph is in: one of theirs travels with it unlisted.
+        if (!sidecarOwner(name).isEmpty()) return gathering.sidecars.append(path);
+        return gathering.skip(name, QStringLiteral("not an image"));
+    }
     // The same file by two paths (a folder given twice, a file inside a folder given too) would
     // be renamed twice, the second time from a path that no longer exists.
     if (!gathering.identities.insert({facts.device, facts.inode}).second)
@@ -83,7 +87,7 @@ void PageState::_takeFile(Gathering& gathering, const QString& path) const {
 }
 
 void PageState::_takeFolder(Gathering& gathering, const QString& folder) const {
-    for (const QString& name : listFolder(folder)) {
+    for (const QString& name : listedNames(folder)) {
         const QString path = joinPath(folder, name);
         // Sub-folders are not entered, and are no files to report as skipped.
         const PathFacts facts = pathFacts(path);
@@ -117,9 +121,11 @@ void PageState::_sortByFileNumber(FileList& list) {
     });
 }
 
-void PageState::_replaceFiles(FileList list, const QStringList& skipped) {
+void PageState::_replaceFiles(FileList list, Gathering gathering) {
+    joinRawPairs(list);
+    gathering.settleSidecars(list);
     _sortByFileNumber(list);
-    const QString report = skippedLine(skipped);
+    const QString report = skippedLine(gathering.skipped);
     if (!report.isEmpty()) qWarning().noquote() << report;
     setState([this, &list, &report] {
         files = std::move(list);
@@ -151,7 +157,7 @@ bool PageState::_handleFileDrop(const QStringList& paths, Intake how) {
         return false;
     }
     FileList list = how == Intake::Add ? files + gathering.files : std::move(gathering.files);
-    _replaceFiles(std::move(list), gathering.skipped);
+    _replaceFiles(std::move(list), std::move(gathering));
     return true;
 }
 
@@ -169,7 +175,8 @@ void PageState::_browseFiles() {
                            Gathering gathering;
                            for (const QString& path : paths)
                                _takeFile(gathering, path);
-                           _replaceFiles(std::move(gathering.files), gathering.skipped);
+                           FileList list = std::move(gathering.files);
+                           _replaceFiles(std::move(list), std::move(gathering));
                        });
 }
 
@@ -184,7 +191,8 @@ void PageState::_browseDirectory() {
         try {
             Gathering gathering;
             _takeFolder(gathering, *folder);
-            _replaceFiles(std::move(gathering.files), gathering.skipped);
+            FileList list = std::move(gathering.files);
+            _replaceFiles(std::move(list), std::move(gathering));
         } catch (const IntakeError& error) {
             qWarning().noquote() << "The folder was not taken:" << error.what();
         }

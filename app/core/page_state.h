@@ -166,12 +166,17 @@ class PageState : public QObject {
         FileList files;
         QStringList skipped; // "name (reason)"
         std::set<std::pair<dev_t, ino_t>> identities;
+        QStringList sidecars; // paths of files that may travel with a photograph
         void skip(const QString& name, const QString& why);
+        // Sidecars of a photograph in `listed` travel with it and are no skipped files; the
+        // others are reported as skipped.
+        void settleSidecars(const FileList& listed);
     };
     bool _accepted(const QString& name) const;
     void _takeFile(Gathering& gathering, const QString& path) const;
     void _takeFolder(Gathering& gathering, const QString& folder) const;
-    void _replaceFiles(FileList list, const QStringList& skipped);
+    // Joins RAW+JPEG pairs, sorts, and makes `list` the page's files.
+    void _replaceFiles(FileList list, Gathering gathering);
 
     std::shared_ptr<Preferences> _prefs;
     // The template of a Run made before the store arrived, saved once it does.

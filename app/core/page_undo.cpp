@@ -20,6 +20,7 @@ void resetRecord(UIFile& file, bool keepComplete) {
     if (!keepComplete) file.complete = false;
     file.diskRename = DiskRename::None;
     file.renameError.clear();
+    file.resetCompanions();
 }
 
 QList<UndoReport> undoJournals(const QStringList& journals) {

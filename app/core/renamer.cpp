@@ -1,7 +1,5 @@
 #include "core/renamer.h"
 
-#include "core/group_name.h"
-#include "core/name_template.h"
 #include "core/page_state.h"
 #include "core/paths.h"
 #include "core/printable.h"
@@ -41,6 +39,7 @@ void Renamer::start(const RunRequest& request) {
     ++_run;
     _givenPaths.clear();
     _targets.clear();
+    _sidecars.clear();
     // Which groups are held is settled afresh as this run closes them.
     for (const std::shared_ptr<UIFile>& file : std::as_const(_state.files))
         file->held = false;
@@ -185,112 +184,6 @@ bool Renamer::_closeNextGroup() {
     _nextToRename = end;
     _state.outsideSetState();
     return true;
-}
-
-void Renamer::_holdFile(const std::shared_ptr<UIFile>& file) {
-    file->held = true;
-    const QString folder = folderOf(file->path());
-    // Moved by an earlier run: it keeps its new path, so that Undo can still bring it back.
-    if (file->diskRename == DiskRename::Done || file->diskRename == DiskRename::Pending ||
-        file->diskRename == DiskRename::UndoFailed) {
-        const NameTarget target = _targetOf(folder, lastComponent(file->newPath()));
-        _givenPaths.reserve(file->newPath(), target);
-        _givenPaths.reserve(file->path(), target);
-        return;
-    }
-    file->renamed = false;
-    file->setNewPath(QString());
-    file->diskRename = DiskRename::None;
-    file->renameError.clear();
-    _givenPaths.reserve(file->path(), _targetOf(folder, file->name()));
-}
-
-void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr) {
-    const QString from = file->path();
-    const QString folder = folderOf(from);
-    // Moved (or moving) by an earlier run: its listed path is empty now, and giving it another
-    // new name would lose the way back for Undo.
-    if (file->diskRename == DiskRename::Done || file->diskRename == DiskRename::Pending ||
-        file->diskRename == DiskRename::UndoFailed) {
-        const NameTarget target = _targetOf(folder, lastComponent(file->newPath()));
-        _givenPaths.reserve(file->newPath(), target);
-        _givenPaths.reserve(from, target);
-        return;
-    }
-    file->diskRename = DiskRename::None;
-    file->renameError.clear();
-    const NameTarget target = _targetOf(folder, file->name());
-    const ComposedName name = composeName(_format, file->name(), file->fileNumber(), qr, target);
-    // The template keeps the name, or the file carries the name this group gives it already,
-    // from an earlier run: it keeps its name, and no earlier run's new name stays on show.
-    if (name.kind == ComposedName::Kind::Keep ||
-        carriesGroupName(_format, file->name(), qr, target)) {
-        file->setNewPath(QString());
-        _givenPaths.reserve(from, target);
-        return;
-    }
-    if (name.kind == ComposedName::Kind::Empty)
-        return _refuseName(file, QStringLiteral("nothing of the name is left once the characters "
-                                                "a file name cannot hold are taken out"));
-
-    const QString to =
-        _givenPaths.choose(folder, name.stem, name.extension, target, [&from](const QString& path) {
-            return path != from && existsOnDisk(path);
-        });
-    if (to.isEmpty())
-        return _refuseName(file, QStringLiteral("the name does not fit in the %1 bytes this disk "
-                                                "allows")
-                                     .arg(target.nameLimit));
-    // The old name stays reserved too: Undo must find it free to rename the file back.
-    _givenPaths.reserve(to, target);
-    _givenPaths.reserve(from, target);
-    file->setNewPath(to);
-    if (_state.dryRun || to == from) return;
-
-    file->diskRename = DiskRename::Pending;
-    _diskRenames.rename(_journal, from, to, [this, file, to, qr](const RenameAnswer& answer) {
-        _handleDiskRename(file, to, qr, answer);
-    });
-}
-
-void Renamer::_refuseName(const std::shared_ptr<UIFile>& file, const QString& reason) {
-    // Shown on the record's row and in the report, in a dry run as in a real one, and the file
-    // keeps its name: a refusal in plain view rather than a hidden or truncated file.
-    file->setNewPath(QString());
-    file->diskRename = DiskRename::Failed;
-    file->renameError = reason;
-    qWarning().noquote() << "Not renaming" << escapeControls(file->path()) << "-" << reason;
-}
-
-NameTarget Renamer::_targetOf(const QString& folder, const QString& listedName) {
-    auto found = _targets.constFind(folder);
-    if (found != _targets.cend()) return *found;
-    const NameTarget target = nameTargetOf(folder, listedName);
-    _targets.insert(folder, target);
-    return target;
-}
-
-void Renamer::_handleDiskRename(const std::shared_ptr<UIFile>& file, const QString& to,
-                                const QString& qr, const RenameAnswer& answer) {
-    if (answer.error.isEmpty()) {
-        file->diskRename = DiskRename::Done;
-        if (_log) _log->append(file->path(), to, qr);
-    } else {
-        file->diskRename = DiskRename::Failed;
-        file->renameError =
-            answer.journalRefused ? QStringLiteral("not renamed: ") + answer.error : answer.error;
-        qWarning().noquote() << "Renaming" << escapeControls(file->path()) << "to"
-                             << escapeControls(to)
-                             << "failed:" << escapeControls(file->renameError);
-    }
-    // Renaming on without a way back is not what a run promises: the run stops, with the reason.
-    if (answer.journalRefused && _state.runError.isEmpty()) {
-        _state.runError = answer.error;
-        _state.running = false;
-    }
-    _state.outsideSetState();
-    emit _state.renameAnswered(file);
-    _maybeFinish();
 }
 
 } // namespace brindle

@@ -3,9 +3,11 @@
 // run is on.
 #pragma once
 
+#include "core/companion_files.h"
 #include "core/free_path.h"
 #include "core/journaled_renames.h"
 #include "core/name_target.h"
+#include "core/name_template.h"
 #include "core/vornik.h"
 
 #include <QHash>
@@ -72,12 +74,19 @@ class Renamer {
     bool _closeNextGroup();
     // Leaves a member of a held group as it is, on disk and in the table.
     void _holdFile(const std::shared_ptr<UIFile>& file);
+    // Keeps the names that a record and its companions have, and were given, from being given
+    // again in this run.
+    void _reserveWhereItIs(const UIFile& file, const NameTarget& target);
+    // The sidecars beside the record's photographs, from one listing of the folder a run.
+    void _takeCompanions(UIFile& file, const QString& folder);
     void _renameFile(const std::shared_ptr<UIFile>& file, const QString& qr);
+    void _renameSet(const std::shared_ptr<UIFile>& file, const ComposedName& name,
+                    const QString& qr, const NameTarget& target);
     void _refuseName(const std::shared_ptr<UIFile>& file, const QString& reason);
     // What the file system of `folder` can hold, found out once per folder and run.
     NameTarget _targetOf(const QString& folder, const QString& listedName);
-    void _handleDiskRename(const std::shared_ptr<UIFile>& file, const QString& to,
-                           const QString& qr, const RenameAnswer& answer);
+    void _handleDiskRenames(const std::shared_ptr<UIFile>& file, const QString& qr,
+                            const QList<RenameAnswer>& answers);
 
     PageState& _state;
     QString _format;
@@ -96,6 +105,7 @@ class Renamer {
     // either file has moved, and so that a dry run shows the names a real run would give.
     FreeNames _givenPaths;
     QHash<QString, NameTarget> _targets;
+    QHash<QString, SidecarIndex> _sidecars; // by folder, for this run
 };
 
 } // namespace brindle

@@ -2,6 +2,9 @@
 
 #include "core/paths.h"
 
+#include <QStringList>
+#include <algorithm>
+
 namespace brindle {
 
 UIFile::UIFile(const QString& path) {
@@ -42,6 +45,45 @@ bool UIFile::renamedOnDisk() const {
     return renamed && !dryRun &&
            (diskRename == DiskRename::Done || diskRename == DiskRename::UndoFailed) &&
            !_newPath.isEmpty();
+}
+
+const Companion* UIFile::partner() const {
+    for (const Companion& companion : companions)
+        if (companion.kind == Companion::Kind::Partner) return &companion;
+    return nullptr;
+}
+
+QString UIFile::shownName() const {
+    const Companion* other = partner();
+    return other ? QStringLiteral("%1 + %2").arg(_name, other->extension.mid(1)) : _name;
+}
+
+qsizetype UIFile::companionsMoved() const {
+    return std::count_if(companions.cbegin(), companions.cend(),
+                         [](const Companion& c) { return c.diskRename == DiskRename::Done; });
+}
+
+QString UIFile::companionProblems() const {
+    QStringList problems;
+    for (const Companion& companion : companions)
+        if (companion.diskRename == DiskRename::Failed ||
+            companion.diskRename == DiskRename::UndoFailed)
+            problems.append(QStringLiteral("%1 not %2: %3")
+                                .arg(lastComponent(companion.path),
+                                     companion.diskRename == DiskRename::Failed
+                                         ? QStringLiteral("renamed")
+                                         : QStringLiteral("brought back"),
+                                     companion.renameError));
+    return problems.join(QStringLiteral("; "));
+}
+
+void UIFile::resetCompanions() {
+    companions.removeIf([](const Companion& c) { return c.kind != Companion::Kind::Partner; });
+    for (Companion& companion : companions) {
+        companion.newPath.clear();
+        companion.diskRename = DiskRename::None;
+        companion.renameError.clear();
+    }
 }
 
 QString UIFile::_extractFileNumber(const QString& path) {

@@ -24,6 +24,23 @@ enum class DiskRename {
     UndoFailed,
 };
 
+// A file that travels with a record's photograph: renamed with it, to the same new base, in the
+// same folder; never read, never a row of its own.
+struct Companion {
+    enum class Kind {
+        Partner,      // the other photograph of a RAW+JPEG frame: "IMG_1.CR2" beside "IMG_1.JPG"
+        FrameSidecar, // the frame's base and a sidecar extension: "IMG_1.xmp", "IMG_1.WAV"
+        NameSidecar,  // a photograph's whole name and a sidecar extension: "IMG_1.CR2.xmp"
+    };
+    Kind kind = Kind::FrameSidecar;
+    QString path;      // where it was found
+    QString extension; // its own last extension, as written: ".CR2", ".xmp"
+    QString ofName;    // for a NameSidecar, the name of the photograph it is named after
+    QString newPath;   // given by a run, as for the record
+    DiskRename diskRename = DiskRename::None;
+    QString renameError;
+};
+
 class UIFile {
   public:
     explicit UIFile(const QString& path);
@@ -72,6 +89,16 @@ class UIFile {
 
     static QString _extractFileNumber(const QString& path);
 
+    // The other photograph of its RAW+JPEG frame, which is never read; null when it has none.
+    const Companion* partner() const;
+    // The name as a row shows it: "IMG_1.JPG + CR2" for a RAW+JPEG frame.
+    QString shownName() const;
+    // Companions whose rename the file system confirmed, and those it refused, with why.
+    qsizetype companionsMoved() const;
+    QString companionProblems() const;
+    // Back to what intake made: the partner kept, the sidecars forgotten (found again by a run).
+    void resetCompanions();
+
     bool dryRun = false;   // the page's dry-run flag when this record's read last completed
     bool complete = false; // its read completed in a run
     bool renamed = false;  // it became a member of a closed group (also in dry run)
@@ -87,6 +114,8 @@ class UIFile {
     // In a group that a record blocking groups starts (that record included): nothing in it is
     // renamed in this run.
     bool held = false;
+    // The partner, found when the files were listed, then the sidecars a run found.
+    QList<Companion> companions;
 
   private:
     QString _path;

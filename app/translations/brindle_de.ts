@@ -360,6 +360,18 @@ Die folgenden Dateien behalten ihre Namen, bis sie einen Code hat.</translation>
         <source> (its code was typed by hand)</source>
         <translation> (ihr Code wurde von Hand eingegeben)</translation>
     </message>
+    <message>
+        <source> · 1 sidecar</source>
+        <translation> · 1 Begleitdatei</translation>
+    </message>
+    <message>
+        <source> · %1 sidecars</source>
+        <translation> · %1 Begleitdateien</translation>
+    </message>
+    <message>
+        <source>companion not renamed</source>
+        <translation>Begleitdatei nicht umbenannt</translation>
+    </message>
 </context>
 <context>
     <name>brindle::MainWindow</name>

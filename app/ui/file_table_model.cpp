@@ -136,10 +136,26 @@ FileTableModel::NewNameCell FileTableModel::newNameCell(const UIFile& file) {
     if (file.held)
         return {tr("held: card unreadable"), color(UIColors::blue),
                 tr("Its group's card could not be read; type the card's code.")};
-    if (!file.newPath().isEmpty())
-        return {displayPath(lastComponent(file.newPath())), color(UIColors::text),
-                displayPath(file.newPath())};
+    if (!file.newPath().isEmpty()) return companionsNamed(file);
     return {tr("unchanged"), color(UIColors::disabled), QString()};
+}
+
+// The new name, with the frame's other extension and the number of sidecars that go with it;
+// a companion that was refused turns the cell to a failure, with which one and why.
+FileTableModel::NewNameCell FileTableModel::companionsNamed(const UIFile& file) {
+    QString text = displayPath(lastComponent(file.newPath()));
+    if (const Companion* partner = file.partner())
+        text += QStringLiteral(" + ") + partner->extension.mid(1);
+    const qsizetype sidecars = file.companions.size() - (file.partner() ? 1 : 0);
+    if (sidecars > 0)
+        text += sidecars == 1 ? tr(" · 1 sidecar") : tr(" · %1 sidecars").arg(sidecars);
+    QString toolTip = displayPath(file.newPath());
+    for (const Companion& companion : file.companions)
+        if (!companion.newPath.isEmpty()) toolTip += u'\n' + displayPath(companion.newPath);
+    const QString problems = file.companionProblems();
+    if (problems.isEmpty()) return {text, color(UIColors::text), toolTip};
+    return {text + QStringLiteral(" — ") + tr("companion not renamed"), color(failedRenameColor),
+            problems + u'\n' + toolTip};
 }
 
 QString FileTableModel::qrCellText(const UIFile& file) {
@@ -192,7 +208,7 @@ QVariant FileTableModel::data(const QModelIndex& index, int role) const {
         return cell.toolTip;
     }
     case NameColumn:
-        if (role == Qt::DisplayRole) return displayPath(file.name());
+        if (role == Qt::DisplayRole) return displayPath(file.shownName());
         if (role == Qt::ForegroundRole) return color(UIColors::text);
         if (role == Qt::ToolTipRole) return displayPath(file.path());
         break;

@@ -62,6 +62,7 @@ class FileTableModel : public QAbstractTableModel {
         QString toolTip;
     };
     static NewNameCell newNameCell(const UIFile& file);
+    static NewNameCell companionsNamed(const UIFile& file);
     // What a QR cell shows when it is not being edited.
     static QString qrCellText(const UIFile& file);
 

@@ -24,6 +24,7 @@ class TestCliPhotos : public QObject {
     void unreadableCardAndLatin1Name();
     void sameTemplateTwice();
     void todaysFormats();
+    void pairsAndSidecarsRunAndUndo();
 
   private:
     QTemporaryDir _config;
@@ -194,6 +195,56 @@ void TestCliPhotos::todaysFormats() {
         QCOMPARE(entry["newPath"].toString(), folder.filePath(code + ' ' + name));
         QCOMPARE(entry["status"].toString(), "dry run");
     }
+    QCOMPARE(contents(folder.path()), before);
+}
+
+// RAW+JPEG frames and sidecars of each naming: a real run gives each frame one name with one
+// " (n)" for all its files, every sidecar follows its photograph, the JSON lists them, and
+// --undo brings every name back with not one byte changed.
+void TestCliPhotos::pairsAndSidecarsRunAndUndo() {
+    QTemporaryDir folder;
+    QVERIFY(fixtures::writeShoot(folder.path(), QList<std::pair<QString, QString>>{
+                                                    {"IMG_0001.JPG", "LOT-A"},
+                                                    {"IMG_0002.CR2", ""},
+                                                    {"IMG_0002.JPG", ""},
+                                                    {"IMG_0003.JPG", "LOT-B"},
+                                                    {"IMG_0004.NEF", ""},
+                                                    {"IMG_0004.JPG", ""},
+                                                    {"LOT-B (2).NEF", ""},
+                                                }));
+    for (const char* sidecar :
+         {"IMG_0002.xmp", "IMG_0002.CR2.xmp", "IMG_0002.CR2.pp3", "IMG_0002.CR2.dop",
+          "IMG_0002.on1", "IMG_0002.WAV", "IMG_0004.JPG.xmp"}) {
+        QFile file(folder.filePath(sidecar));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(sidecar) > 0);
+    }
+    const QMap<QString, QByteArray> before = contents(folder.path());
+    const QProcessEnvironment env = cli_process::environment(_config.path());
+
+    cli_process::Result result =
+        cli_process::run({"--template", "{qr}", "--json", folder.path()}, env);
+    QCOMPARE(result.exitCode, 0);
+    const QStringList after{"LOT-A (2).CR2",     "LOT-A (2).CR2.dop", "LOT-A (2).CR2.pp3",
+                            "LOT-A (2).CR2.xmp", "LOT-A (2).JPG",     "LOT-A (2).WAV",
+                            "LOT-A (2).on1",     "LOT-A (2).xmp",     "LOT-A.JPG",
+                            "LOT-B (2).NEF",     "LOT-B (3).JPG",     "LOT-B (3).JPG.xmp",
+                            "LOT-B (3).NEF",     "LOT-B.JPG"};
+    QCOMPARE(contents(folder.path()).keys(), after);
+    // One row a frame, its raw half and its sidecars among its companions.
+    const QJsonArray report = QJsonDocument::fromJson(result.out).array();
+    QCOMPARE(report.size(), 5);
+    const QJsonObject pair = report[2].toObject();
+    QCOMPARE(pair["path"].toString(), folder.filePath("IMG_0002.JPG"));
+    QCOMPARE(pair["newPath"].toString(), folder.filePath("LOT-A (2).JPG"));
+    const QJsonArray companions = pair["companions"].toArray();
+    QCOMPARE(companions.size(), 7);
+    QCOMPARE(companions[0].toObject()["path"].toString(), folder.filePath("IMG_0002.CR2"));
+    QCOMPARE(companions[0].toObject()["newPath"].toString(), folder.filePath("LOT-A (2).CR2"));
+    for (const QJsonValue& companion : companions)
+        QCOMPARE(companion.toObject()["status"].toString(), "renamed");
+
+    result = cli_process::run({"--undo"}, env);
+    QCOMPARE(result.exitCode, 0);
     QCOMPARE(contents(folder.path()), before);
 }
 

@@ -40,11 +40,12 @@ inline QStringList contentHashes(const QString& folder) {
     return hashes;
 }
 
-// Marks a folder immutable, so that even root cannot rename inside it, until destroyed.
+// Marks a folder immutable, so that even root cannot rename inside it, until destroyed; or a
+// file, so that even root cannot rename it.
 class ImmutableFolder {
   public:
     explicit ImmutableFolder(const QString& path)
-        : _fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY)) {
+        : _fd(::open(QFile::encodeName(path).constData(), O_RDONLY)) {
         if (_fd < 0 || ::ioctl(_fd, FS_IOC_GETFLAGS, &_flags) != 0) return;
         int flags = _flags | FS_IMMUTABLE_FL;
         _set = ::ioctl(_fd, FS_IOC_SETFLAGS, &flags) == 0;

@@ -116,6 +116,11 @@ void TestIntake::initTestCase() {
          {"IMG_1.tif", "IMG_2.TIF", "IMG_3.dng", "IMG_4.CR3", "IMG_5.heic", "IMG_6.HEIF",
           "IMG_7.avif", "IMG_8.rwl", "IMG_9.fff", "IMG_10.RAW", "IMG_11.x3f"})
         disk_fixture::writeFile(root.filePath(QString("today/") + name), name);
+    QVERIFY(root.mkpath("pairs"));
+    for (const char* name : {"IMG_1.CR2", "IMG_1.JPG", "IMG_1.xmp", "IMG_1.CR2.xmp", "IMG_2.NEF",
+                             "IMG_3.JPG", "IMG_3.HEIC", "IMG_4.dng", "IMG_4.heic", "IMG_5.cr2",
+                             "img_5.jpg", "IMG_6.WAV", "orphan.xmp"})
+        disk_fixture::writeFile(root.filePath(QString("pairs/") + name), name);
     disk_fixture::writeFile(root.filePath("loose.txt"), "text");
     disk_fixture::writeFile(root.filePath("nothing accepted/readme.md"), "text");
     QVERIFY(QFile::link("IMG_2.JPG", root.filePath("shoot/link.png")));
@@ -169,6 +174,14 @@ void TestIntake::drop_data() {
                        "today/IMG_7.avif", "today/IMG_8.rwl",  "today/IMG_9.fff",
                        "today/IMG_10.RAW"}
         << "1 file skipped: IMG_11.x3f (not an image)";
+    // A raw file and a JPEG or HEIF file of one base are one frame, listed by the file that is
+    // read; bases differing in letter case are none. Sidecars of a listed photograph travel with
+    // it unlisted and unreported; one of nobody's is reported.
+    QTest::newRow("RAW+JPEG frames and sidecars")
+        << QStringList{"pairs"}
+        << QStringList{"pairs/IMG_1.JPG",  "pairs/IMG_2.NEF", "pairs/IMG_3.HEIC", "pairs/IMG_3.JPG",
+                       "pairs/IMG_4.heic", "pairs/IMG_5.cr2", "pairs/img_5.jpg"}
+        << "2 files skipped: IMG_6.WAV (not an image), orphan.xmp (not an image)";
     QTest::newRow("folder without accepted files")
         << QStringList{"nothing accepted"} << QStringList{}
         << "1 file skipped: readme.md (not an image)";
@@ -187,6 +200,11 @@ void TestIntake::drop() {
     state._onDrop(paths);
     QCOMPARE(relative(state.files, _root.path()), listed);
     QCOMPARE(state.skippedReport, skipped);
+    // The raw half of each frame rides on its record.
+    for (const auto& file : std::as_const(state.files))
+        if (const brindle::Companion* partner = file->partner())
+            QCOMPARE(QFileInfo(partner->path).completeBaseName(),
+                     QFileInfo(file->path()).completeBaseName());
 }
 
 void TestIntake::unreadableFolder() {

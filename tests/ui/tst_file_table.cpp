@@ -31,6 +31,8 @@ class TestFileTable : public QObject {
     void rowShowsRecordState();
     void statusSaysWhyNotRenamed_data();
     void statusSaysWhyNotRenamed();
+    void frameShowsItsCompanions_data();
+    void frameShowsItsCompanions();
     void cardsOpenTheirGroups();
     void shape();
     void keyboardMovesAndEdits();
@@ -170,6 +172,53 @@ void TestFileTable::rowShowsRecordState() {
     QCOMPARE(cell(FileTableModel::QrColumn, Qt::DisplayRole).toString(), record.qr);
     QCOMPARE(cell(FileTableModel::NewNameColumn, Qt::DisplayRole).toString(), newName);
     QCOMPARE(cell(FileTableModel::NewNameColumn, Qt::ForegroundRole).value<QColor>(), newNameColor);
+}
+
+void TestFileTable::frameShowsItsCompanions_data() {
+    QTest::addColumn<bool>("refused"); // the second sidecar's rename
+    QTest::addColumn<QString>("newName");
+    QTest::addColumn<QColor>("newNameColor");
+    QTest::newRow("all renamed") << false << QString::fromUtf8("K1 IMG_0.jpg + CR2 · 2 sidecars")
+                                 << palette(UIColors::text);
+    QTest::newRow("a sidecar refused")
+        << true << QString::fromUtf8("K1 IMG_0.jpg + CR2 · 2 sidecars — companion not renamed")
+        << palette(brindle::failedRenameColor);
+}
+
+// A RAW+JPEG frame is one row with both extensions; its sidecars are counted on it, and one that
+// stayed behind turns the row to a failure that names it.
+void TestFileTable::frameShowsItsCompanions() {
+    QFETCH(bool, refused);
+    const DiskRename sidecar = refused ? DiskRename::Failed : DiskRename::Done;
+    QFETCH(QString, newName);
+    QFETCH(QColor, newNameColor);
+
+    PageState state;
+    BrindlePageView view(state);
+    const auto file = screen_test::record(
+        "/photos/IMG_0.jpg",
+        RecordState{true, true, false, DiskRename::Done, "/photos/K1 IMG_0.jpg", {}, "K1"});
+    using Kind = brindle::Companion::Kind;
+    file->companions = {
+        {Kind::Partner, "/photos/IMG_0.CR2", ".CR2", {}, "/photos/K1 IMG_0.CR2", DiskRename::Done},
+        {Kind::FrameSidecar,
+         "/photos/IMG_0.xmp",
+         ".xmp",
+         {},
+         "/photos/K1 IMG_0.xmp",
+         DiskRename::Done},
+        {Kind::NameSidecar, "/photos/IMG_0.CR2.pp3", ".pp3", "IMG_0.CR2",
+         "/photos/K1 IMG_0.CR2.pp3", sidecar, "Operation not permitted"}};
+    state.files = {file};
+    view.build();
+    const FileTableModel& model = *view.fileTableModel();
+    const auto cell = [&](int column, int role) { return model.index(0, column).data(role); };
+    QCOMPARE(cell(FileTableModel::NameColumn, Qt::DisplayRole).toString(), "IMG_0.jpg + CR2");
+    QCOMPARE(cell(FileTableModel::NewNameColumn, Qt::DisplayRole).toString(), newName);
+    QCOMPARE(cell(FileTableModel::NewNameColumn, Qt::ForegroundRole).value<QColor>(), newNameColor);
+    const QString toolTip = cell(FileTableModel::NewNameColumn, Qt::ToolTipRole).toString();
+    QVERIFY2(toolTip.contains("/photos/K1 IMG_0.CR2.pp3"), qPrintable(toolTip));
+    QCOMPARE(toolTip.contains("IMG_0.CR2.pp3 not renamed: Operation not permitted"), refused);
 }
 
 void TestFileTable::statusSaysWhyNotRenamed_data() {
