@@ -84,6 +84,11 @@ void Renamer::_handleRead(const std::shared_ptr<UIFile>& file, const ReadResult&
     if (!_state.running) return;
     file->readStatus = result.status;
     file->readError = result.reason;
+    file->readCorners.clear();
+    if (result.status == ReadStatus::Code || result.status == ReadStatus::Undecodable)
+        for (const QPoint& corner : result.corners)
+            file->readCorners.append(corner);
+    file->readSize = result.imageSize;
     // A read that failed, like a code that could not be decoded, holds the group it starts: its
     // files might belong to a card nobody can read, and must not join the group before.
     if (result.status == ReadStatus::Failed)

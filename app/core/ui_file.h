@@ -7,6 +7,8 @@
 #include "core/text_holder.h"
 
 #include <QList>
+#include <QPointF>
+#include <QSize>
 #include <QString>
 
 namespace brindle {
@@ -106,6 +108,10 @@ class UIFile {
     QString renameError; // the file system's reason, when `diskRename` is `Failed`
     ReadStatus readStatus = ReadStatus::NotRead; // what its last read found
     QString readError;                           // why, when that read failed
+    // Where its last read found a code or a symbol, in the pixels of a picture of `readSize`:
+    // outlined on the card's picture, so that an unreadable card can be read by eye.
+    QList<QPointF> readCorners;
+    QSize readSize;
     // In a group that a record blocking groups starts (that record included): nothing in it is
     // renamed in this run.
     bool held = false;

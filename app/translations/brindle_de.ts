@@ -93,17 +93,17 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n cards unreadable</source>
+        <source>%n unreadable</source>
         <translation>
-            <numerusform>%n Karte unlesbar</numerusform>
-            <numerusform>%n Karten unlesbar</numerusform>
+            <numerusform>%n unlesbar</numerusform>
+            <numerusform>%n unlesbar</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n photos held</source>
+        <source>%n held</source>
         <translation>
-            <numerusform>%n Foto zurückgehalten</numerusform>
-            <numerusform>%n Fotos zurückgehalten</numerusform>
+            <numerusform>%n zurückgehalten</numerusform>
+            <numerusform>%n zurückgehalten</numerusform>
         </translation>
     </message>
 </context>
@@ -271,6 +271,10 @@
             <numerusform>%1 · %n Zeilen</numerusform>
         </translation>
     </message>
+    <message>
+        <source>its code could not be read: type it in its row</source>
+        <translation>ihr Code war nicht lesbar: in ihrer Zeile eingeben</translation>
+    </message>
 </context>
 <context>
     <name>brindle::FileTableModel</name>
@@ -394,6 +398,10 @@ Die folgenden Dateien behalten ihre Namen, bis sie einen Code hat.</translation>
     <message>
         <source>The roster has no row for the code “%1”.</source>
         <translation>Die Namensliste hat keine Zeile für den Code „%1“.</translation>
+    </message>
+    <message>
+        <source> (its code was typed by hand)</source>
+        <translation> (ihr Code wurde von Hand eingegeben)</translation>
     </message>
     <message>
         <source> · 1 sidecar</source>

@@ -224,6 +224,8 @@ QVariant FileTableModel::data(const QModelIndex& index, int role) const {
         const StatusCell cell = statusCell(file, inGroup(index.row()), _state.running);
         if (role == StatusColorRole) return cell.color;
         if (role == StatusIconRole) return cell.icon;
+        // Whatever happened to it, a code typed by hand is part of why.
+        if (file.qrEdited()) return cell.toolTip + tr(" (its code was typed by hand)");
         return cell.toolTip;
     }
     case NameColumn:
