@@ -75,7 +75,8 @@ QStringList SummaryText::held(const PageSummary& s, bool evenNone) {
     QStringList parts;
     if (s.heldCards > 0)
         parts << link(tr("%n unreadable", nullptr, int(s.heldCards)), heldCardsLink, s.heldCards);
-    if (s.heldCards > 0 || s.held > 0 || evenNone) parts << tr("%n held", nullptr, int(s.heldCards + s.held));
+    if (s.heldCards > 0 || s.held > 0 || evenNone)
+        parts << tr("%n held", nullptr, int(s.heldCards + s.held));
     return parts;
 }
 
