@@ -67,8 +67,7 @@ void Renamer::_renameOne() {
     // Moved by an earlier real run: its listed path names nothing now, and it is not read again.
     // Every other file is at its listed path and is read, also one whose group closed before its
     // read (a code typed into its cell) or whose rename failed.
-    if (file->diskRename == DiskRename::Done || file->diskRename == DiskRename::Pending ||
-        file->diskRename == DiskRename::UndoFailed) {
+    if (file->movedByEarlierRun()) {
         _handleFileComplete();
         return;
     }

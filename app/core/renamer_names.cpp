@@ -17,12 +17,6 @@ namespace brindle {
 
 namespace {
 
-// Moved (or moving) by an earlier run: its listed path is empty now.
-bool movedBefore(const UIFile& file) {
-    return file.diskRename == DiskRename::Done || file.diskRename == DiskRename::Pending ||
-           file.diskRename == DiskRename::UndoFailed;
-}
-
 // What follows the new base in a companion's new name. A sidecar named after the photograph's
 // whole name follows the photograph's new extension, which the template may have written.
 QString tailOf(const Companion& companion, const UIFile& file, const QString& newExtension) {
@@ -47,7 +41,7 @@ void Renamer::_holdFile(const std::shared_ptr<UIFile>& file) {
     file->held = true;
     const QString folder = folderOf(file->path());
     // Moved by an earlier run: it keeps its new path, so that Undo can still bring it back.
-    if (movedBefore(*file))
+    if (file->movedByEarlierRun())
         return _reserveWhereItIs(*file, _targetOf(folder, lastComponent(file->newPath())));
     file->renamed = false;
     file->setNewPath(QString());
@@ -78,7 +72,7 @@ void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr
                           qint64 group) {
     const QString folder = folderOf(file->path());
     // Giving a moved file another new name would lose the way back for Undo.
-    if (movedBefore(*file))
+    if (file->movedByEarlierRun())
         return _reserveWhereItIs(*file, _targetOf(folder, lastComponent(file->newPath())));
     file->diskRename = DiskRename::None;
     file->renameError.clear();

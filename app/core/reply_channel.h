@@ -14,6 +14,24 @@ namespace brindle {
 
 namespace detail {
 
+// Qt hands a job to a pool thread, and an event back to its receiver, through its own futex-based
+// locks, which ThreadSanitizer cannot see into (Qt is not built with it). These marks tell it of
+// the two hand-offs, so that it checks our data on either side of them instead of reporting
+// every answer as a race. They cost nothing in other builds.
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_release(void* address);
+extern "C" void __tsan_acquire(void* address);
+inline void handingOver(void* token) {
+    __tsan_release(token);
+}
+inline void takingOver(void* token) {
+    __tsan_acquire(token);
+}
+#else
+inline void handingOver(void*) {}
+inline void takingOver(void*) {}
+#endif
+
 // Where a worker posts its answer. The owner closes the gate before it goes away; the lock makes
 // "still open, so post" and "close" exclude each other, so nothing is ever posted to a receiver
 // that is being destroyed. Events posted before the close die with the receiver, unrun.
@@ -25,8 +43,15 @@ class ReplyGate {
 
     template <class Call> void post(Call&& call) {
         const std::lock_guard lock(_mutex);
-        if (_receiver != nullptr)
-            QMetaObject::invokeMethod(_receiver, std::forward<Call>(call), Qt::QueuedConnection);
+        if (_receiver == nullptr) return;
+        handingOver(this);
+        QMetaObject::invokeMethod(
+            _receiver,
+            [this, call = std::forward<Call>(call)]() mutable {
+                takingOver(this);
+                call();
+            },
+            Qt::QueuedConnection);
     }
 
   private:
@@ -54,7 +79,11 @@ template <class Answer> class ReplyChannel {
     void start(Job job, Done done) {
         const quint64 id = ++_lastId;
         _pending.emplace(id, std::move(done));
+        // Marked apart from the answers' way back, so that two pool threads are never ordered by
+        // it: a race between two jobs is still seen.
+        detail::handingOver(&_pending);
         QThreadPool::globalInstance()->start([gate = _gate, this, id, job = std::move(job)] {
+            detail::takingOver(&_pending);
             Answer answer = job();
             // `this` is only followed on the owner's thread, where the event runs only while
             // the receiver, and with it this channel, still exists.

@@ -47,6 +47,11 @@ bool UIFile::renamedOnDisk() const {
            !_newPath.isEmpty();
 }
 
+bool UIFile::movedByEarlierRun() const {
+    return diskRename == DiskRename::Done || diskRename == DiskRename::Pending ||
+           diskRename == DiskRename::UndoFailed;
+}
+
 const Companion* UIFile::partner() const {
     for (const Companion& companion : companions)
         if (companion.kind == Companion::Kind::Partner) return &companion;

@@ -87,6 +87,9 @@ class UIFile {
     // (and a rename back, if any was tried, was refused): the one case in which Undo has
     // something to rename back.
     bool renamedOnDisk() const;
+    // Moved, or being moved, by an earlier real run: its listed path names nothing now, so it is
+    // neither read again nor given another name, which would lose Undo's way back.
+    bool movedByEarlierRun() const;
 
     static QString _extractFileNumber(const QString& path);
 
