@@ -43,23 +43,24 @@ const ZbarApi* loadZbar() {
 #endif
     if (!library) return nullptr;
     static ZbarApi api;
-    const bool bound = bindFunction(library, "zbar_image_scanner_create", api.scannerCreate) &&
-                       bindFunction(library, "zbar_image_scanner_destroy", api.scannerDestroy) &&
-                       bindFunction(library, "zbar_image_scanner_set_config", api.scannerSetConfig) &&
-                       bindFunction(library, "zbar_image_create", api.imageCreate) &&
-                       bindFunction(library, "zbar_image_destroy", api.imageDestroy) &&
-                       bindFunction(library, "zbar_image_set_format", api.imageSetFormat) &&
-                       bindFunction(library, "zbar_image_set_size", api.imageSetSize) &&
-                       bindFunction(library, "zbar_image_set_data", api.imageSetData) &&
-                       bindFunction(library, "zbar_scan_image", api.scanImage) &&
-                       bindFunction(library, "zbar_image_first_symbol", api.firstSymbol) &&
-                       bindFunction(library, "zbar_symbol_next", api.nextSymbol) &&
-                       bindFunction(library, "zbar_symbol_get_type", api.symbolType) &&
-                       bindFunction(library, "zbar_symbol_get_data", api.symbolData) &&
-                       bindFunction(library, "zbar_symbol_get_data_length", api.symbolDataLength) &&
-                       bindFunction(library, "zbar_symbol_get_loc_size", api.locSize) &&
-                       bindFunction(library, "zbar_symbol_get_loc_x", api.locX) &&
-                       bindFunction(library, "zbar_symbol_get_loc_y", api.locY);
+    const bool bound =
+        bindFunction(library, "zbar_image_scanner_create", api.scannerCreate) &&
+        bindFunction(library, "zbar_image_scanner_destroy", api.scannerDestroy) &&
+        bindFunction(library, "zbar_image_scanner_set_config", api.scannerSetConfig) &&
+        bindFunction(library, "zbar_image_create", api.imageCreate) &&
+        bindFunction(library, "zbar_image_destroy", api.imageDestroy) &&
+        bindFunction(library, "zbar_image_set_format", api.imageSetFormat) &&
+        bindFunction(library, "zbar_image_set_size", api.imageSetSize) &&
+        bindFunction(library, "zbar_image_set_data", api.imageSetData) &&
+        bindFunction(library, "zbar_scan_image", api.scanImage) &&
+        bindFunction(library, "zbar_image_first_symbol", api.firstSymbol) &&
+        bindFunction(library, "zbar_symbol_next", api.nextSymbol) &&
+        bindFunction(library, "zbar_symbol_get_type", api.symbolType) &&
+        bindFunction(library, "zbar_symbol_get_data", api.symbolData) &&
+        bindFunction(library, "zbar_symbol_get_data_length", api.symbolDataLength) &&
+        bindFunction(library, "zbar_symbol_get_loc_size", api.locSize) &&
+        bindFunction(library, "zbar_symbol_get_loc_x", api.locX) &&
+        bindFunction(library, "zbar_symbol_get_loc_y", api.locY);
     return bound ? &api : nullptr;
 }
 
