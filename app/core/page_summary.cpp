@@ -27,6 +27,8 @@ PageSummary summarize(const QList<std::shared_ptr<UIFile>>& files) {
             if (file.dryRun) ++summary.readInDryRun;
         }
         if (file.dryRun && file.renamed && !file.newPath().isEmpty()) ++summary.previewed;
+        for (const Companion& companion : file.companions)
+            if (companion.diskRename == DiskRename::Failed) ++summary.companionsFailed;
         switch (file.diskRename) {
         case DiskRename::Done:
             ++summary.renamed;

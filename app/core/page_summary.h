@@ -14,19 +14,20 @@ class UIFile;
 
 struct PageSummary {
     qint64 photos = 0;
-    qint64 cards = 0;           // files with a code, read or typed
-    qint64 firstCard = -1;      // row of the first card; -1 while none is known
-    qint64 beforeFirstCard = 0; // files listed before the first card: they keep their names
-    qint64 complete = 0;        // files read in the current or last run
-    qint64 readInDryRun = 0;    // files a dry run read: the last run was a preview
-    qint64 previewed = 0;       // new names a dry run computed
-    qint64 renamed = 0;         // renames the file system confirmed
-    qint64 pending = 0;         // renames asked for and not answered yet
-    qint64 failed = 0;          // renames the file system refused
-    qint64 undoFailed = 0;      // renames back it refused
-    qint64 heldCards = 0;       // cards found but not read, each holding its group
-    qint64 held = 0;            // files those cards hold, the cards not counted
-    QList<qint64> cardRows;     // where the groups begin, ascending
+    qint64 cards = 0;            // files with a code, read or typed
+    qint64 firstCard = -1;       // row of the first card; -1 while none is known
+    qint64 beforeFirstCard = 0;  // files listed before the first card: they keep their names
+    qint64 complete = 0;         // files read in the current or last run
+    qint64 readInDryRun = 0;     // files a dry run read: the last run was a preview
+    qint64 previewed = 0;        // new names a dry run computed
+    qint64 renamed = 0;          // renames the file system confirmed
+    qint64 pending = 0;          // renames asked for and not answered yet
+    qint64 failed = 0;           // renames the file system refused
+    qint64 undoFailed = 0;       // renames back it refused
+    qint64 companionsFailed = 0; // companions it refused to rename with their photograph
+    qint64 heldCards = 0;        // cards found but not read, each holding its group
+    qint64 held = 0;             // files those cards hold, the cards not counted
+    QList<qint64> cardRows;      // where the groups begin, ascending
 };
 
 PageSummary summarize(const QList<std::shared_ptr<UIFile>>& files);

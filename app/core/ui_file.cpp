@@ -47,6 +47,13 @@ bool UIFile::renamedOnDisk() const {
            !_newPath.isEmpty();
 }
 
+bool UIFile::renameRefused() const {
+    return diskRename == DiskRename::Failed || diskRename == DiskRename::UndoFailed ||
+           std::any_of(companions.cbegin(), companions.cend(), [](const Companion& c) {
+               return c.diskRename == DiskRename::Failed || c.diskRename == DiskRename::UndoFailed;
+           });
+}
+
 bool UIFile::movedByEarlierRun() const {
     return diskRename == DiskRename::Done || diskRename == DiskRename::Pending ||
            diskRename == DiskRename::UndoFailed;

@@ -100,6 +100,8 @@ class UIFile {
     // Companions whose rename the file system confirmed, and those it refused, with why.
     qsizetype companionsMoved() const;
     QString companionProblems() const;
+    // The file system refused to rename it, to rename it back, or to rename a companion with it.
+    bool renameRefused() const;
     // Back to what intake made: the partner kept, the sidecars forgotten (found again by a run).
     void resetCompanions();
 

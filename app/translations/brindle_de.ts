@@ -72,6 +72,13 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>%n companion files not renamed</source>
+        <translation>
+            <numerusform>%n Begleitdatei nicht umbenannt</numerusform>
+            <numerusform>%n Begleitdateien nicht umbenannt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%n waiting for the disk</source>
         <translation>
             <numerusform>%n wartet auf das Dateisystem</numerusform>

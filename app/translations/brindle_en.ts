@@ -60,6 +60,13 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>%n companion files not renamed</source>
+        <translation>
+            <numerusform>%n companion file not renamed</numerusform>
+            <numerusform>%n companion files not renamed</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%n waiting for the disk</source>
         <translation>
             <numerusform>%n waiting for the disk</numerusform>

@@ -156,10 +156,7 @@ void BrindlePageView::dropFiles(const QStringList& paths) {
 void BrindlePageView::showNextRow(const QString& link) {
     bool (*wanted)(const UIFile&) = nullptr;
     if (link == failedRowsLink)
-        wanted = [](const UIFile& file) {
-            return file.diskRename == DiskRename::Failed ||
-                   file.diskRename == DiskRename::UndoFailed;
-        };
+        wanted = [](const UIFile& file) { return file.renameRefused(); };
     else if (link == heldCardsLink)
         wanted = [](const UIFile& file) { return file.held && file.blocksGroup(); };
     else

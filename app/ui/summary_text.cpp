@@ -62,6 +62,11 @@ QString SummaryText::finished(const PageSummary& s) {
     } else {
         parts << tr("Renamed %1").arg(s.renamed);
         parts << link(tr("%n failed", nullptr, int(s.failed)), failedRowsLink, s.failed);
+        // A photograph renamed without its sidecar has lost its edits until they are paired
+        // again: as much a failure as its own rename.
+        if (s.companionsFailed > 0)
+            parts << link(tr("%n companion files not renamed", nullptr, int(s.companionsFailed)),
+                          failedRowsLink, s.companionsFailed);
         if (s.pending > 0) parts << tr("%n waiting for the disk", nullptr, int(s.pending));
     }
     parts << held(s, s.readInDryRun == 0);

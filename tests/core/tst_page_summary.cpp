@@ -30,17 +30,23 @@ void TestPageSummary::counts() {
     add({}, true, DiskRename::Failed);
     add("K2", true, DiskRename::Pending);
     add({}, false, DiskRename::UndoFailed);
+    // Renamed, but one of its sidecars was refused.
+    add({}, true, DiskRename::Done);
+    Companion refused;
+    refused.diskRename = DiskRename::Failed;
+    files.last()->companions = {refused, Companion{}};
 
     const PageSummary s = summarize(files);
-    QCOMPARE(s.photos, 6);
+    QCOMPARE(s.photos, 7);
     QCOMPARE(s.cards, 2);
     QCOMPARE(s.firstCard, 2);
     QCOMPARE(s.beforeFirstCard, 2);
-    QCOMPARE(s.complete, 5);
-    QCOMPARE(s.renamed, 1);
+    QCOMPARE(s.complete, 6);
+    QCOMPARE(s.renamed, 2);
     QCOMPARE(s.failed, 1);
     QCOMPARE(s.pending, 1);
     QCOMPARE(s.undoFailed, 1);
+    QCOMPARE(s.companionsFailed, 1);
     QCOMPARE(s.readInDryRun, 0);
 
     // No card yet: nothing is known to come before the first one.

@@ -136,6 +136,14 @@ void TestSummary::texts_data() {
     QTest::newRow("renames not yet confirmed")
         << facts(PagePhase::Finished, done)
         << "Renamed 300 · 0 failed · 6 waiting for the disk · 0 held";
+    PageSummary sidecars = shoot;
+    sidecars.complete = 306;
+    sidecars.renamed = 306;
+    sidecars.companionsFailed = 2;
+    QTest::newRow("a sidecar left behind") << facts(PagePhase::Finished, sidecars)
+                                           << "Renamed 306 · 0 failed · <a href=\"#failed\" "
+                                              "style=\"color: #ef6f6c\">2 companion files "
+                                              "not renamed</a> · 0 held";
     PageSummary preview = shoot;
     preview.complete = 306;
     preview.readInDryRun = 306;
