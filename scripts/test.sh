@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite twice, in the normal build
-# and in the AddressSanitizer + UndefinedBehaviorSanitizer build, and checks the sources' format.
+# with warnings as errors and in the AddressSanitizer + UndefinedBehaviorSanitizer build, and
+# checks the sources' format.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -14,7 +15,7 @@ run_suite() {
   ctest --test-dir "$dir" --output-on-failure --timeout 600 -j "$(nproc)"
 }
 
-run_suite "$root/build"
+run_suite "$root/build" -DBRINDLE_WERROR=ON
 echo "== checking the format of the sources"
 cmake --build "$root/build" --target format-check
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -82,7 +82,7 @@ void TestCliNames::refusedTemplate() {
     QFETCH(QString, format);
     QFETCH(QString, reason);
     QTemporaryDir photos;
-    for (const QString& name : {"IMG_1.jpg", "IMG_2.jpg", "card.jpg"})
+    for (const QString& name : QStringList{"IMG_1.jpg", "IMG_2.jpg", "card.jpg"})
         writeFile(photos.filePath(name), name.toUtf8());
     fake_decoder::answer({{"IMG_1.jpg", 0, urlCode}});
 

@@ -95,7 +95,7 @@ void TestPageCommands::refusedTemplateStartsNothing() {
     QList<fake_decoder::Answer> table;
     listFiles(state, photos.path(), {"IMG_1.jpg", "card.jpg"}, {"K1", ""}, table);
     fake_decoder::answer(table);
-    for (const QString& format : {"", " ", "{qr} {filename}", "{file-number}"}) {
+    for (const QString& format : QStringList{"", " ", "{qr} {filename}", "{file-number}"}) {
         state.formatController.setText(format);
         QVERIFY(!state.templateCheck().ok());
         state._toggleRunning();

@@ -70,7 +70,8 @@ QImage TestRender::render(BrindlePageView& view, const QString& name) {
     if (!QTest::qWaitForWindowExposed(&view)) return {};
     // The picture beside the table as it ends up, not while it loads.
     if (const auto* pane = view.findChild<brindle::PreviewPane*>("previewPane"))
-        QTest::qWaitFor([pane] { return !pane->loading(); }, 5000);
+        // One still loading after that shows as loading, which the comparison then reports.
+        static_cast<void>(QTest::qWaitFor([pane] { return !pane->loading(); }, 5000));
     QCoreApplication::processEvents();
     const QImage image = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QDir().mkpath(BRINDLE_RENDER_DIR);

@@ -72,7 +72,7 @@ bool readPng(png_structp png, png_infop info, PngSource& source, std::vector<png
     if (channels < 1 || channels > 4 || png_get_bit_depth(png, info) != 8) return false;
 
     row.resize(png_get_rowbytes(png, info));
-    if (row.size() < static_cast<std::size_t>(width) * channels) return false;
+    if (row.size() < std::size_t{width} * toSize(channels)) return false;
     image.pixels.resize(static_cast<std::size_t>(width) * height);
     image.width = static_cast<int>(width);
     image.height = static_cast<int>(height);
@@ -82,7 +82,7 @@ bool readPng(png_structp png, png_infop info, PngSource& source, std::vector<png
             png_read_row(png, row.data(), nullptr);
             std::uint8_t* out = image.row(static_cast<int>(y));
             for (png_uint_32 x = 0; x < width; ++x)
-                out[x] = greyOf(&row[x * channels], channels);
+                out[x] = greyOf(&row[x * toSize(channels)], channels);
         }
         return true;
     }
@@ -96,7 +96,7 @@ bool readPng(png_structp png, png_infop info, PngSource& source, std::vector<png
             std::uint8_t* out = image.row(static_cast<int>(y));
             for (png_uint_32 x = PNG_PASS_START_COL(pass); x < width;
                  x += PNG_PASS_COL_OFFSET(pass))
-                out[x] = greyOf(&row[x * channels], channels);
+                out[x] = greyOf(&row[x * toSize(channels)], channels);
         }
     }
     return true;
