@@ -25,7 +25,7 @@ struct FileReport {
     QString reason; // why a file is unreadable, read-failed or held
     bool failed = false;
     bool held = false; // in a held group, the card that holds it included
-    QList<CompanionReport> companions;
+    QList<CompanionReport> companions{};
 };
 
 // The outcome of each listed file, in list order, once the run and its renames have ended.
