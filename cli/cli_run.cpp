@@ -49,8 +49,11 @@ void CliRun::begin() {
         return;
     }
     const QString format = _options.format.value_or(_page.formatController.text());
+    // Like the template, the roster last loaded in Brindle unless one is given.
+    if (!_options.roster) _options.roster = _page.roster;
     // The same guard as the window's Run: a template that cannot name the files is a usage error.
-    if (const brindle::TemplateCheck check = brindle::checkTemplate(format, _page.files);
+    if (const brindle::TemplateCheck check =
+            brindle::checkTemplate(format, _page.files, _options.roster.get());
         !check.ok()) {
         qWarning().noquote()
             << QStringLiteral("cannot use the template “%1”: %2").arg(format, check.problem);
@@ -68,6 +71,7 @@ void CliRun::begin() {
     request.format = format;
     if (!_options.journal.isEmpty()) request.journalCopies.append(_options.journal);
     request.renameLog = _options.log;
+    request.roster = _options.roster;
     connect(&_page, &brindle::PageState::changed, this, &CliRun::_showProgress);
     connect(&_page, &brindle::PageState::runFinished, this, &CliRun::_finish);
     _page.startRun(request);
@@ -89,6 +93,7 @@ void CliRun::_finish() {
     const QList<FileReport> reports = reportFiles(_page);
     writeStdout(_options.json ? asJson(reports) : asTabLines(reports));
     reportHeldGroups(reports);
+    reportDateFallbacks(reports);
     // A held group is work left undone, as much as a refused rename.
     const bool anyFailed = std::any_of(reports.cbegin(), reports.cend(),
                                        [](const auto& r) { return r.failed || r.held; });

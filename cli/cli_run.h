@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/page_state.h"
+#include "core/roster.h"
 #include "terminal.h"
 
 #include <QObject>
@@ -20,6 +21,7 @@ struct RunOptions {
     bool json = false;
     QString journal; // an extra copy of the run's journal; none when empty
     QString log;     // the CSV rename log; none when empty
+    std::shared_ptr<const brindle::Roster> roster; // for {roster:COLUMN}; none when null
     QStringList paths;
 };
 

@@ -14,7 +14,8 @@
 namespace {
 
 const char usage[] =
-    "Usage: brindle-cli [--template T] [--dry-run] [--json] [--journal FILE] [--log FILE] PATH...\n"
+    "Usage: brindle-cli [--template T] [--roster FILE] [--dry-run] [--json] [--journal FILE]\n"
+    "                  [--log FILE] PATH...\n"
     "       brindle-cli --undo [FILE]\n"
     "       brindle-cli --history [--json]\n";
 
@@ -28,11 +29,24 @@ const char help[] =
     "Every real run, here or in Brindle's window, is journaled in the user's history before each\n"
     "rename is made, so that it can be undone even after a crash.\n"
     "\n"
-    "  --template T     the name template, with {qr}, {file-name} and {file-number}; by default\n"
-    "                   the template last used in Brindle, else \"{qr} {file-name}\"\n"
+    "  --template T     the name template; by default the template last used in Brindle, else\n"
+    "                   \"{qr} {file-name}\". Its tokens:\n"
+    "                     {qr}            the group's code\n"
+    "                     {file-name}     the file's name without its extension\n"
+    "                     {file-number}   the last number in the file's name\n"
+    "                     {seq} {seq:N}   the file's place in its group, N digits: {seq:3} 007\n"
+    "                     {group} {group:N}  the group's place in the run: {group:2} 04\n"
+    "                     {date} {date:F} the capture date, 2024-05-31, or in Qt's format F:\n"
+    "                                     {date:yyyyMMdd-HHmmss} 20240531-142501; a file\n"
+    "                                     without one gives its modification time\n"
+    "                     {roster:C}      column C of the roster's row for the code\n"
+    "  --roster FILE    the CSV roster whose first column is the code; by default the roster\n"
+    "                   last loaded in Brindle. A group whose code it lacks is held (\"code\n"
+    "                   not in the roster\") when the template uses {roster:C}\n"
     "  --dry-run        show the new names, rename nothing\n"
     "  --json           print a JSON array of {path, qr, newPath, status, reason} instead of\n"
-    "                   lines\n"
+    "                   lines; with {date}, also captured and capturedFrom (camera or\n"
+    "                   file-modified)\n"
     "  --journal FILE   also write the run's journal to FILE (added to, one JSON object a line)\n"
     "  --log FILE       add each rename to the CSV file FILE (old name, new name, code, time)\n"
     "  --undo [FILE]    rename back the last run, or every run the journal FILE records; only\n"
@@ -50,8 +64,9 @@ const char help[] =
     "not be read at all is \"read-failed\"; either holds the files after it up to the next\n"
     "code (\"held\"), which keep their names, and stderr says why.\n"
     "Exit status: 0 when every rename succeeded, 1 when any failed, a group is held or a path\n"
-    "cannot be read, 2 for bad usage or a template that cannot name the files (empty, an\n"
-    "unknown token, or an empty name for some file).\n";
+    "cannot be read, 2 for bad usage, a roster that cannot be used (no header, a code on two\n"
+    "rows) or a template that cannot name the files (empty, an unknown token or roster\n"
+    "column, or an empty name for some file).\n";
 
 int badUsage(const QString& message) {
     std::fprintf(stderr, "brindle-cli: %s\n%s", qPrintable(brindle::escapeControls(message)),
@@ -123,11 +138,12 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption jsonOption("json", "print JSON");
     const QCommandLineOption journalOption("journal", "journal file", "FILE");
     const QCommandLineOption logOption("log", "rename log", "FILE");
+    const QCommandLineOption rosterOption("roster", "roster", "FILE");
     const QCommandLineOption undoOption("undo", "undo a run");
     const QCommandLineOption historyOption("history", "list the runs");
     const QCommandLineOption helpOption(QStringList{"h", "help"}, "show help");
     parser.addOptions({templateOption, dryRunOption, jsonOption, journalOption, logOption,
-                       undoOption, historyOption, helpOption});
+                       rosterOption, undoOption, historyOption, helpOption});
     parser.addPositionalArgument("PATH", "photographs or folders", "PATH...");
     if (!parser.parse(QCoreApplication::arguments())) return badUsage(parser.errorText());
 
@@ -135,13 +151,15 @@ int main(int argc, char* argv[]) {
         std::printf("%s%s", usage, help);
         return 0;
     }
-    for (const QCommandLineOption& option : {templateOption, journalOption, logOption})
+    for (const QCommandLineOption& option :
+         {templateOption, journalOption, logOption, rosterOption})
         if (parser.values(option).size() > 1)
             return badUsage(
                 QStringLiteral("--%1 given more than once").arg(option.names().first()));
 
     const bool runOptions = parser.isSet(templateOption) || parser.isSet(dryRunOption) ||
-                            parser.isSet(journalOption) || parser.isSet(logOption);
+                            parser.isSet(journalOption) || parser.isSet(logOption) ||
+                            parser.isSet(rosterOption);
     if (parser.isSet(undoOption)) {
         if (parser.positionalArguments().size() > 1 || runOptions || parser.isSet(jsonOption) ||
             parser.isSet(historyOption))
@@ -166,5 +184,16 @@ int main(int argc, char* argv[]) {
         return badUsage("--journal needs a file name");
     if (parser.isSet(logOption) && options.log.isEmpty())
         return badUsage("--log needs a file name");
+    if (parser.isSet(rosterOption)) {
+        const QString roster = parser.value(rosterOption);
+        if (const QString problem = cli::readProblem(roster); !problem.isEmpty()) {
+            std::fprintf(stderr, "brindle-cli: cannot read %s: %s\n",
+                         qPrintable(brindle::escapeControls(roster)), qPrintable(problem));
+            return 1;
+        }
+        QString problem;
+        options.roster = brindle::Roster::load(roster, &problem);
+        if (!options.roster) return badUsage(problem);
+    }
     return renameFiles(options);
 }

@@ -2,10 +2,12 @@
 
 #include "core/native_path.h"
 #include "core/printable.h"
+#include "core/renamer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cstdio>
 
 namespace cli {
@@ -26,6 +28,14 @@ FileReport heldReport(const brindle::UIFile& file, const QString& heldBy) {
     report.status = located ? QStringLiteral("unreadable") : QStringLiteral("read-failed");
     report.reason = located ? kCardUnreadable : file.readError;
     return report;
+}
+
+void addCaptureTime(FileReport& report, const brindle::UIFile& file) {
+    using Source = brindle::CaptureTime::Source;
+    if (file.captured.source == Source::None) return;
+    report.captured = file.captured.when.toString(Qt::ISODate);
+    report.capturedFrom = file.captured.source == Source::Camera ? QStringLiteral("camera")
+                                                                 : QStringLiteral("file-modified");
 }
 
 CompanionReport companionReport(const brindle::Companion& companion, bool dryRun) {
@@ -74,7 +84,8 @@ QList<FileReport> reportFiles(const brindle::PageState& page) {
                 heldBy = file->readStatus == brindle::ReadStatus::Undecodable
                              ? kCardUnreadable
                              : QStringLiteral("card could not be read");
-            reports.append(heldReport(*file, heldBy));
+            reports.append(
+                heldReport(*file, file->heldReason.isEmpty() ? heldBy : file->heldReason));
             continue;
         }
         // A name in bytes that are not UTF-8 is shown with those bytes read as Latin-1.
@@ -105,6 +116,7 @@ QList<FileReport> reportFiles(const brindle::PageState& page) {
             }
             break;
         }
+        addCaptureTime(report, *file);
         addCompanions(report, *file, page.dryRun);
         reports.append(report);
     }
@@ -113,6 +125,19 @@ QList<FileReport> reportFiles(const brindle::PageState& page) {
 
 void reportHeldGroups(const QList<FileReport>& reports) {
     for (qsizetype i = 0; i < reports.size(); ++i) {
+        // The card of a group held for its code is the one held file that has the code.
+        if (reports[i].held && reports[i].reason == brindle::notInRosterReason() &&
+            !reports[i].qr.isEmpty()) {
+            qsizetype size = 1;
+            while (i + size < reports.size() && reports[i + size].held &&
+                   reports[i + size].qr.isEmpty())
+                ++size;
+            std::fprintf(
+                stderr, "brindle-cli: %s: code \"%s\" not in the roster; %lld file(s) held\n",
+                qPrintable(brindle::escapeControls(reports[i].path)),
+                qPrintable(brindle::escapeControls(reports[i].qr)), static_cast<long long>(size));
+            continue;
+        }
         if (!reports[i].held || reports[i].status == u"held") continue;
         qsizetype waiting = 0;
         while (i + waiting + 1 < reports.size() && reports[i + waiting + 1].status == u"held")
@@ -124,6 +149,17 @@ void reportHeldGroups(const QList<FileReport>& reports) {
                      qPrintable(brindle::escapeControls(reports[i].path)),
                      qPrintable(brindle::escapeControls(what)), static_cast<long long>(waiting));
     }
+}
+
+void reportDateFallbacks(const QList<FileReport>& reports) {
+    const auto fallbacks = std::count_if(reports.cbegin(), reports.cend(), [](const auto& r) {
+        return r.capturedFrom == u"file-modified";
+    });
+    if (fallbacks > 0)
+        std::fprintf(stderr,
+                     "brindle-cli: %lld file(s) have no capture date; their modification time "
+                     "was used for {date}\n",
+                     static_cast<long long>(fallbacks));
 }
 
 QString tabLine(const QStringList& fields) {
@@ -153,13 +189,17 @@ static QJsonArray companionsJson(const QList<CompanionReport>& companions) {
 
 QByteArray asJson(const QList<FileReport>& reports) {
     QJsonArray array;
-    for (const FileReport& report : reports)
-        array.append(QJsonObject{{"path", report.path},
-                                 {"qr", report.qr},
-                                 {"newPath", report.newPath},
-                                 {"status", report.status},
-                                 {"reason", report.reason},
-                                 {"companions", companionsJson(report.companions)}});
+    for (const FileReport& report : reports) {
+        QJsonObject object{
+            {"path", report.path},       {"qr", report.qr},
+            {"newPath", report.newPath}, {"status", report.status},
+            {"reason", report.reason},   {"companions", companionsJson(report.companions)}};
+        if (!report.capturedFrom.isEmpty()) {
+            object.insert("captured", report.captured);
+            object.insert("capturedFrom", report.capturedFrom);
+        }
+        array.append(object);
+    }
     return escapeJsonControls(QJsonDocument(array).toJson(QJsonDocument::Indented));
 }
 

@@ -23,6 +23,10 @@ struct FileReport {
     // be read "unreadable" (found, not decoded) or "read-failed", and "held" for its group's files
     QString status;
     QString reason; // why a file is unreadable, read-failed or held
+    // For a template with {date}: the capture time used (ISO 8601, local) and "camera", or
+    // "file-modified" where the file has no capture date; empty otherwise.
+    QString captured{};
+    QString capturedFrom{};
     bool failed = false;
     bool held = false; // in a held group, the card that holds it included
     QList<CompanionReport> companions{};
@@ -33,6 +37,8 @@ QList<FileReport> reportFiles(const brindle::PageState& page);
 
 // One line on stderr for each card that holds its group: which file, why, and how many files wait.
 void reportHeldGroups(const QList<FileReport>& reports);
+// One line on stderr for the files whose name took their modification time for a capture date.
+void reportDateFallbacks(const QList<FileReport>& reports);
 
 // The fields joined by tabs, each with backslashes, tabs and line breaks escaped as \\, \t, \n
 // and \r, other control characters as \xHH (C0 and DEL) or \u00HH (C1), so that a QR text or a

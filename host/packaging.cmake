@@ -45,8 +45,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libvornik opens zbar, its second QR engine, only when a frame needs it: no link for
 # dpkg-shlibdeps to see. libheif1 (HEIC, HEIF, AVIF, with its HEVC and AV1 decoders built in) is
 # linked and found by dpkg-shlibdeps too; named here so that the package says it whatever the
-# build machine's symbols files hold.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libzbar0, libheif1")
+# build machine's symbols files hold. exiv2, which reads the capture dates, likewise.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libzbar0, libheif1, libexiv2-27")
 # Qt draws no text without a font; a desktop has one, a bare system may not.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 if(NOT APPLE)

@@ -18,6 +18,8 @@ packages=(
   libzbar-dev
   # HEIC/HEIF and AVIF: read by the decoder, written by the test fixtures
   libheif-dev
+  # the capture date of a photograph, from its EXIF, for the name template's {date}
+  libexiv2-dev
   # test fixtures and the programs the tests drive
   libqrencode-dev xvfb xauth fonts-dejavu-core
   # the program's tests: X11 to find, picture and close its window, XTest to type and drag in

@@ -18,10 +18,22 @@ const QString kAnyNumber = QStringLiteral("\uE001");
 
 bool carriesGroupName(const QString& format, const QString& name, const QString& qr,
                       const NameTarget& target) {
-    if (!format.contains(QStringLiteral("{qr}")) || qr.isEmpty()) return false;
+    NameContext context;
+    context.name = name;
+    context.qr = qr;
+    return carriesGroupName(format, context, target);
+}
+
+bool carriesGroupName(const QString& format, const NameContext& context, const NameTarget& target) {
+    const QString& name = context.name;
+    if (!format.contains(QStringLiteral("{qr}")) || context.qr.isEmpty()) return false;
     const QString extension = extensionOf(name);
-    const ComposedName pattern = composeName(format, kAnyName + extension, kAnyNumber, qr, target);
-    if (pattern.kind != ComposedName::Kind::Name) return false;
+    NameContext standIns = context;
+    standIns.name = kAnyName + extension;
+    standIns.fileNumber = kAnyNumber;
+    const ComposedName pattern = composeName(format, standIns, target);
+    // A template with folders moves the photograph, however it is called where it lies.
+    if (pattern.kind != ComposedName::Kind::Name || !pattern.folders.isEmpty()) return false;
 
     QString expression = QRegularExpression::escape(pattern.stem);
     expression.replace(QRegularExpression::escape(kAnyName), QStringLiteral("(?:.*)"));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/name_target.h"
+#include "core/template_tokens.h"
 
 #include <QString>
 
@@ -14,5 +15,7 @@ namespace brindle {
 // The name is compared as the naming rule of `target` writes it.
 bool carriesGroupName(const QString& format, const QString& name, const QString& qr,
                       const NameTarget& target);
+// The same with the other tokens' values of the file in `context`.
+bool carriesGroupName(const QString& format, const NameContext& context, const NameTarget& target);
 
 } // namespace brindle

@@ -76,6 +76,12 @@ class Reader {
         JournalRun& run = _contents.runs.last();
         if (line.contains("end")) return run.ended = true;
         if (line.contains("undone")) return _undone(line);
+        if (line.contains("folder")) {
+            const QString folder = takePath(line, QStringLiteral("folder"));
+            if (folder.isEmpty()) return false;
+            run.madeFolders.append(folder);
+            return true;
+        }
         const char* kind = line.contains("done") ? "done" : line.contains("failed") ? "failed" : "";
         JournalRename* rename = *kind ? findRename(run, line.value(kind).toInteger()) : nullptr;
         if (rename == nullptr) return false;
@@ -155,6 +161,12 @@ QByteArray outcome(qint64 id, const QString& error) {
 
 QByteArray undone(const QString& run, qint64 id) {
     return asLine({{"undone", id}, {"run", run}});
+}
+
+QByteArray folder(const QString& path) {
+    QJsonObject line;
+    putPath(line, QStringLiteral("folder"), path);
+    return asLine(line);
 }
 
 QByteArray end(const QDateTime& time) {

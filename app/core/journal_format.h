@@ -39,6 +39,7 @@ struct JournalRun {
     RunHeader header;
     QList<JournalRename> renames; // in the order of their intents
     bool ended = false;           // the run ended, every rename answered
+    QStringList madeFolders{};    // that the run was about to make, in that order
 };
 
 struct JournalContents {
@@ -53,6 +54,7 @@ QByteArray intent(qint64 id, const QString& from, const QString& to, const FileI
 // "done" when `error` is empty, else "failed" with the reason.
 QByteArray outcome(qint64 id, const QString& error);
 QByteArray undone(const QString& run, qint64 id);
+QByteArray folder(const QString& path);
 QByteArray end(const QDateTime& time);
 
 } // namespace journal_line

@@ -2,15 +2,45 @@
 
 #include "core/disk_rename.h"
 #include "core/file_identity.h"
+#include "core/native_path.h"
+#include "core/paths.h"
 #include "core/run_journal.h"
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
 namespace brindle {
+
+namespace {
+
+// Makes `folder` and the folders above it that are missing, each journaled before it is made.
+RenameAnswer makeFolders(RunJournal& journal, const QString& folder) {
+    QStringList missing;
+    for (QString above = folder; !pathFacts(above).exists; above = folderOf(above)) {
+        missing.prepend(above);
+        if (folderOf(above) == above) break;
+    }
+    for (const QString& made : std::as_const(missing)) {
+        if (const QString error = journal.folder(absolutePath(made)); !error.isEmpty())
+            return {error, true};
+        // Another rename of this run may have made it a moment ago.
+        if (::mkdir(encodePath(made).constData(), 0777) != 0 && errno != EEXIST)
+            return {QStringLiteral("cannot make the folder %1: %2")
+                        .arg(displayPath(made), QString::fromLocal8Bit(std::strerror(errno)))};
+    }
+    return {};
+}
+
+} // namespace
 
 RenameAnswer renameJournaled(RunJournal& journal, const QString& from, const QString& to) {
     QString error;
     const std::optional<FileIdentity> identity = identityOf(from, &error);
     // Nothing there to rename, so nothing to journal, and nothing renamed without its line.
     if (!identity) return {error};
+    if (const RenameAnswer made = makeFolders(journal, folderOf(to)); !made.error.isEmpty())
+        return made;
     qint64 id = 0;
     error = journal.intent(absolutePath(from), absolutePath(to), *identity, &id);
     if (!error.isEmpty()) return {error, true};

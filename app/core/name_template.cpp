@@ -6,16 +6,48 @@
 
 namespace brindle {
 
+QStringList templateParts(const QString& format) {
+    QStringList parts;
+    QString part;
+    bool inToken = false;
+    for (const QChar c : format) {
+        if (c == u'{') inToken = true;
+        if (c == u'}') inToken = false;
+        if (c == u'/' && !inToken) {
+            parts.append(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts.append(part);
+    return parts;
+}
+
 ComposedName composeName(const QString& format, const QString& name, const QString& fileNumber,
                          const QString& qr, const NameTarget& target) {
-    if (!format.contains(QStringLiteral("{qr}"))) {
+    NameContext context;
+    context.name = name;
+    context.fileNumber = fileNumber;
+    context.qr = qr;
+    return composeName(format, context, target);
+}
+
+ComposedName composeName(const QString& format, const NameContext& context,
+                         const NameTarget& target) {
+    const QString& name = context.name;
+    const QString& qr = context.qr;
+    QStringList parts = templateParts(format);
+    const QString fileFormat = parts.takeLast();
+    // A template that files photographs into folders moves them, whatever their names hold.
+    if (parts.isEmpty() && !format.contains(QStringLiteral("{qr}"))) {
         // Named after this code already, as it was written or as the rule wrote it.
         const QString writtenQr = cleanStem(qr, target);
         if (name.contains(qr) || (!writtenQr.isEmpty() && name.contains(writtenQr)))
             return {ComposedName::Kind::Keep, {}, {}};
     }
 
-    const QString expanded = expandTemplate(format, {name, fileNumber, qr});
+    const QString expanded = expandTemplate(fileFormat, context);
     const QString fileExtension = extensionOf(name);
     ComposedName composed{ComposedName::Kind::Name, expanded, fileExtension};
     if (!fileExtension.isEmpty() && expanded.toLower().endsWith(fileExtension.toLower())) {
@@ -25,6 +57,11 @@ ComposedName composeName(const QString& format, const QString& name, const QStri
     }
     composed.stem = cleanStem(composed.stem, target);
     if (composed.stem.isEmpty()) composed.kind = ComposedName::Kind::Empty;
+    for (const QString& part : std::as_const(parts)) {
+        // Cleaned as a name is: a value of "..", "." or "" leaves nothing, never a way up.
+        composed.folders.append(cleanStem(expandTemplate(part, context), target));
+        if (composed.folders.last().isEmpty()) composed.kind = ComposedName::Kind::Empty;
+    }
     return composed;
 }
 

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "core/name_target.h"
+#include "core/template_tokens.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace brindle {
 
@@ -16,7 +18,14 @@ struct ComposedName {
     Kind kind = Kind::Keep;
     QString stem;
     QString extension;
+    // The folders below the photograph's folder that the template's "/" puts it in, outermost
+    // first, each cleaned by the naming rule; empty for the photograph's own folder.
+    QStringList folders{};
 };
+
+// `format` cut at each "/" outside a token: the folder parts, then the file name's part. A "/"
+// inside a token's argument, such as a date format's, belongs to the token.
+QStringList templateParts(const QString& format);
 
 // The new name for a file called `name` with the number text `fileNumber`, in a group whose QR
 // text is `qr`, on `target`. The tokens are filled in from the token table; the file's extension
@@ -24,5 +33,9 @@ struct ComposedName {
 // extension goes through the naming rule (cleanStem).
 ComposedName composeName(const QString& format, const QString& name, const QString& fileNumber,
                          const QString& qr, const NameTarget& target);
+// The same with every token's source: the file's place in its group, the group's in the run,
+// its capture time and the roster.
+ComposedName composeName(const QString& format, const NameContext& context,
+                         const NameTarget& target);
 
 } // namespace brindle

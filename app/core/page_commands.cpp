@@ -14,10 +14,12 @@ namespace brindle {
 const TemplateCheck& PageState::templateCheck() {
     // The list is replaced whole, never changed in place, so sharing its data means the same list.
     const QString format = formatController.text();
-    if (!_templateChecked || format != _checkedTemplate || !files.isSharedWith(_checkedFiles)) {
-        _templateCheck = checkTemplate(format, files);
+    if (!_templateChecked || format != _checkedTemplate || !files.isSharedWith(_checkedFiles) ||
+        roster != _checkedRoster) {
+        _templateCheck = checkTemplate(format, files, roster.get());
         _checkedTemplate = format;
         _checkedFiles = files;
+        _checkedRoster = roster;
         _templateChecked = true;
     }
     return _templateCheck;
@@ -51,13 +53,15 @@ void PageState::_start() {
     runClock.start();
     RunRequest request;
     request.format = format;
+    request.roster = roster;
     if (writeRenameLog && !files.isEmpty())
         request.renameLog = RenameLog::besidePhotos(folderOf(absolutePath(files.first()->path())));
     _renamer->start(request);
 }
 
 bool PageState::startRun(const RunRequest& request) {
-    if (files.isEmpty() || !checkTemplate(request.format, files).ok()) return false;
+    if (files.isEmpty() || !checkTemplate(request.format, files, request.roster.get()).ok())
+        return false;
     setState([this] { running = true; });
     restoredNames = -1;
     runClock.start();
@@ -83,6 +87,7 @@ void PageState::_receivePrefs(std::shared_ptr<Preferences> prefs) {
             qWarning().noquote() << "The saved name template is not used:" << error.what();
         }
     }
+    _restoreRoster();
     try {
         writeRenameLog = _prefs->getString(renameLogKey) == QStringLiteral("true");
     } catch (const PreferenceError& error) {

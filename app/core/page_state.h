@@ -25,6 +25,7 @@ namespace brindle {
 
 class Preferences;
 class Renamer;
+class Roster;
 struct RunRequest;
 
 // A folder of an intake could not be listed; the text is the system's reason.
@@ -100,6 +101,11 @@ class PageState : public QObject {
     // Undo after a real run counts the names it gives back in `restoredNames`.
     void _undo();
     void _insertFormatter(const QString& token);
+    // The "Roster…" button: asks for a CSV file and loads it.
+    void _browseRoster();
+    // Loads the roster in `path`, remembered for the next launch; one that cannot be used
+    // leaves the loaded one as it is and says why in `rosterProblem`.
+    void _loadRoster(const QString& path);
 
     // File intake: the two dialogs, and the drop area's three events. The drag handlers act only
     // while no run is in progress.
@@ -142,6 +148,10 @@ class PageState : public QObject {
     QString runError;
     // The window's setting: each real run adds its renames to a CSV file beside the photographs.
     bool writeRenameLog = false;
+    // The roster the window's runs draw on for {roster:COLUMN}; null when none is loaded.
+    std::shared_ptr<const Roster> roster;
+    // Why the roster last chosen (or remembered) could not be loaded; empty when it was.
+    QString rosterProblem;
 
   signals:
     // The state changed: the screen rebuilds from it, the command line reports it.
@@ -158,6 +168,7 @@ class PageState : public QObject {
   private:
     void _start();
     void _receivePrefs(std::shared_ptr<Preferences> prefs);
+    void _restoreRoster();
     void _startUndo(const QStringList& journals, const FileList& records);
     void _applyUndo(const FileList& records, const QList<UndoReport>& reports);
     // What one intake gathers: the files taken, what it skipped and why, and the identities of
@@ -187,6 +198,7 @@ class PageState : public QObject {
     TemplateCheck _templateCheck;
     QString _checkedTemplate;
     FileList _checkedFiles;
+    std::shared_ptr<const Roster> _checkedRoster;
     bool _templateChecked = false;
     bool _changeAnnounced = false;
 };

@@ -17,6 +17,8 @@ inline constexpr QLatin1String formatKey{"format"};
 inline constexpr QLatin1String dryRunKey{"dryRun"};
 // The key of the rename log setting: "true" when each run writes a CSV log beside the photos.
 inline constexpr QLatin1String renameLogKey{"renameLog"};
+// The roster last loaded, loaded again at launch.
+inline constexpr QLatin1String rosterKey{"roster"};
 
 // Something other than a string is stored under a key that holds a string.
 class PreferenceError : public std::runtime_error {

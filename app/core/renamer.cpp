@@ -4,6 +4,7 @@
 #include "core/paths.h"
 #include "core/printable.h"
 #include "core/rename_log.h"
+#include "core/roster.h"
 #include "core/run_figures.h"
 #include "core/run_history.h"
 #include "core/run_journal.h"
@@ -33,6 +34,10 @@ void Renamer::start(const QString& format) {
 
 void Renamer::start(const RunRequest& request) {
     _format = request.format;
+    _roster = request.roster;
+    _usesRoster = usesToken(_format, QStringLiteral("roster"));
+    _usesDate = usesToken(_format, QStringLiteral("date"));
+    _groupsClosed = 0;
     _nextToRead = 0;
     _completeCount = 0;
     _nextToRename = 0;
@@ -41,8 +46,10 @@ void Renamer::start(const RunRequest& request) {
     _targets.clear();
     _sidecars.clear();
     // Which groups are held is settled afresh as this run closes them.
-    for (const std::shared_ptr<UIFile>& file : std::as_const(_state.files))
+    for (const std::shared_ptr<UIFile>& file : std::as_const(_state.files)) {
         file->held = false;
+        file->heldReason.clear();
+    }
     _finished = false;
     _state.runError.clear();
     _journal.reset();
@@ -77,6 +84,11 @@ void Renamer::_handleRead(const std::shared_ptr<UIFile>& file, const ReadResult&
     if (!_state.running) return;
     file->readStatus = result.status;
     file->readError = result.reason;
+    file->readCorners.clear();
+    if (result.status == ReadStatus::Code || result.status == ReadStatus::Undecodable)
+        for (const QPoint& corner : result.corners)
+            file->readCorners.append(corner);
+    file->readSize = result.imageSize;
     // A read that failed, like a code that could not be decoded, holds the group it starts: its
     // files might belong to a card nobody can read, and must not join the group before.
     if (result.status == ReadStatus::Failed)
@@ -167,14 +179,19 @@ bool Renamer::_closeNextGroup() {
     if (end < count && !starts(end)) return false;
 
     const QString qr = files.at(first)->qr();
+    const qint64 group = ++_groupsClosed;
+    // A code the roster does not know may be a misread card or a child missing from the list:
+    // either way no name from the roster is right for it, and no other row must stand in.
+    const bool missing = !qr.isEmpty() && _missingFromRoster(qr);
     for (qint64 k = first; k < end; ++k) {
         const std::shared_ptr<UIFile> file = files.at(k);
-        if (qr.isEmpty()) {
+        if (qr.isEmpty() || missing) {
             _holdFile(file);
+            if (missing) file->heldReason = notInRosterReason();
             continue;
         }
         file->renamed = true;
-        _renameFile(file, qr);
+        _renameFile(file, qr, k - first + 1, group);
     }
     _nextToRename = end;
     _state.outsideSetState();

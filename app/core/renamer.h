@@ -8,6 +8,7 @@
 #include "core/journaled_renames.h"
 #include "core/name_target.h"
 #include "core/name_template.h"
+#include "core/template_tokens.h"
 #include "core/vornik.h"
 
 #include <QHash>
@@ -19,6 +20,7 @@ namespace brindle {
 
 class PageState;
 class RenameLog;
+class Roster;
 class RunJournal;
 class UIFile;
 
@@ -27,7 +29,12 @@ struct RunRequest {
     QString format;            // the name template
     QStringList journalCopies; // files that get every line of the run's journal too
     QString renameLog;         // a CSV file for people, of the confirmed renames; none when empty
+    // Who each code stands for, for {roster:COLUMN}; a group whose code it lacks is held.
+    std::shared_ptr<const Roster> roster;
 };
+
+// Why a group whose card was read is held all the same.
+QString notInRosterReason();
 
 class Renamer {
   public:
@@ -79,7 +86,14 @@ class Renamer {
     void _reserveWhereItIs(const UIFile& file, const NameTarget& target);
     // The sidecars beside the record's photographs, from one listing of the folder a run.
     void _takeCompanions(UIFile& file, const QString& folder);
-    void _renameFile(const std::shared_ptr<UIFile>& file, const QString& qr);
+    // The group's code is one the roster does not know, for a template that draws on it.
+    bool _missingFromRoster(const QString& qr) const;
+    // `seq` is the file's 1-based place in its group, `group` the group's in the run.
+    void _renameFile(const std::shared_ptr<UIFile>& file, const QString& qr, qint64 seq,
+                     qint64 group);
+    // The values of the file's tokens, its capture time read when the template asks for it.
+    NameContext _contextOf(const std::shared_ptr<UIFile>& file, const QString& qr, qint64 seq,
+                           qint64 group);
     void _renameSet(const std::shared_ptr<UIFile>& file, const ComposedName& name,
                     const QString& qr, const NameTarget& target);
     void _refuseName(const std::shared_ptr<UIFile>& file, const QString& reason);
@@ -90,6 +104,10 @@ class Renamer {
 
     PageState& _state;
     QString _format;
+    std::shared_ptr<const Roster> _roster;
+    bool _usesRoster = false;
+    bool _usesDate = false;
+    qint64 _groupsClosed = 0; // in this run, held ones included, so that indices do not shift
     qint64 _workers = 1;
     qint64 _nextToRead = 0;
     qint64 _completeCount = 0;

@@ -74,7 +74,8 @@ void Renamer::_takeCompanions(UIFile& file, const QString& folder) {
     file.companions += index->take(withoutExtension(file.name()), photoNames);
 }
 
-void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr) {
+void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr, qint64 seq,
+                          qint64 group) {
     const QString folder = folderOf(file->path());
     // Giving a moved file another new name would lose the way back for Undo.
     if (movedBefore(*file))
@@ -83,14 +84,21 @@ void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr
     file->renameError.clear();
     _takeCompanions(*file, folder);
     const NameTarget target = _targetOf(folder, file->name());
-    const ComposedName name = composeName(_format, file->name(), file->fileNumber(), qr, target);
+    const NameContext context = _contextOf(file, qr, seq, group);
+    if (_usesDate && !context.captured.isValid())
+        return _refuseName(file, QStringLiteral("neither its capture date nor the time the file "
+                                                "last changed can be read"));
+    const ComposedName name = composeName(_format, context, target);
     // The template keeps the name, or the file carries the name this group gives it already,
     // from an earlier run: it keeps its name, and no earlier run's new name stays on show.
-    if (name.kind == ComposedName::Kind::Keep ||
-        carriesGroupName(_format, file->name(), qr, target)) {
+    if (name.kind == ComposedName::Kind::Keep || carriesGroupName(_format, context, target)) {
         file->setNewPath(QString());
         return _reserveWhereItIs(*file, target);
     }
+    if (name.kind == ComposedName::Kind::Empty && !name.stem.isEmpty())
+        return _refuseName(file, QStringLiteral("nothing of a folder's name is left once the "
+                                                "characters a folder name cannot hold are taken "
+                                                "out"));
     if (name.kind == ComposedName::Kind::Empty)
         return _refuseName(file, QStringLiteral("nothing of the name is left once the characters "
                                                 "a file name cannot hold are taken out"));
@@ -99,7 +107,11 @@ void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr
 
 void Renamer::_renameSet(const std::shared_ptr<UIFile>& file, const ComposedName& name,
                          const QString& qr, const NameTarget& target) {
-    const QString folder = folderOf(file->path());
+    // Folders the template makes lie on the photograph's disk: the same naming rule holds, and
+    // the companions go with the photograph.
+    const QString folder = name.folders.isEmpty()
+                               ? folderOf(file->path())
+                               : folderOf(file->path()) + u'/' + name.folders.join(u'/');
     QStringList tails{name.extension};
     QStringList ownPaths{file->path()};
     for (const Companion& companion : std::as_const(file->companions)) {

@@ -75,6 +75,19 @@ QString RunJournal::intent(const QString& from, const QString& to, const FileIde
     return _broken;
 }
 
+QString RunJournal::folder(const QString& path) {
+    const std::lock_guard lock(_mutex);
+    if (_ended) _broken = QStringLiteral("the run has ended");
+    if (!_broken.isEmpty()) return _broken;
+    if (!_opened) {
+        _opened = true;
+        _broken = _open();
+        if (!_broken.isEmpty()) return _broken;
+    }
+    _broken = _write(journal_line::folder(path), true);
+    return _broken;
+}
+
 void RunJournal::outcome(qint64 id, const QString& error) {
     const std::lock_guard lock(_mutex);
     if (_opened && _broken.isEmpty()) _broken = _write(journal_line::outcome(id, error), false);

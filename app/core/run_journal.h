@@ -32,6 +32,9 @@ class RunJournal {
     // The rename's outcome: done when `error` is empty. Not waited for: a missing outcome is
     // read from the disk.
     void outcome(qint64 id, const QString& error);
+    // Writes that the run is about to make the folder `path` and waits until the disk holds it,
+    // so that an undo, also after a crash, knows to remove it. Refuses as `intent` does.
+    QString folder(const QString& path);
     // The run has ended and every rename it asked for has been answered. Later intents are
     // refused.
     void end();

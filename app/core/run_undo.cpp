@@ -113,6 +113,10 @@ UndoReport undoJournal(const QString& fileName) {
             if (result.kind != Kind::Refused) notes.settled(run->header.run, rename->id);
             report.results.append(result);
         }
+        // Deepest first; a folder that holds anything, such as a file whose undo was refused
+        // or one the user put there since, stays.
+        for (auto folder = run->madeFolders.crbegin(); folder != run->madeFolders.crend(); ++folder)
+            ::rmdir(encodePath(*folder).constData());
     }
     return report;
 }

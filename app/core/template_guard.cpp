@@ -1,6 +1,7 @@
 #include "core/template_guard.h"
 
 #include "core/name_template.h"
+#include "core/roster.h"
 
 #include <algorithm>
 
@@ -47,9 +48,52 @@ QStringList filesWithEmptyNames(const QString& format,
     return names;
 }
 
+// Why a token's argument cannot be used: a bad counter width or date format, or a roster column
+// that no roster, or not the loaded one, has.
+QString argumentProblem(const QString& format, const QList<TokenUse>& uses, const Roster* roster) {
+    for (const TokenUse& use : uses) {
+        if (!use.token->takesArgument) continue;
+        const QString written = format.mid(use.start, use.length);
+        const QString argument = written.mid(use.token->name.size() + 2).chopped(1);
+        QString problem = use.token->argumentProblem ? use.token->argumentProblem(argument) : "";
+        if (problem.isEmpty() && use.token->name == u"roster") {
+            if (roster == nullptr)
+                problem = QStringLiteral("load a roster first");
+            else if (!roster->columns().contains(argument.trimmed()))
+                problem = QStringLiteral("the roster has no column “%1”; its columns are %2")
+                              .arg(argument.trimmed(), roster->columns().join(", "));
+        }
+        if (!problem.isEmpty()) return QStringLiteral("%1: %2.").arg(written, problem);
+    }
+    return QString();
+}
+
+// Folders are made only below the photograph's own folder: no absolute path, no way up, and no
+// part left out.
+QString folderProblem(const QString& format) {
+    const QStringList parts = templateParts(format);
+    if (parts.size() == 1) return QString();
+    if (parts.first().trimmed().isEmpty())
+        return QStringLiteral("The template starts with “/”: folders are made only inside the "
+                              "photograph's folder, so start with a folder's name.");
+    if (parts.last().trimmed().isEmpty())
+        return QStringLiteral("The template ends with “/”: add the file's name after it.");
+    for (const QString& part : parts) {
+        const QString folder = part.trimmed();
+        if (folder.isEmpty())
+            return QStringLiteral("The template has “//”: give each folder a name.");
+        if (folder == u".." || folder == u".")
+            return QStringLiteral("The template has the folder “%1”: folders are made only "
+                                  "inside the photograph's folder.")
+                .arg(folder);
+    }
+    return QString();
+}
+
 } // namespace
 
-TemplateCheck checkTemplate(const QString& format, const QList<std::shared_ptr<UIFile>>& files) {
+TemplateCheck checkTemplate(const QString& format, const QList<std::shared_ptr<UIFile>>& files,
+                            const Roster* roster) {
     TemplateCheck check;
     if (format.trimmed().isEmpty()) {
         check.problem =
@@ -62,6 +106,10 @@ TemplateCheck checkTemplate(const QString& format, const QList<std::shared_ptr<U
         check.problem = unknownProblem(format, check.unknown);
         return check;
     }
+    check.problem = argumentProblem(format, tokenUses(format), roster);
+    if (!check.ok()) return check;
+    check.problem = folderProblem(format);
+    if (!check.ok()) return check;
     const QStringList empty = filesWithEmptyNames(format, files);
     if (empty.isEmpty()) return check;
     check.problem = QStringLiteral("The template leaves “%1” without a name").arg(empty.first());

@@ -11,13 +11,16 @@
 
 namespace brindle {
 
+class Roster;
+
 struct TemplateCheck {
     QString problem;         // empty when the template may run
     QList<TokenUse> unknown; // the "{...}" no token answers to, for the field to mark
     bool ok() const { return problem.isEmpty(); }
 };
 
-// Checks `format` for a run over `files`.
-TemplateCheck checkTemplate(const QString& format, const QList<std::shared_ptr<UIFile>>& files);
+// Checks `format` for a run over `files`, with `roster` for its {roster:COLUMN} tokens.
+TemplateCheck checkTemplate(const QString& format, const QList<std::shared_ptr<UIFile>>& files,
+                            const Roster* roster = nullptr);
 
 } // namespace brindle

@@ -1,8 +1,44 @@
 #include "core/template_tokens.h"
 
 #include "core/paths.h"
+#include "core/roster.h"
+
+#include <algorithm>
 
 namespace brindle {
+
+namespace {
+
+// The widest counter padding: more digits than any run has files, and a name stays readable.
+constexpr int kMaxPadding = 9;
+
+QString padded(qint64 number, const QString& argument) {
+    return QString::number(number).rightJustified(argument.toInt(), u'0');
+}
+
+QString paddingProblem(const QString& argument) {
+    bool number = false;
+    const int digits = argument.toInt(&number);
+    if (number && digits >= 1 && digits <= kMaxPadding && !argument.startsWith(u'+'))
+        return QString();
+    return QStringLiteral("the number of digits must be 1 to %1, not “%2”")
+        .arg(kMaxPadding)
+        .arg(argument);
+}
+
+QString dateProblem(const QString& argument) {
+    if (argument.trimmed().isEmpty())
+        return QStringLiteral("give a date format after the colon, such as {date:yyyyMMdd}");
+    return QString();
+}
+
+QString rosterProblem(const QString& argument) {
+    if (argument.trimmed().isEmpty())
+        return QStringLiteral("give a roster column after the colon, such as {roster:Name}");
+    return QString();
+}
+
+} // namespace
 
 const QList<TemplateToken>& templateTokens() {
     // A group's QR text is never empty; one that cleans to nothing is refused for its own group
@@ -14,6 +50,27 @@ const QList<TemplateToken>& templateTokens() {
          [](const NameContext& c, const QString&) { return withoutExtension(c.name); }},
         {QStringLiteral("file-number"), false, false,
          [](const NameContext& c, const QString&) { return c.fileNumber; }},
+        {QStringLiteral("seq"), false, true,
+         [](const NameContext& c, const QString&) { return QString::number(c.seq); }},
+        {QStringLiteral("seq"), true, true,
+         [](const NameContext& c, const QString& n) { return padded(c.seq, n); }, paddingProblem},
+        {QStringLiteral("group"), false, true,
+         [](const NameContext& c, const QString&) { return QString::number(c.group); }},
+        {QStringLiteral("group"), true, true,
+         [](const NameContext& c, const QString& n) { return padded(c.group, n); }, paddingProblem},
+        {QStringLiteral("date"), false, true,
+         [](const NameContext& c, const QString&) {
+             return c.captured.toString(QStringLiteral("yyyy-MM-dd"));
+         }},
+        {QStringLiteral("date"), true, true,
+         [](const NameContext& c, const QString& format) { return c.captured.toString(format); },
+         dateProblem},
+        // A group whose code the roster lacks is held before it is named, so the value is there.
+        {QStringLiteral("roster"), true, false,
+         [](const NameContext& c, const QString& column) {
+             return c.roster ? c.roster->value(c.qr, column) : QString();
+         },
+         rosterProblem},
     };
     return tokens;
 }
@@ -24,6 +81,13 @@ const TemplateToken* findToken(QStringView text) {
     for (const TemplateToken& token : templateTokens())
         if (token.name == name && token.takesArgument == (colon >= 0)) return &token;
     return nullptr;
+}
+
+bool usesToken(const QString& format, const QString& name) {
+    const QList<TokenUse> uses = tokenUses(format);
+    return std::any_of(uses.cbegin(), uses.cend(), [&name](const TokenUse& use) {
+        return use.token != nullptr && use.token->name == name;
+    });
 }
 
 QList<TokenUse> tokenUses(const QString& format) {

@@ -3,17 +3,24 @@
 // new token is one new row here.
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringView>
 
 namespace brindle {
 
+class Roster;
+
 // What a token can draw on for one file of a group.
 struct NameContext {
-    QString name;       // the file's current name, extension included
-    QString fileNumber; // the last digit run of its name, leading zeros kept
-    QString qr;         // the group's QR text
+    QString name;                   // the file's current name, extension included
+    QString fileNumber;             // the last digit run of its name, leading zeros kept
+    QString qr;                     // the group's QR text
+    qint64 seq = 1;                 // the file's 1-based position in its group
+    qint64 group = 1;               // the group's 1-based index in the run
+    QDateTime captured{};           // when the photograph was taken, or its file last changed
+    const Roster* roster = nullptr; // the loaded roster, if any
 };
 
 struct TemplateToken {
@@ -23,11 +30,16 @@ struct TemplateToken {
     // that uses it never gives an empty name, whatever the file.
     bool neverEmpty = false;
     QString (*value)(const NameContext& context, const QString& argument) = nullptr;
+    // Why `argument` cannot be used, or empty when it can; null when every argument is fine.
+    QString (*argumentProblem)(const QString& argument) = nullptr;
 };
 
 // Every token, in expansion order: each is filled in over the text that the ones before it left,
 // so a QR text that holds "{file-name}" gets it filled in too.
 const QList<TemplateToken>& templateTokens();
+
+// Whether `format` uses the token called `name`, with or without an argument.
+bool usesToken(const QString& format, const QString& name);
 
 // The token that "{text}" names (`text` without its braces), or null.
 const TemplateToken* findToken(QStringView text);

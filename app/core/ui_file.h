@@ -2,10 +2,13 @@
 // it, and what became of the rename on disk.
 #pragma once
 
+#include "core/capture_time.h"
 #include "core/read_status.h"
 #include "core/text_holder.h"
 
 #include <QList>
+#include <QPointF>
+#include <QSize>
 #include <QString>
 
 namespace brindle {
@@ -105,9 +108,17 @@ class UIFile {
     QString renameError; // the file system's reason, when `diskRename` is `Failed`
     ReadStatus readStatus = ReadStatus::NotRead; // what its last read found
     QString readError;                           // why, when that read failed
+    // Where its last read found a code or a symbol, in the pixels of a picture of `readSize`:
+    // outlined on the card's picture, so that an unreadable card can be read by eye.
+    QList<QPointF> readCorners;
+    QSize readSize;
     // In a group that a record blocking groups starts (that record included): nothing in it is
     // renamed in this run.
     bool held = false;
+    // Why it is held when its card was read well: the code is not in the roster.
+    QString heldReason;
+    // When the photograph was taken, read for a template with {date}, and where that came from.
+    CaptureTime captured;
     // The partner, found when the files were listed, then the sidecars a run found.
     QList<Companion> companions;
 

@@ -93,17 +93,17 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n cards unreadable</source>
+        <source>%n unreadable</source>
         <translation>
-            <numerusform>%n Karte unlesbar</numerusform>
-            <numerusform>%n Karten unlesbar</numerusform>
+            <numerusform>%n unlesbar</numerusform>
+            <numerusform>%n unlesbar</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n photos held</source>
+        <source>%n held</source>
         <translation>
-            <numerusform>%n Foto zurückgehalten</numerusform>
-            <numerusform>%n Fotos zurückgehalten</numerusform>
+            <numerusform>%n zurückgehalten</numerusform>
+            <numerusform>%n zurückgehalten</numerusform>
         </translation>
     </message>
 </context>
@@ -240,6 +240,41 @@
         <source>Replace the list</source>
         <translation>Liste ersetzen</translation>
     </message>
+    <message>
+        <source>&lt;p&gt;Tokens of the name template, with what each gives:&lt;/p&gt;&lt;table&gt;&lt;tr&gt;&lt;td&gt;{qr}&lt;/td&gt;&lt;td&gt;the card&apos;s code: &lt;i&gt;LOT7&lt;/i&gt;&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;{file-name}&lt;/td&gt;&lt;td&gt;the file&apos;s name: &lt;i&gt;IMG_0042&lt;/i&gt;&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;{file-number}&lt;/td&gt;&lt;td&gt;the number in it: &lt;i&gt;0042&lt;/i&gt;&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;{seq} {seq:3}&lt;/td&gt;&lt;td&gt;the photo&apos;s place in its group: &lt;i&gt;7&lt;/i&gt;, &lt;i&gt;007&lt;/i&gt;&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;{group} {group:2}&lt;/td&gt;&lt;td&gt;the group&apos;s place in the run: &lt;i&gt;4&lt;/i&gt;, &lt;i&gt;04&lt;/i&gt;&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;{date}&lt;/td&gt;&lt;td&gt;the capture date: &lt;i&gt;2024-05-31&lt;/i&gt;; the file&apos;s time when the photo has none&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;{date:yyyyMMdd-HHmmss}&lt;/td&gt;&lt;td&gt;in any Qt date format: &lt;i&gt;20240531-142501&lt;/i&gt;&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;{roster:Last}&lt;/td&gt;&lt;td&gt;a column of the roster&apos;s row for the code: &lt;i&gt;Brandt&lt;/i&gt;&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;</source>
+        <translation>&lt;p&gt;Platzhalter der Namensvorlage und was sie ergeben:&lt;/p&gt;&lt;table&gt;&lt;tr&gt;&lt;td&gt;{qr}&lt;/td&gt;&lt;td&gt;der Code der Karte: &lt;i&gt;LOT7&lt;/i&gt;&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;{file-name}&lt;/td&gt;&lt;td&gt;der Name der Datei: &lt;i&gt;IMG_0042&lt;/i&gt;&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;{file-number}&lt;/td&gt;&lt;td&gt;die Nummer darin: &lt;i&gt;0042&lt;/i&gt;&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;{seq} {seq:3}&lt;/td&gt;&lt;td&gt;die Stelle des Fotos in seiner Gruppe: &lt;i&gt;7&lt;/i&gt;, &lt;i&gt;007&lt;/i&gt;&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;{group} {group:2}&lt;/td&gt;&lt;td&gt;die Stelle der Gruppe im Lauf: &lt;i&gt;4&lt;/i&gt;, &lt;i&gt;04&lt;/i&gt;&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;{date}&lt;/td&gt;&lt;td&gt;das Aufnahmedatum: &lt;i&gt;2024-05-31&lt;/i&gt;; die Zeit der Datei, wenn das Foto keines hat&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;{date:yyyyMMdd-HHmmss}&lt;/td&gt;&lt;td&gt;in jedem Datumsformat von Qt: &lt;i&gt;20240531-142501&lt;/i&gt;&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;{roster:Last}&lt;/td&gt;&lt;td&gt;eine Spalte der Zeile der Namensliste zum Code: &lt;i&gt;Brandt&lt;/i&gt;&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;</translation>
+    </message>
+    <message>
+        <source>Counter</source>
+        <translation>Zähler</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>Gruppe</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Roster…</source>
+        <translation>Namensliste…</translation>
+    </message>
+    <message>
+        <source>Load a CSV roster whose first column is the card&apos;s code; its columns become tokens</source>
+        <translation>Eine CSV-Namensliste laden, deren erste Spalte der Code der Karte ist; ihre Spalten werden zu Platzhaltern</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %n rows</source>
+        <translation>
+            <numerusform>%1 · %n Zeile</numerusform>
+            <numerusform>%1 · %n Zeilen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>its code could not be read: type it in its row</source>
+        <translation>ihr Code war nicht lesbar: in ihrer Zeile eingeben</translation>
+    </message>
 </context>
 <context>
     <name>brindle::FileTableModel</name>
@@ -353,6 +388,22 @@ Die folgenden Dateien behalten ihre Namen, bis sie einen Code hat.</translation>
         <translation>Von Hand eingegeben; Zelle leeren, um den gelesenen Code zu verwenden</translation>
     </message>
     <message>
+        <source>Held: its group&apos;s code is not in the roster. It keeps its name until the roster has the code or the card&apos;s code is corrected</source>
+        <translation>Zurückgehalten: Der Code seiner Gruppe steht nicht in der Namensliste. Die Datei behält ihren Namen, bis die Liste den Code enthält oder der Code der Karte berichtigt ist</translation>
+    </message>
+    <message>
+        <source>held: code not in the roster</source>
+        <translation>zurückgehalten: Code nicht in der Namensliste</translation>
+    </message>
+    <message>
+        <source>The roster has no row for the code “%1”.</source>
+        <translation>Die Namensliste hat keine Zeile für den Code „%1“.</translation>
+    </message>
+    <message>
+        <source> (its code was typed by hand)</source>
+        <translation> (ihr Code wurde von Hand eingegeben)</translation>
+    </message>
+    <message>
         <source> · 1 sidecar</source>
         <translation> · 1 Begleitdatei</translation>
     </message>
@@ -363,6 +414,16 @@ Die folgenden Dateien behalten ihre Namen, bis sie einen Code hat.</translation>
     <message>
         <source>companion not renamed</source>
         <translation>Begleitdatei nicht umbenannt</translation>
+    </message>
+    <message>
+        <source> (file date)</source>
+        <translation> (Dateidatum)</translation>
+    </message>
+    <message>
+        <source>
+The photograph has no capture date; its file&apos;s modification time, %1, was used.</source>
+        <translation>
+Das Foto hat kein Aufnahmedatum; die Änderungszeit seiner Datei, %1, wurde verwendet.</translation>
     </message>
 </context>
 <context>

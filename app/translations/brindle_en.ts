@@ -81,17 +81,27 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n cards unreadable</source>
+        <source>%n unreadable</source>
         <translation>
-            <numerusform>%n card unreadable</numerusform>
-            <numerusform>%n cards unreadable</numerusform>
+            <numerusform>%n unreadable</numerusform>
+            <numerusform>%n unreadable</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n photos held</source>
+        <source>%n held</source>
         <translation>
-            <numerusform>%n photo held</numerusform>
-            <numerusform>%n photos held</numerusform>
+            <numerusform>%n held</numerusform>
+            <numerusform>%n held</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>brindle::BrindlePageView</name>
+    <message numerus="yes">
+        <source>%1 · %n rows</source>
+        <translation>
+            <numerusform>%1 · %n row</numerusform>
+            <numerusform>%1 · %n rows</numerusform>
         </translation>
     </message>
 </context>

@@ -28,6 +28,23 @@ constexpr int chipPixelSize = 12;
 
 } // namespace
 
+QString BrindlePageView::templateHelp() {
+    return tr("<p>Tokens of the name template, with what each gives:</p><table>"
+              "<tr><td>{qr}</td><td>the card's code: <i>LOT7</i></td></tr>"
+              "<tr><td>{file-name}</td><td>the file's name: <i>IMG_0042</i></td></tr>"
+              "<tr><td>{file-number}</td><td>the number in it: <i>0042</i></td></tr>"
+              "<tr><td>{seq} {seq:3}</td><td>the photo's place in its group: <i>7</i>, "
+              "<i>007</i></td></tr>"
+              "<tr><td>{group} {group:2}</td><td>the group's place in the run: <i>4</i>, "
+              "<i>04</i></td></tr>"
+              "<tr><td>{date}</td><td>the capture date: <i>2024-05-31</i>; the file's time when "
+              "the photo has none</td></tr>"
+              "<tr><td>{date:yyyyMMdd-HHmmss}</td><td>in any Qt date format: "
+              "<i>20240531-142501</i></td></tr>"
+              "<tr><td>{roster:Last}</td><td>a column of the roster's row for the code: "
+              "<i>Brandt</i></td></tr></table>");
+}
+
 BrindlePageView::BrindlePageView(PageState& state, QWidget* parent)
     : QWidget(parent), _state(state), _model(new FileTableModel(state, this)),
       _askDrop([this](bool discardsPreview) { return askDropInABox(this, discardsPreview); }) {
@@ -146,6 +163,7 @@ QWidget* BrindlePageView::formatBar() {
         _formatBar->setFixedHeight(50);
         _formatField = new QLineEdit(_formatBar);
         _formatField->setObjectName(QStringLiteral("formatField"));
+        _formatField->setToolTip(templateHelp());
         QFont font = _formatField->font();
         font.setPixelSize(textPixelSize);
         _formatField->setFont(font);
@@ -172,6 +190,20 @@ QWidget* BrindlePageView::formatBar() {
     return _formatBar;
 }
 
+FlatButton* BrindlePageView::tokenChip(const QString& label, const QString& token,
+                                       QWidget* parent) {
+    // Chips act at any time, also during a run: they change only the template shown.
+    auto* chip = new FlatButton(parent);
+    chip->setText(label);
+    chip->setLabelPixelSize(chipPixelSize);
+    chip->setBackground(color(UIColors::gray3));
+    chip->setCornerRadius(6);
+    chip->setContentColor(color(UIColors::text));
+    connect(chip, &QAbstractButton::clicked, this,
+            [this, token] { _state._insertFormatter(token); });
+    return chip;
+}
+
 QWidget* BrindlePageView::formatGenerators() {
     if (_formatGenerators == nullptr) {
         _formatGenerators = filledWidget(UIColors::gray4, this);
@@ -179,32 +211,26 @@ QWidget* BrindlePageView::formatGenerators() {
         auto* row = new QHBoxLayout(_formatGenerators);
         row->setContentsMargins(12, 0, 12, 10);
         row->setSpacing(8);
-        // Chips act at any time, also during a run: they change only the template shown.
-        const auto formatButton = [this](const QString& label, const QString& token) {
-            auto* chip = new FlatButton(_formatGenerators);
-            chip->setText(label);
-            chip->setLabelPixelSize(chipPixelSize);
-            chip->setBackground(color(UIColors::gray3));
-            chip->setCornerRadius(6);
-            chip->setContentColor(color(UIColors::text));
-            connect(chip, &QAbstractButton::clicked, this,
-                    [this, token] { _state._insertFormatter(token); });
-            return chip;
-        };
         const struct {
             const char* objectName;
             QString label;
             QString token;
         } chips[] = {{"qrDataChip", tr("QR Data"), QStringLiteral("{qr}")},
                      {"fileNameChip", tr("File Name"), QStringLiteral("{file-name}")},
-                     {"fileNumberChip", tr("File Number"), QStringLiteral("{file-number}")}};
+                     {"fileNumberChip", tr("File Number"), QStringLiteral("{file-number}")},
+                     {"counterChip", tr("Counter"), QStringLiteral("{seq:3}")},
+                     {"groupChip", tr("Group"), QStringLiteral("{group:2}")},
+                     {"dateChip", tr("Date"), QStringLiteral("{date}")}};
         for (const auto& chip : chips) {
-            FlatButton* button = formatButton(chip.label, chip.token);
+            FlatButton* button = tokenChip(chip.label, chip.token, _formatGenerators);
             button->setObjectName(QLatin1String(chip.objectName));
             row->addWidget(button);
         }
+        _rosterArea = new QWidget(_formatGenerators);
+        row->addWidget(_rosterArea);
         row->addStretch(1);
     }
+    applyRoster();
     return _formatGenerators;
 }
 

@@ -24,6 +24,7 @@ class DropArea;
 class FileTableModel;
 class FileTableView;
 class FlatButton;
+class Roster;
 class PreviewPane;
 struct SummaryFacts;
 
@@ -42,6 +43,8 @@ class BrindlePageView : public QWidget {
     QWidget* topBar();
     QWidget* formatBar();
     QWidget* formatGenerators();
+    // The template field's tooltip: every token, with an example of what it gives.
+    static QString templateHelp();
     QWidget* bottomBar();
     QWidget* openFilesBox();
     QWidget* fileTable();
@@ -67,6 +70,10 @@ class BrindlePageView : public QWidget {
   private:
     void applyBarButton(FlatButton* button);
     void applyTemplateCheck();
+    // The roster's button, its name and row count (or why it cannot be used) and one chip per
+    // column, beside the token chips; remade when the page's roster changes.
+    void applyRoster();
+    FlatButton* tokenChip(const QString& label, const QString& token, QWidget* parent);
     QColor fileAreaBackground() const;
     SummaryFacts summaryFacts() const;
     QAction* shortcut(const QList<QKeySequence>& keys, const std::function<void()>& act);
@@ -90,6 +97,11 @@ class BrindlePageView : public QWidget {
     QLineEdit* _formatField = nullptr;
     QWidget* _templateProblem = nullptr;
     QWidget* _formatGenerators = nullptr;
+    QWidget* _rosterArea = nullptr;
+    FlatButton* _rosterButton = nullptr;
+    QLabel* _rosterLabel = nullptr;
+    QList<FlatButton*> _rosterChips;
+    const Roster* _shownRoster = nullptr;
     QStackedWidget* _fileArea = nullptr;
     DropArea* _dropZone = nullptr;
     FlatButton* _openFilesButton = nullptr;

@@ -66,13 +66,20 @@ static bool holdsGroup(const UIFile& file) {
     return file.held && file.blocksGroup();
 }
 
+// The new name as seen from the photograph's folder: with the folders the template puts it in.
+static QString shownNewName(const UIFile& file) {
+    const QString folder = folderOf(file.path()) + u'/';
+    return file.newPath().startsWith(folder) ? file.newPath().mid(folder.size())
+                                             : lastComponent(file.newPath());
+}
+
 static QString withReason(const QString& what, const QString& reason) {
     return reason.isEmpty() ? what : QStringLiteral("%1: %2").arg(what, reason);
 }
 
 FileTableModel::StatusCell FileTableModel::statusCell(const UIFile& file, bool inGroup,
                                                       bool running) {
-    const QString newName = lastComponent(file.newPath());
+    const QString newName = shownNewName(file);
     const QColor toDo = color(pendingStatusColor);
     if (file.diskRename == DiskRename::Failed)
         return {QStringLiteral("error"), color(failedRenameColor),
@@ -86,6 +93,10 @@ FileTableModel::StatusCell FileTableModel::statusCell(const UIFile& file, bool i
     if (holdsGroup(file))
         return {QStringLiteral("warning"), color(failedRenameColor),
                 tr("Its code was not read, so its group is held: type the code into its QR cell")};
+    if (file.held && !file.heldReason.isEmpty())
+        return {QStringLiteral("pause_circle"), color(UIColors::blue),
+                tr("Held: its group's code is not in the roster. It keeps its name until the "
+                   "roster has the code or the card's code is corrected")};
     if (file.held)
         return {QStringLiteral("pause_circle"), color(UIColors::blue),
                 tr("Held: its group's card could not be read. It keeps its name until the card has "
@@ -133,6 +144,9 @@ FileTableModel::NewNameCell FileTableModel::newNameCell(const UIFile& file) {
         return {why, color(failedRenameColor),
                 why + tr("\nThe files after it keep their names until it has a code.")};
     }
+    if (file.held && !file.heldReason.isEmpty())
+        return {tr("held: code not in the roster"), color(UIColors::blue),
+                tr("The roster has no row for the code “%1”.").arg(file.qr())};
     if (file.held)
         return {tr("held: card unreadable"), color(UIColors::blue),
                 tr("Its group's card could not be read; type the card's code.")};
@@ -143,7 +157,7 @@ FileTableModel::NewNameCell FileTableModel::newNameCell(const UIFile& file) {
 // The new name, with the frame's other extension and the number of sidecars that go with it;
 // a companion that was refused turns the cell to a failure, with which one and why.
 FileTableModel::NewNameCell FileTableModel::companionsNamed(const UIFile& file) {
-    QString text = displayPath(lastComponent(file.newPath()));
+    QString text = displayPath(shownNewName(file));
     if (const Companion* partner = file.partner())
         text += QStringLiteral(" + ") + partner->extension.mid(1);
     const qsizetype sidecars = file.companions.size() - (file.partner() ? 1 : 0);
@@ -152,6 +166,13 @@ FileTableModel::NewNameCell FileTableModel::companionsNamed(const UIFile& file) 
     QString toolTip = displayPath(file.newPath());
     for (const Companion& companion : file.companions)
         if (!companion.newPath.isEmpty()) toolTip += u'\n' + displayPath(companion.newPath);
+    if (file.captured.source == CaptureTime::Source::ModifiedTime) {
+        // Said on the row, not only in the tooltip: such a date may be the day of a copy.
+        text += tr(" (file date)");
+        toolTip += tr("\nThe photograph has no capture date; its file's modification time, %1, "
+                      "was used.")
+                       .arg(file.captured.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
     const QString problems = file.companionProblems();
     if (problems.isEmpty()) return {text, color(UIColors::text), toolTip};
     return {text + QStringLiteral(" — ") + tr("companion not renamed"), color(failedRenameColor),
@@ -203,6 +224,8 @@ QVariant FileTableModel::data(const QModelIndex& index, int role) const {
         const StatusCell cell = statusCell(file, inGroup(index.row()), _state.running);
         if (role == StatusColorRole) return cell.color;
         if (role == StatusIconRole) return cell.icon;
+        // Whatever happened to it, a code typed by hand is part of why.
+        if (file.qrEdited()) return cell.toolTip + tr(" (its code was typed by hand)");
         return cell.toolTip;
     }
     case NameColumn:

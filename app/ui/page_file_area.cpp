@@ -1,5 +1,6 @@
 // The file area: the drop zone while nothing is listed, else the file table with the picture of
 // its current row beside it; and what a drop onto either does.
+#include "core/native_path.h"
 #include "core/page_state.h"
 #include "ui/brindle_page_view.h"
 #include "ui/drop_area.h"
@@ -178,10 +179,13 @@ void BrindlePageView::showPreview() {
     }
     // A file renamed on disk lives at its new path now.
     const QString where = file->renamedOnDisk() ? file->newPath() : file->path();
-    const QString caption = file->qr().isEmpty()
-                                ? file->name()
-                                : QStringLiteral("%1 — %2").arg(file->name(), file->qr());
-    _preview->showPhoto(where, caption);
+    QString caption = displayPath(file->name());
+    if (!file->qr().isEmpty())
+        caption += QStringLiteral(" — ") + file->qr();
+    else if (file->blocksGroup())
+        caption += QStringLiteral(" — ") + tr("its code could not be read: type it in its row");
+    // A card's code is outlined where the decoder found it, also one it could not decode.
+    _preview->showPhoto(where, caption, QPolygonF(file->readCorners), file->readSize);
 }
 
 } // namespace brindle

@@ -42,9 +42,11 @@ PreviewPane::Loaded PreviewPane::load(const QString& path, const QSize& bound) {
     return result;
 }
 
-void PreviewPane::showPhoto(const QString& path, const QString& caption, const QPolygonF& corners) {
+void PreviewPane::showPhoto(const QString& path, const QString& caption, const QPolygonF& corners,
+                            const QSize& cornersIn) {
     _caption = caption;
     _corners = corners;
+    _cornersIn = cornersIn;
     if (path != _path) {
         _path = path;
         _picture = QImage();
@@ -107,10 +109,10 @@ void PreviewPane::paintEvent(QPaintEvent*) {
     const QRect drawn = pictureRect();
     painter.drawImage(drawn, _picture);
     if (_corners.size() < 3 || !_fullSize.isValid()) return;
-    // The decoder's corners are in the full picture's pixels.
+    const QSize source = _cornersIn.isValid() ? _cornersIn : _fullSize;
     const QTransform toPane = QTransform::fromTranslate(drawn.left(), drawn.top())
-                                  .scale(double(drawn.width()) / _fullSize.width(),
-                                         double(drawn.height()) / _fullSize.height());
+                                  .scale(double(drawn.width()) / source.width(),
+                                         double(drawn.height()) / source.height());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(color(codeOutlineColor), 3));
     painter.setBrush(Qt::NoBrush);

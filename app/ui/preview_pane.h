@@ -16,10 +16,12 @@ class PreviewPane : public QWidget {
   public:
     explicit PreviewPane(QWidget* parent = nullptr);
 
-    // What to show. `corners` are the code's corners in the pixels of the full picture, as the
-    // decoder gives them; empty when there is no code or it was not located. A path shown
-    // already is not loaded again.
-    void showPhoto(const QString& path, const QString& caption, const QPolygonF& corners = {});
+    // What to show. `corners` are the code's corners as the decoder gives them, in the pixels of
+    // a picture of `cornersIn` (by default the full picture on disk; a raw's decoder reads its
+    // embedded preview, which may be smaller); empty when there is no code or it was not
+    // located. A path shown already is not loaded again.
+    void showPhoto(const QString& path, const QString& caption, const QPolygonF& corners = {},
+                   const QSize& cornersIn = {});
     void clear();
 
     const QString& path() const { return _path; }
@@ -49,6 +51,7 @@ class PreviewPane : public QWidget {
     QString _path;
     QString _caption;
     QPolygonF _corners;
+    QSize _cornersIn;
     QImage _picture;
     QSize _fullSize;
     bool _loading = false;

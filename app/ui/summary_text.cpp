@@ -51,6 +51,7 @@ QString SummaryText::listed(const PageSummary& s) {
         if (s.beforeFirstCard > 0)
             parts << tr("%n before the first card", nullptr, int(s.beforeFirstCard));
     }
+    parts << held(s, false);
     return parts.join(separator);
 }
 
@@ -63,13 +64,20 @@ QString SummaryText::finished(const PageSummary& s) {
         parts << link(tr("%n failed", nullptr, int(s.failed)), failedRowsLink, s.failed);
         if (s.pending > 0) parts << tr("%n waiting for the disk", nullptr, int(s.pending));
     }
-    // Never only in the rows: a group left unnamed must be seen from the summary.
-    if (s.heldCards > 0) {
-        parts << link(tr("%n cards unreadable", nullptr, int(s.heldCards)), heldCardsLink,
-                      s.heldCards);
-        if (s.held > 0) parts << tr("%n photos held", nullptr, int(s.held));
-    }
+    parts << held(s, s.readInDryRun == 0);
     return parts.join(separator);
+}
+
+QStringList SummaryText::held(const PageSummary& s, bool evenNone) {
+    // Never only in the rows: a group left unnamed must be seen from the summary. The held count
+    // takes in the cards, which are not renamed either. A group whose code the roster lacks is
+    // held with its card read well, so it counts without an unreadable card.
+    QStringList parts;
+    if (s.heldCards > 0)
+        parts << link(tr("%n unreadable", nullptr, int(s.heldCards)), heldCardsLink, s.heldCards);
+    if (s.heldCards > 0 || s.held > 0 || evenNone)
+        parts << tr("%n held", nullptr, int(s.heldCards + s.held));
+    return parts;
 }
 
 QString SummaryText::link(const QString& text, QLatin1StringView target, qint64 count) {

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace brindle {
@@ -35,6 +36,8 @@ class SummaryText {
   private:
     static QString listed(const PageSummary& summary);
     static QString finished(const PageSummary& summary);
+    // "1 unreadable · 3 held" where a card holds its group; "0 held" only if `evenNone`.
+    static QStringList held(const PageSummary& summary, bool evenNone);
     static QString link(const QString& text, QLatin1StringView target, qint64 count);
 };
 

@@ -2,15 +2,19 @@
 // written renames nothing more, and what is written reads back, also when cut short.
 #include "core/journal_format.h"
 #include "core/journaled_renames.h"
+#include "core/native_path.h"
 #include "core/run_history.h"
 #include "core/run_journal.h"
+#include "core/run_undo.h"
 #include "disk_fixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace brindle;
 using namespace disk_fixture;
@@ -22,6 +26,7 @@ class TestRunJournal : public QObject {
     void refusedJournalRenamesNothing();
     void intentWaitsForTheJournal();
     void readsWhatWasWritten();
+    void undoesANameInOtherBytes();
 };
 
 namespace {
@@ -129,6 +134,31 @@ void TestRunJournal::readsWhatWasWritten() {
     QCOMPARE(run.renames[2].outcome, JournalRename::Outcome::Unknown);
     QCOMPARE(run.renames[2].identity, identity);
     QCOMPARE(identityOf(root.filePath("A.jpg"))->inode, run.renames[0].identity->inode);
+}
+
+// A name in Latin-1 bytes, as old cameras and Windows shares write it: JSON holds only text, and
+// Undo from the journal must still find and give back exactly those bytes.
+void TestRunJournal::undoesANameInOtherBytes() {
+    QTemporaryDir root;
+    const QByteArray folder = QFile::encodeName(root.path());
+    const QByteArray cafe = folder + "/Caf\xE9_0005.jpg";
+    const QByteArray named = folder + "/LOT-C Caf\xE9_0005.jpg";
+    const int fd = ::open(cafe.constData(), O_CREAT | O_WRONLY, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    const QString file = root.filePath("runs/1.jsonl");
+    auto journal = std::make_unique<RunJournal>(header("run-1"), QStringList{file});
+    QCOMPARE(renameJournaled(*journal, decodePath(cafe), decodePath(named)).error, QString());
+    journal.reset();
+    struct stat info;
+    QCOMPARE(::stat(named.constData(), &info), 0);
+
+    const JournalContents contents = readJournal(file);
+    QCOMPARE(contents.runs.size(), 1);
+    QCOMPARE(encodePath(contents.runs.first().renames.first().from), cafe);
+    QVERIFY(undoJournal(file).ok());
+    QCOMPARE(::stat(cafe.constData(), &info), 0);
+    QCOMPARE(::stat(named.constData(), &info), -1);
 }
 
 QTEST_GUILESS_MAIN(TestRunJournal)

@@ -1,5 +1,6 @@
 // The guard in front of Run: which templates it refuses, why, and which "{...}" it marks; and the
 // token table that both it and the expansion read.
+#include "core/roster.h"
 #include "core/template_guard.h"
 
 #include <QTest>
@@ -40,9 +41,10 @@ void TestTemplateGuard::verdict_data() {
     QTest::newRow("blank") << "  \t " << numbered << "The template is empty";
     QTest::newRow("unknown token") << "{qr} {filename}" << numbered
                                    << "Unknown token {filename}. Tokens are {qr}, {file-name}, "
-                                      "{file-number}.";
+                                      "{file-number}, {seq}, {seq:…}, {group}, {group:…}, "
+                                      "{date}, {date:…}, {roster:…}.";
     QTest::newRow("two unknown tokens")
-        << "{QR}-{date}-{QR}" << numbered << "Unknown tokens {QR}, {date}.";
+        << "{QR}-{day}-{QR}" << numbered << "Unknown tokens {QR}, {day}.";
     QTest::newRow("unclosed") << "{qr} {file-name" << numbered
                               << "“{file-name” is not closed with “}”.";
     QTest::newRow("number without digits")
@@ -77,9 +79,13 @@ void TestTemplateGuard::expansionFollowsTheTable() {
     // Every token of the table is known to the guard and filled in by the expansion.
     QStringList all;
     for (const brindle::TemplateToken& token : brindle::templateTokens())
-        all.append(token.takesArgument ? "{" + token.name + ":A}" : "{" + token.name + "}");
+        all.append(token.takesArgument ? "{" + token.name + ":3}" : "{" + token.name + "}");
     const QString format = all.join(u'|');
-    QVERIFY(brindle::checkTemplate(format, filesNamed({"IMG_7.jpg"})).ok());
+    // "3" is an argument every token takes: a width, a date format, and this roster's column.
+    const auto roster = brindle::Roster::parse("Code,3\nK,x\n", "roster.csv", nullptr);
+    const brindle::TemplateCheck check =
+        brindle::checkTemplate(format, filesNamed({"IMG_7.jpg"}), roster.get());
+    QVERIFY2(check.ok(), qPrintable(check.problem));
     const QString expanded = brindle::expandTemplate(format, {"IMG_7.jpg", "7", "K"});
     QVERIFY2(!expanded.contains(u'{'), qPrintable(expanded));
     QCOMPARE(expanded.left(9), QString("K|IMG_7|7"));

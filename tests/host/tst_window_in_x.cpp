@@ -126,7 +126,7 @@ void TestWindowInX::runUndoByKeyboard() {
     QCOMPARE(namesIn(folder.path()),
              QStringList({"Anna K IMG_0001.jpg", "Anna K IMG_0002.jpg", "Anna K IMG_0003.jpg",
                           "Ben T IMG_0004.jpg", "Ben T IMG_0005.jpg"}));
-    QTRY_COMPARE(summaryOf(page), QString("Renamed 5 · 0 failed"));
+    QTRY_COMPARE(summaryOf(page), QString("Renamed 5 · 0 failed · 0 held"));
 
     // Ctrl+Z: every name back.
     _input.keyClick("z", {"Control_L"});

@@ -339,6 +339,11 @@ void TestFileTable::typingInQrCellSetsQr() {
     const QModelIndex qrCell = table->model()->index(1, FileTableModel::QrColumn);
     QVERIFY(qrCell.data(FileTableModel::QrEditedRole).toBool());
     QCOMPARE(qrCell.data(Qt::ForegroundRole).value<QColor>(), palette(brindle::typedCodeColor));
+    QVERIFY(table->model()
+                ->index(1, FileTableModel::StatusColumn)
+                .data(Qt::ToolTipRole)
+                .toString()
+                .endsWith("(its code was typed by hand)"));
     file->setQrFromReader("K9");
     QCOMPARE(field->text(), QString("K2-a"));
     QCOMPARE(file->qr(), QString("K2-a"));

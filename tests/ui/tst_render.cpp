@@ -1,7 +1,7 @@
 // The picture test: the page drawn offscreen at a fixed size, empty, in the middle of a run, with
-// a dry run's groups and a card's picture, and after a run with a refusal, checked against the
-// palette where each part should be. The renders are saved in the build tree (renders/) for a
-// person to look at; docs/ holds copies.
+// a dry run's groups and a card's picture, and after a run with a refusal and a held group, checked
+// against the palette where each part should be. The renders are saved in the build tree (renders/)
+// for a person to look at; docs/ holds copies.
 #include "core/page_state.h"
 #include "screen_helpers.h"
 #include "shoot_folder.h"
@@ -12,6 +12,7 @@
 #include "ui/ui_colors.h"
 
 #include <QDir>
+#include <QImageReader>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,7 +34,7 @@ class TestRender : public QObject {
     void emptyList();
     void midRun();
     void groupsWithACard();
-    void afterARunWithARefusal();
+    void afterARunWithARefusalAndAHeldGroup();
 
   private:
     QImage render(BrindlePageView& view, const QString& name);
@@ -223,6 +224,17 @@ void TestRender::groupsWithACard() {
             file.setQr(shoot[i].second);
             card = shoot[i].second;
         }
+        // Where the reader finds the first card's code: the fixture centres a code a little
+        // under a quarter of the frame wide. Its outline is drawn on the picture.
+        if (i == 1) {
+            file.readSize = QImageReader(file.path()).size();
+            const double x = file.readSize.width() / 2.0, y = file.readSize.height() / 2.0;
+            const double half = file.readSize.width() * 0.11;
+            file.readCorners = {{x - half, y - half},
+                                {x + half, y - half},
+                                {x + half, y + half},
+                                {x - half, y + half}};
+        }
         if (card.isEmpty()) continue;
         file.renamed = true;
         file.setNewPath(folder.filePath(card + ' ' + file.name()));
@@ -246,11 +258,14 @@ void TestRender::groupsWithACard() {
     QCOMPARE(view.findChild<QLabel*>("summaryText")->text(), QString("Preview: 10 new names"));
     const QRect picture = rectOf(view, pane, pane->pictureRect());
     QVERIFY(picture.width() > 150);
+    const QPoint outlineTop(picture.center().x(),
+                            picture.center().y() - qRound(picture.width() * 0.11));
+    QVERIFY(near(image.pixelColor(outlineTop), palette(brindle::codeOutlineColor)));
 }
 
-void TestRender::afterARunWithARefusal() {
+void TestRender::afterARunWithARefusalAndAHeldGroup() {
     PageState state;
-    const QStringList codes{"", "Anna K", "", "", "Ben T", "", "", "Cleo D", "", ""};
+    const QStringList codes{"", "Anna K", "", "", "Ben T", "", "", "Cleo D", "", "", "", ""};
     for (int i = 0; i < codes.size(); ++i) {
         const QString name = QStringLiteral("DSC_%1.ARW").arg(3100 + i);
         RecordState s{true, true, false, DiskRename::Done, {}, {}, codes[i]};
@@ -261,12 +276,17 @@ void TestRender::afterARunWithARefusal() {
             s.diskRename = DiskRename::Failed;
             s.renameError = "Read-only file system";
         }
+        // The last card was found but not decoded: it holds its group.
+        if (i >= 10) s = RecordState{true, false, false, DiskRename::None, {}, {}, {}};
+        if (i >= 10) s.held = true;
+        if (i == 10) s.readStatus = brindle::ReadStatus::Undecodable;
         state.files.append(screen_test::record("/photos/" + name, s));
     }
     BrindlePageView view(state);
     const QImage image = render(view, "screen-after-run");
     QCOMPARE(view.findChild<QLabel*>("summaryText")->text(),
-             QString("Renamed 8 · <a href=\"#failed\" style=\"color: #ef6f6c\">1 failed</a>"));
+             QString("Renamed 8 · <a href=\"#failed\" style=\"color: #ef6f6c\">1 failed</a> · <a "
+                     "href=\"#held\" style=\"color: #ef6f6c\">1 unreadable</a> · 2 held"));
     auto* table = view.findChild<FileTableView*>("fileTable");
     const QRect failed =
         rectOf(view, table->viewport(),

@@ -98,6 +98,13 @@ void TestSummary::texts_data() {
         << facts(PagePhase::Listed, read) << "306 photos · 20 cards · 2 before the first card";
     read.beforeFirstCard = 0;
     QTest::newRow("card first") << facts(PagePhase::Listed, read) << "306 photos · 20 cards";
+    PageSummary unreadable = read;
+    unreadable.heldCards = 1;
+    unreadable.held = 2;
+    QTest::newRow("an unreadable card")
+        << facts(PagePhase::Listed, unreadable)
+        << "306 photos · 20 cards · <a href=\"#held\" style=\"color: #ef6f6c\">1 unreadable</a> · "
+           "3 held";
     SummaryFacts skipped = facts(PagePhase::Listed, read);
     skipped.skipped = "2 files skipped: a&b.txt (not an image), link.jpg (symbolic link)";
     QTest::newRow("what the intake left out")
@@ -122,12 +129,13 @@ void TestSummary::texts_data() {
     done.failed = 2;
     QTest::newRow("run with failures")
         << facts(PagePhase::Finished, done)
-        << "Renamed 304 · <a href=\"#failed\" style=\"color: #ef6f6c\">2 failed</a>";
+        << "Renamed 304 · <a href=\"#failed\" style=\"color: #ef6f6c\">2 failed</a> · 0 held";
     done.failed = 0;
     done.renamed = 300;
     done.pending = 6;
     QTest::newRow("renames not yet confirmed")
-        << facts(PagePhase::Finished, done) << "Renamed 300 · 0 failed · 6 waiting for the disk";
+        << facts(PagePhase::Finished, done)
+        << "Renamed 300 · 0 failed · 6 waiting for the disk · 0 held";
     PageSummary preview = shoot;
     preview.complete = 306;
     preview.readInDryRun = 306;
@@ -139,8 +147,12 @@ void TestSummary::texts_data() {
     preview.held = 5;
     QTest::newRow("held group")
         << facts(PagePhase::Finished, preview)
-        << "Preview: 300 new names · <a href=\"#held\" style=\"color: #ef6f6c\">1 cards "
-           "unreadable</a> · 5 photos held";
+        << "Preview: 300 new names · <a href=\"#held\" style=\"color: #ef6f6c\">1 unreadable</a> "
+           "· 6 held";
+    PageSummary notInRoster = preview;
+    notInRoster.heldCards = 0;
+    QTest::newRow("held by the roster")
+        << facts(PagePhase::Finished, notInRoster) << "Preview: 300 new names · 5 held";
 
     QTest::newRow("undone") << facts(PagePhase::Restored, shoot, 0, {}, 304)
                             << "Restored 304 names";
@@ -174,7 +186,7 @@ void TestSummary::keyboardRunUndoClose() {
     QCoreApplication::processEvents();
     QCOMPARE(disk_fixture::names(photos.path()),
              QStringList({"K1 IMG_1.jpg", "K1 IMG_2.jpg", "K2 IMG_3.jpg", "K2 IMG_4.jpg"}));
-    QCOMPARE(summaryLine(view), QString("Renamed 4 · 0 failed"));
+    QCOMPARE(summaryLine(view), QString("Renamed 4 · 0 failed · 0 held"));
     QVERIFY(!progressShown(view));
 
     press(view, Qt::Key_Z);

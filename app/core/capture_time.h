@@ -1,0 +1,27 @@
+// When a photograph was taken, for the name template's date: the camera's own record where the
+// file carries one, else the file's modification time, and which of the two it is.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace brindle {
+
+struct CaptureTime {
+    enum class Source {
+        None,         // neither could be read; `when` is invalid
+        Camera,       // the EXIF DateTimeOriginal
+        ModifiedTime, // the file has no capture date: its modification time stands in
+    };
+    QDateTime when; // local time, as the camera's clock wrote it
+    Source source = Source::None;
+};
+
+// Reads `path` (JPEG, TIFF, HEIF, DNG and the camera raw formats exiv2 knows).
+CaptureTime captureTimeOf(const QString& path);
+
+// The camera's text "yyyy:MM:dd HH:mm:ss" as a time; invalid for a blank or broken one, as
+// cameras without a set clock write "0000:00:00 00:00:00".
+QDateTime parseExifTime(const QString& text);
+
+} // namespace brindle
