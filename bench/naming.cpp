@@ -30,7 +30,7 @@ double dryRun(const QStringList& paths, const QString& format, QString* lastName
     state._toggleRunning();
     while (state.running)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const double seconds = timer.nsecsElapsed() / 1e9;
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     *lastName = state.files.last()->newPath().section(u'/', -1);
     return seconds;
 }

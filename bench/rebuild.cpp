@@ -58,7 +58,7 @@ void settle() {
 }
 
 double msSince(const QElapsedTimer& timer) {
-    return timer.nsecsElapsed() / 1e6;
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
 // Rebuilds as a run makes them: one record in view changes, then the whole screen is rebuilt

@@ -43,7 +43,8 @@ QList<QByteArray> rawNames(const QString& folder) {
 void writeRaw(const QString& folder, const QByteArray& name, const QByteArray& content) {
     const int fd =
         ::open((encodePath(folder) + '/' + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0 || ::write(fd, content.constData(), content.size()) != content.size())
+    if (fd < 0 ||
+        ::write(fd, content.constData(), static_cast<size_t>(content.size())) != content.size())
         qFatal("cannot write %s", name.constData());
     ::close(fd);
 }

@@ -84,11 +84,13 @@ QByteArray tiffClaiming(std::uint32_t width, std::uint32_t height) {
     putLe32(bytes, 4, static_cast<std::uint32_t>(bytes.size()));
     QByteArray ifd(2 + 12 * std::size(fields) + 4, '\0');
     putLe16(ifd, 0, std::size(fields));
-    for (std::size_t i = 0; i < std::size(fields); ++i) {
-        putLe16(ifd, 2 + 12 * i, fields[i].tag);
-        putLe16(ifd, 4 + 12 * i, fields[i].type);
-        putLe32(ifd, 6 + 12 * i, 1);
-        putLe32(ifd, 10 + 12 * i, fields[i].value);
+    qsizetype at = 2;
+    for (const Field& field : fields) {
+        putLe16(ifd, at, field.tag);
+        putLe16(ifd, at + 2, field.type);
+        putLe32(ifd, at + 4, 1);
+        putLe32(ifd, at + 8, field.value);
+        at += 12;
     }
     return bytes + ifd;
 }
@@ -166,7 +168,8 @@ void TestReadQrContract::unreadableInputGivesEmptyText_data() {
     for (const auto& [format, headerSize] : headers) {
         const QString extension = QString::fromStdString(defaultExtension(format));
         QByteArray bytes = fileContents(withCode_[format]);
-        const QByteArray garbage = noise(bytes.size() - headerSize, headerSize);
+        const QByteArray garbage =
+            noise(bytes.size() - headerSize, static_cast<std::uint32_t>(headerSize));
         bytes.replace(headerSize, garbage.size(), garbage);
         const QString file = path("garbage body." + extension);
         QVERIFY(saveBytes(file, bytes));
@@ -191,9 +194,10 @@ void TestReadQrContract::truncatedFileGivesEmptyOrTrueText_data() {
         const QString extension = QString::fromStdString(defaultExtension(format));
         for (const double fraction : {0.0, 0.1, 0.5, 0.9, 1.0}) {
             // 0 stands for 20 bytes, a cut inside the header; 1 for all but the last byte.
-            const qsizetype size = fraction == 0.0   ? 20
-                                   : fraction == 1.0 ? bytes.size() - 1
-                                                     : qsizetype(bytes.size() * fraction);
+            const qsizetype size = fraction == 0.0 ? 20
+                                   : fraction == 1.0
+                                       ? bytes.size() - 1
+                                       : qsizetype(static_cast<double>(bytes.size()) * fraction);
             const QString file = path(QStringLiteral("cut %1.%2").arg(size).arg(extension));
             QVERIFY(saveBytes(file, bytes.left(size)));
             QTest::addRow("%s cut at %lld of %lld", qPrintable(extension), qlonglong(size),
@@ -309,8 +313,9 @@ void TestReadQrContract::concurrentCallsKeepTheirOwnAnswers() {
     std::string texts[kThreads];
     for (int i = 0; i < kThreads; ++i) {
         texts[i] = "thread " + std::to_string(i) + " card";
-        files[i] =
-            writeFixture(formats[i], texts[i], QStringLiteral("thread %1").arg(i), 40 + i).toUtf8();
+        files[i] = writeFixture(formats[i], texts[i], QStringLiteral("thread %1").arg(i),
+                                static_cast<std::uint32_t>(40 + i))
+                       .toUtf8();
     }
 
     std::barrier allCalled(kThreads);
