@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite twice, in the normal build
-# with warnings as errors and in the AddressSanitizer + UndefinedBehaviorSanitizer build, and
-# checks the sources' format.
+# and in the AddressSanitizer + UndefinedBehaviorSanitizer build, both with warnings as errors,
+# and checks the sources' format.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -19,5 +19,5 @@ run_suite "$root/build" -DBRINDLE_WERROR=ON
 echo "== checking the format of the sources"
 cmake --build "$root/build" --target format-check
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-run_suite "$root/build-sanitize" -DBRINDLE_SANITIZE=ON -DBRINDLE_BENCH=OFF
+run_suite "$root/build-sanitize" -DBRINDLE_SANITIZE=ON -DBRINDLE_BENCH=OFF -DBRINDLE_WERROR=ON
 echo "== all tests passed in both builds, and the sources are formatted"
