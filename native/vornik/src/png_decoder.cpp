@@ -90,12 +90,13 @@ bool readPng(png_structp png, png_infop info, PngSource& source, std::vector<png
     // the row buffer, so each pass takes just its own pixels from it. One row of colour is all we
     // hold besides the grey image.
     for (int pass = 0; pass < passes; ++pass) {
+        const auto firstColumn = static_cast<png_uint_32>(PNG_PASS_START_COL(pass));
+        const auto columnStep = static_cast<png_uint_32>(PNG_PASS_COL_OFFSET(pass));
         for (png_uint_32 y = 0; y < height; ++y) {
             png_read_row(png, row.data(), nullptr);
-            if (!PNG_ROW_IN_INTERLACE_PASS(y, pass)) continue;
+            if (!PNG_ROW_IN_INTERLACE_PASS(y, static_cast<png_uint_32>(pass))) continue;
             std::uint8_t* out = image.row(static_cast<int>(y));
-            for (png_uint_32 x = PNG_PASS_START_COL(pass); x < width;
-                 x += PNG_PASS_COL_OFFSET(pass))
+            for (png_uint_32 x = firstColumn; x < width; x += columnStep)
                 out[x] = greyOf(&row[x * toSize(channels)], channels);
         }
     }
