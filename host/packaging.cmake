@@ -42,11 +42,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BRINDLE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "graphics")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libvornik opens zbar, its second QR engine, only when a frame needs it: no link for
-# dpkg-shlibdeps to see. libheif1 (HEIC, HEIF, AVIF, with its HEVC and AV1 decoders built in) is
-# linked and found by dpkg-shlibdeps too; named here so that the package says it whatever the
-# build machine's symbols files hold. exiv2, which reads the capture dates, likewise.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libzbar0, libheif1, libexiv2-27")
+# libvornik opens zbar (its second QR engine), libheif1 (HEIC, HEIF, AVIF, with its HEVC and AV1
+# decoders), LibRaw and libtiff only when a file needs them: no link for dpkg-shlibdeps to see.
+# exiv2, which reads the capture dates, is named too, whatever the build machine's symbols files
+# hold.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libzbar0, libheif1, libraw20, libtiff6, libexiv2-27")
 # Qt draws no text without a font; a desktop has one, a bare system may not.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 if(NOT APPLE)

@@ -1,6 +1,7 @@
 #include "grey_scaling.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace vornik {
 
@@ -33,22 +34,31 @@ GreyImage enlarged(const GreyImage& image, int factor) {
     out.height = image.height * factor;
     out.pixels.resize(pixelCount(out.width, out.height));
     const float inverse = 1.0f / static_cast<float>(factor);
+    // Where each output column samples its row, worked out once instead of on every row: the
+    // small crops enlarged here are scanned many times over, and this was most of their cost.
+    struct Sample {
+        int from;
+        int to;
+        float weight;
+    };
+    const auto sampleAt = [inverse](int i, int size) {
+        const float s = std::max(0.0f, (static_cast<float>(i) + 0.5f) * inverse - 0.5f);
+        const int from = std::min(static_cast<int>(s), size - 1);
+        return Sample{from, std::min(from + 1, size - 1), s - static_cast<float>(from)};
+    };
+    std::vector<Sample> columns(static_cast<std::size_t>(out.width));
+    for (int x = 0; x < out.width; ++x)
+        columns[static_cast<std::size_t>(x)] = sampleAt(x, image.width);
     for (int y = 0; y < out.height; ++y) {
-        const float sy = std::max(0.0f, (static_cast<float>(y) + 0.5f) * inverse - 0.5f);
-        const int y0 = std::min(static_cast<int>(sy), image.height - 1);
-        const int y1 = std::min(y0 + 1, image.height - 1);
-        const float fy = sy - static_cast<float>(y0);
-        const std::uint8_t* r0 = image.row(y0);
-        const std::uint8_t* r1 = image.row(y1);
+        const Sample rows = sampleAt(y, image.height);
+        const std::uint8_t* r0 = image.row(rows.from);
+        const std::uint8_t* r1 = image.row(rows.to);
         std::uint8_t* dst = out.row(y);
         for (int x = 0; x < out.width; ++x) {
-            const float sx = std::max(0.0f, (static_cast<float>(x) + 0.5f) * inverse - 0.5f);
-            const int x0 = std::min(static_cast<int>(sx), image.width - 1);
-            const int x1 = std::min(x0 + 1, image.width - 1);
-            const float fx = sx - static_cast<float>(x0);
-            const float top = r0[x0] + (r0[x1] - r0[x0]) * fx;
-            const float bottom = r1[x0] + (r1[x1] - r1[x0]) * fx;
-            dst[x] = static_cast<std::uint8_t>(top + (bottom - top) * fy + 0.5f);
+            const Sample& c = columns[static_cast<std::size_t>(x)];
+            const float top = r0[c.from] + (r0[c.to] - r0[c.from]) * c.weight;
+            const float bottom = r1[c.from] + (r1[c.to] - r1[c.from]) * c.weight;
+            dst[x] = static_cast<std::uint8_t>(top + (bottom - top) * rows.weight + 0.5f);
         }
     }
     return out;

@@ -1,13 +1,59 @@
 #include "raw_decoder.h"
 
 #include "decode_limits.h"
+#include "runtime_library.h"
 
 #include <algorithm>
 #include <libraw/libraw.h>
 #include <memory>
+#include <mutex>
 
 namespace vornik {
 namespace {
+
+// LibRaw and what it brings (OpenMP, Little CMS) are opened with the first raw or TIFF file:
+// through its C interface, whose handle is LibRaw's own `imgdata`.
+struct LibRawApi {
+    decltype(&libraw_init) init;
+    decltype(&libraw_close) close;
+    decltype(&libraw_set_memerror_handler) setMemoryErrorHandler;
+    decltype(&libraw_set_dataerror_handler) setDataErrorHandler;
+    decltype(&libraw_open_buffer) openBuffer;
+    decltype(&libraw_unpack_thumb) unpackThumb;
+    decltype(&libraw_unpack) unpack;
+    decltype(&libraw_dcraw_process) process;
+    decltype(&libraw_dcraw_make_mem_image) makeMemoryImage;
+    decltype(&libraw_dcraw_clear_mem) clearMemory;
+};
+
+const LibRawApi* loadLibRaw() {
+#if defined(__APPLE__)
+    void* library = openRuntimeLibrary("libraw_r.20.dylib");
+#else
+    void* library = openRuntimeLibrary("libraw_r.so.20");
+#endif
+    if (!library) return nullptr;
+    static LibRawApi api;
+    const bool bound =
+        bindFunction(library, "libraw_init", api.init) &&
+        bindFunction(library, "libraw_close", api.close) &&
+        bindFunction(library, "libraw_set_memerror_handler", api.setMemoryErrorHandler) &&
+        bindFunction(library, "libraw_set_dataerror_handler", api.setDataErrorHandler) &&
+        bindFunction(library, "libraw_open_buffer", api.openBuffer) &&
+        bindFunction(library, "libraw_unpack_thumb", api.unpackThumb) &&
+        bindFunction(library, "libraw_unpack", api.unpack) &&
+        bindFunction(library, "libraw_dcraw_process", api.process) &&
+        bindFunction(library, "libraw_dcraw_make_mem_image", api.makeMemoryImage) &&
+        bindFunction(library, "libraw_dcraw_clear_mem", api.clearMemory);
+    return bound ? &api : nullptr;
+}
+
+const LibRawApi* libRawApi() {
+    static std::once_flag once;
+    static const LibRawApi* api = nullptr;
+    std::call_once(once, [] { api = loadLibRaw(); });
+    return api;
+}
 
 // A preview smaller than this is a thumbnail for a camera's index screen; a code in it is too
 // small to read, so the raw data itself is decoded instead, where that gives more pixels.
@@ -31,12 +77,12 @@ GreyImage greyFromRgb(const std::uint8_t* data, int width, int height, int colou
     return out;
 }
 
-bool takePreview(LibRaw& raw, RawPicture& out) {
-    if (raw.unpack_thumb() != LIBRAW_SUCCESS) return false;
-    const libraw_thumbnail_t& thumb = raw.imgdata.thumbnail;
+bool takePreview(const LibRawApi& api, libraw_data_t* raw, RawPicture& out) {
+    if (api.unpackThumb(raw) != LIBRAW_SUCCESS) return false;
+    const libraw_thumbnail_t& thumb = raw->thumbnail;
     if (!thumb.thumb || thumb.tlength == 0) return false;
     const int previewSide = std::max<int>(thumb.twidth, thumb.theight);
-    const int halfRawSide = std::max<int>(raw.imgdata.sizes.width, raw.imgdata.sizes.height) / 2;
+    const int halfRawSide = std::max<int>(raw->sizes.width, raw->sizes.height) / 2;
     if (previewSide != 0 && previewSide < kUsefulPreviewSide && previewSide < halfRawSide)
         return false;
     if (thumb.tformat == LIBRAW_THUMBNAIL_JPEG) {
@@ -55,19 +101,19 @@ bool takePreview(LibRaw& raw, RawPicture& out) {
     return false;
 }
 
-bool decodeHalfSize(LibRaw& raw, RawPicture& out) {
-    libraw_output_params_t& params = raw.imgdata.params;
+bool decodeHalfSize(const LibRawApi& api, libraw_data_t* raw, RawPicture& out) {
+    libraw_output_params_t& params = raw->params;
     params.half_size = 1; // one pixel per colour filter block: no demosaicing to pay for
     params.output_bps = 8;
     params.use_camera_wb = 1;
     params.output_color = 1; // sRGB
-    if (raw.unpack() != LIBRAW_SUCCESS) return false;
-    if (raw.dcraw_process() != LIBRAW_SUCCESS) return false;
+    if (api.unpack(raw) != LIBRAW_SUCCESS) return false;
+    if (api.process(raw) != LIBRAW_SUCCESS) return false;
     int error = 0;
-    libraw_processed_image_t* image = raw.dcraw_make_mem_image(&error);
+    libraw_processed_image_t* image = api.makeMemoryImage(raw, &error);
     if (!image) return false;
     std::unique_ptr<libraw_processed_image_t, void (*)(libraw_processed_image_t*)> owner(
-        image, LibRaw::dcraw_clear_mem);
+        image, api.clearMemory);
     if (image->type != LIBRAW_IMAGE_BITMAP || image->bits != 8) return false;
     const std::size_t needed =
         static_cast<std::size_t>(image->width) * image->height * image->colors;
@@ -79,20 +125,24 @@ bool decodeHalfSize(LibRaw& raw, RawPicture& out) {
 } // namespace
 
 bool decodeCameraRaw(Bytes bytes, RawPicture& out) {
+    const LibRawApi* api = libRawApi();
+    if (!api) return false;
     try {
-        // LibRaw's state is large; keep it off the worker thread's stack.
-        auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
-        raw->set_memerror_handler(ignoreMemoryError, nullptr);
-        raw->set_dataerror_handler(ignoreDataError, nullptr);
+        // LibRaw's state is large; it lives on the heap, not on the worker thread's stack.
+        const auto close = [api](libraw_data_t* raw) { api->close(raw); };
+        std::unique_ptr<libraw_data_t, decltype(close)> raw(api->init(LIBRAW_OPTIONS_NONE), close);
+        if (!raw) return false;
+        api->setMemoryErrorHandler(raw.get(), ignoreMemoryError, nullptr);
+        api->setDataErrorHandler(raw.get(), ignoreDataError, nullptr);
         // LibRaw takes a non-const pointer but only reads through it.
-        if (raw->open_buffer(const_cast<std::uint8_t*>(bytes.data()), bytes.size()) !=
+        if (api->openBuffer(raw.get(), const_cast<std::uint8_t*>(bytes.data()), bytes.size()) !=
             LIBRAW_SUCCESS)
             return false;
-        const libraw_image_sizes_t& sizes = raw->imgdata.sizes;
+        const libraw_image_sizes_t& sizes = raw->sizes;
         if (!dimensionsAcceptable(sizes.raw_width, sizes.raw_height)) return false;
-        if (takePreview(*raw, out)) return true;
+        if (takePreview(*api, raw.get(), out)) return true;
         out = {};
-        return decodeHalfSize(*raw, out);
+        return decodeHalfSize(*api, raw.get(), out);
     } catch (...) {
         out = {};
         return false;

@@ -2,6 +2,7 @@
 #include "alpha_over_white.h"
 #include "decode_limits.h"
 #include "format_decoders.h"
+#include "runtime_library.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -9,11 +10,63 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <tiffio.h>
 #include <vector>
 
 namespace vornik {
 namespace {
+
+// libtiff and its codecs (zstd, LZMA, LERC, JBIG, deflate) are opened with the first TIFF file.
+struct TiffApi {
+    decltype(&TIFFOpenOptionsAlloc) optionsAlloc;
+    decltype(&TIFFOpenOptionsFree) optionsFree;
+    decltype(&TIFFOpenOptionsSetErrorHandlerExtR) setErrorHandler;
+    decltype(&TIFFOpenOptionsSetWarningHandlerExtR) setWarningHandler;
+    decltype(&TIFFOpenOptionsSetMaxSingleMemAlloc) setMaxAllocation;
+    decltype(&TIFFClientOpenExt) clientOpen;
+    decltype(&TIFFClose) close;
+    decltype(&TIFFGetField) getField;
+    decltype(&TIFFGetFieldDefaulted) getFieldDefaulted;
+    decltype(&TIFFIsTiled) isTiled;
+    decltype(&TIFFRGBAImageOK) rgbaImageOk;
+    decltype(&TIFFRGBAImageBegin) rgbaImageBegin;
+    decltype(&TIFFRGBAImageGet) rgbaImageGet;
+    decltype(&TIFFRGBAImageEnd) rgbaImageEnd;
+};
+
+const TiffApi* loadTiff() {
+#if defined(__APPLE__)
+    void* library = openRuntimeLibrary("libtiff.6.dylib");
+#else
+    void* library = openRuntimeLibrary("libtiff.so.6");
+#endif
+    if (!library) return nullptr;
+    static TiffApi api;
+    const bool bound =
+        bindFunction(library, "TIFFOpenOptionsAlloc", api.optionsAlloc) &&
+        bindFunction(library, "TIFFOpenOptionsFree", api.optionsFree) &&
+        bindFunction(library, "TIFFOpenOptionsSetErrorHandlerExtR", api.setErrorHandler) &&
+        bindFunction(library, "TIFFOpenOptionsSetWarningHandlerExtR", api.setWarningHandler) &&
+        bindFunction(library, "TIFFOpenOptionsSetMaxSingleMemAlloc", api.setMaxAllocation) &&
+        bindFunction(library, "TIFFClientOpenExt", api.clientOpen) &&
+        bindFunction(library, "TIFFClose", api.close) &&
+        bindFunction(library, "TIFFGetField", api.getField) &&
+        bindFunction(library, "TIFFGetFieldDefaulted", api.getFieldDefaulted) &&
+        bindFunction(library, "TIFFIsTiled", api.isTiled) &&
+        bindFunction(library, "TIFFRGBAImageOK", api.rgbaImageOk) &&
+        bindFunction(library, "TIFFRGBAImageBegin", api.rgbaImageBegin) &&
+        bindFunction(library, "TIFFRGBAImageGet", api.rgbaImageGet) &&
+        bindFunction(library, "TIFFRGBAImageEnd", api.rgbaImageEnd);
+    return bound ? &api : nullptr;
+}
+
+const TiffApi* tiffApi() {
+    static std::once_flag once;
+    static const TiffApi* api = nullptr;
+    std::call_once(once, [] { api = loadTiff(); });
+    return api;
+}
 
 // libtiff's own memory ceiling for any one buffer (a strip, a tile, a tag's array): far above a
 // real strip of a photograph, far below what a forged tile size could ask for.
@@ -87,24 +140,27 @@ int ignoreTiffMessage(TIFF*, void*, const char*, const char*, va_list) {
 }
 
 struct TiffCloser {
-    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+    const TiffApi* api;
+    void operator()(TIFF* tiff) const { api->close(tiff); }
 };
 struct TiffOptionsFreer {
-    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+    const TiffApi* api;
+    void operator()(TIFFOpenOptions* options) const { api->optionsFree(options); }
 };
 struct RgbaImageEnder {
-    void operator()(TIFFRGBAImage* image) const { TIFFRGBAImageEnd(image); }
+    const TiffApi* api;
+    void operator()(TIFFRGBAImage* image) const { api->rgbaImageEnd(image); }
 };
 
-std::unique_ptr<TIFF, TiffCloser> openFromMemory(TiffSource& source) {
-    std::unique_ptr<TIFFOpenOptions, TiffOptionsFreer> options(TIFFOpenOptionsAlloc());
-    if (!options) return {};
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), ignoreTiffMessage, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), ignoreTiffMessage, nullptr);
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxTiffAllocation);
-    return std::unique_ptr<TIFF, TiffCloser>(
-        TIFFClientOpenExt("memory", "r", &source, readTiff, writeTiff, seekTiff, closeTiff,
-                          sizeTiff, mapTiff, unmapTiff, options.get()));
+std::unique_ptr<TIFF, TiffCloser> openFromMemory(const TiffApi& api, TiffSource& source) {
+    std::unique_ptr<TIFFOpenOptions, TiffOptionsFreer> options(api.optionsAlloc(), {&api});
+    if (!options) return {nullptr, {&api}};
+    api.setErrorHandler(options.get(), ignoreTiffMessage, nullptr);
+    api.setWarningHandler(options.get(), ignoreTiffMessage, nullptr);
+    api.setMaxAllocation(options.get(), kMaxTiffAllocation);
+    return {api.clientOpen("memory", "r", &source, readTiff, writeTiff, seekTiff, closeTiff,
+                           sizeTiff, mapTiff, unmapTiff, options.get()),
+            {&api}};
 }
 
 // The reader finds codes at any rotation but not in a mirror image, so of the eight TIFF
@@ -124,18 +180,18 @@ bool greyKeepsStraightAlpha(const TIFFRGBAImage& rgba) {
     return grey && rgba.isContig && rgba.bitspersample == 8 && rgba.alpha == EXTRASAMPLE_UNASSALPHA;
 }
 
-GreyImage readFirstImage(TIFF* tiff) {
+GreyImage readFirstImage(const TiffApi& api, TIFF* tiff) {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) ||
-        !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) || !dimensionsAcceptable(width, height))
+    if (!api.getField(tiff, TIFFTAG_IMAGEWIDTH, &width) ||
+        !api.getField(tiff, TIFFTAG_IMAGELENGTH, &height) || !dimensionsAcceptable(width, height))
         return {};
 
     char message[1024] = {};
-    if (!TIFFRGBAImageOK(tiff, message)) return {};
+    if (!api.rgbaImageOk(tiff, message)) return {};
     TIFFRGBAImage rgba{};
-    if (!TIFFRGBAImageBegin(&rgba, tiff, /*stop on error*/ 1, message)) return {};
-    std::unique_ptr<TIFFRGBAImage, RgbaImageEnder> ender(&rgba);
+    if (!api.rgbaImageBegin(&rgba, tiff, /*stop on error*/ 1, message)) return {};
+    std::unique_ptr<TIFFRGBAImage, RgbaImageEnder> ender(&rgba, {&api});
     if (rgba.width != width || rgba.height != height) return {};
     // Rows in the order the file stores them: asking for the file's own orientation turns off
     // libtiff's flipping, which would otherwise act within each band rather than the image.
@@ -146,13 +202,13 @@ GreyImage readFirstImage(TIFF* tiff) {
     // A band is one strip or one row of tiles, so that no strip is decoded twice; only where that
     // exceeds the budget is it cut, at a multiple of 4 rows to keep chroma subsampling whole.
     std::uint32_t bandRows = height;
-    if (TIFFIsTiled(tiff)) {
+    if (api.isTiled(tiff)) {
         std::uint32_t tileLength = 0;
-        if (TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileLength) && tileLength > 0)
+        if (api.getField(tiff, TIFFTAG_TILELENGTH, &tileLength) && tileLength > 0)
             bandRows = tileLength;
     } else {
         std::uint32_t rowsPerStrip = 0;
-        if (TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip) && rowsPerStrip > 0)
+        if (api.getFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip) && rowsPerStrip > 0)
             bandRows = rowsPerStrip;
     }
     const std::int64_t budgetRows = kRasterBudgetBytes / (4LL * width);
@@ -170,7 +226,7 @@ GreyImage readFirstImage(TIFF* tiff) {
         const std::uint32_t rows = std::min(bandRows, height - top);
         rgba.row_offset = static_cast<int>(top);
         rgba.col_offset = 0;
-        if (!TIFFRGBAImageGet(&rgba, raster.data(), width, rows)) return {};
+        if (!api.rgbaImageGet(&rgba, raster.data(), width, rows)) return {};
         for (std::uint32_t r = 0; r < rows; ++r) {
             const std::uint32_t* in = raster.data() + static_cast<std::size_t>(r) * width;
             std::uint8_t* out = image.row(static_cast<int>(top + r));
@@ -190,11 +246,13 @@ GreyImage readFirstImage(TIFF* tiff) {
 } // namespace
 
 GreyImage decodeTiff(Bytes bytes) {
+    const TiffApi* api = tiffApi();
+    if (!api) return {};
     try {
         TiffSource source{bytes};
-        auto tiff = openFromMemory(source);
+        auto tiff = openFromMemory(*api, source);
         if (!tiff) return {};
-        return readFirstImage(tiff.get());
+        return readFirstImage(*api, tiff.get());
     } catch (...) {
         return {};
     }

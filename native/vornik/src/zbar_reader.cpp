@@ -1,9 +1,9 @@
 #include "zbar_reader.h"
 
 #include "code_text.h"
+#include "runtime_library.h"
 
 #include <cmath>
-#include <dlfcn.h>
 #include <mutex>
 #include <zbar.h>
 
@@ -35,38 +35,32 @@ struct ZbarApi {
     int (*locY)(const zbar::zbar_symbol_t*, unsigned);
 };
 
-template <typename F> bool bind(void* library, const char* name, F& slot) {
-    slot = reinterpret_cast<F>(dlsym(library, name));
-    return slot != nullptr;
-}
-
 const ZbarApi* loadZbar() {
 #if defined(__APPLE__)
-    void* library = dlopen("libzbar.0.dylib", RTLD_NOW | RTLD_LOCAL);
+    void* library = openRuntimeLibrary("libzbar.0.dylib");
 #else
-    void* library = dlopen("libzbar.so.0", RTLD_NOW | RTLD_LOCAL);
+    void* library = openRuntimeLibrary("libzbar.so.0");
 #endif
     if (!library) return nullptr;
     static ZbarApi api;
-    const bool bound = bind(library, "zbar_image_scanner_create", api.scannerCreate) &&
-                       bind(library, "zbar_image_scanner_destroy", api.scannerDestroy) &&
-                       bind(library, "zbar_image_scanner_set_config", api.scannerSetConfig) &&
-                       bind(library, "zbar_image_create", api.imageCreate) &&
-                       bind(library, "zbar_image_destroy", api.imageDestroy) &&
-                       bind(library, "zbar_image_set_format", api.imageSetFormat) &&
-                       bind(library, "zbar_image_set_size", api.imageSetSize) &&
-                       bind(library, "zbar_image_set_data", api.imageSetData) &&
-                       bind(library, "zbar_scan_image", api.scanImage) &&
-                       bind(library, "zbar_image_first_symbol", api.firstSymbol) &&
-                       bind(library, "zbar_symbol_next", api.nextSymbol) &&
-                       bind(library, "zbar_symbol_get_type", api.symbolType) &&
-                       bind(library, "zbar_symbol_get_data", api.symbolData) &&
-                       bind(library, "zbar_symbol_get_data_length", api.symbolDataLength) &&
-                       bind(library, "zbar_symbol_get_loc_size", api.locSize) &&
-                       bind(library, "zbar_symbol_get_loc_x", api.locX) &&
-                       bind(library, "zbar_symbol_get_loc_y", api.locY);
-    // The library stays loaded for the life of the process: unloading it under a thread that
-    // still scans would be worse than the few pages it keeps.
+    const bool bound =
+        bindFunction(library, "zbar_image_scanner_create", api.scannerCreate) &&
+        bindFunction(library, "zbar_image_scanner_destroy", api.scannerDestroy) &&
+        bindFunction(library, "zbar_image_scanner_set_config", api.scannerSetConfig) &&
+        bindFunction(library, "zbar_image_create", api.imageCreate) &&
+        bindFunction(library, "zbar_image_destroy", api.imageDestroy) &&
+        bindFunction(library, "zbar_image_set_format", api.imageSetFormat) &&
+        bindFunction(library, "zbar_image_set_size", api.imageSetSize) &&
+        bindFunction(library, "zbar_image_set_data", api.imageSetData) &&
+        bindFunction(library, "zbar_scan_image", api.scanImage) &&
+        bindFunction(library, "zbar_image_first_symbol", api.firstSymbol) &&
+        bindFunction(library, "zbar_symbol_next", api.nextSymbol) &&
+        bindFunction(library, "zbar_symbol_get_type", api.symbolType) &&
+        bindFunction(library, "zbar_symbol_get_data", api.symbolData) &&
+        bindFunction(library, "zbar_symbol_get_data_length", api.symbolDataLength) &&
+        bindFunction(library, "zbar_symbol_get_loc_size", api.locSize) &&
+        bindFunction(library, "zbar_symbol_get_loc_x", api.locX) &&
+        bindFunction(library, "zbar_symbol_get_loc_y", api.locY);
     return bound ? &api : nullptr;
 }
 
