@@ -61,7 +61,7 @@ double dryRun(const QString& folder, qsizetype* rows, qsizetype* cards) {
     PageState state;
     state._handleFileDrop({folder});
     state._toggleDryrun();
-    state.formatController.setText(QStringLiteral("{qr} {file-name}"));
+    state.templateController.setText(QStringLiteral("{qr} {file-name}"));
     state._toggleRunning();
     while (state.running)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -94,7 +94,7 @@ void TestRawNames::listedReadAndRenamed() {
     QVERIFY(state.skippedReport.isEmpty());
     QCOMPARE(displayPath(state.files[0]->name()), QString::fromUtf8("Café_0003.JPG"));
 
-    state.formatController.setText("{qr} {file-name}");
+    state.templateController.setText("{qr} {file-name}");
     state._toggleRunning();
     QTRY_VERIFY_WITH_TIMEOUT(!state.running && state.renamer().pendingRenames() == 0, 20000);
     QCOMPARE(rawNames(photos.path()),

@@ -88,11 +88,11 @@ void TestRender::emptyList() {
 
     // The bars from top to bottom, each on its own colour.
     QCOMPARE(image.pixelColor(bare(rectOf(view, "topBar"))), palette(UIColors::gray2));
-    QCOMPARE(image.pixelColor(bare(rectOf(view, "formatBar"))), palette(UIColors::gray4));
-    QCOMPARE(image.pixelColor(bare(rectOf(view, "formatGenerators"))), palette(UIColors::gray4));
+    QCOMPARE(image.pixelColor(bare(rectOf(view, "templateBar"))), palette(UIColors::gray4));
+    QCOMPARE(image.pixelColor(bare(rectOf(view, "templateGenerators"))), palette(UIColors::gray4));
     QCOMPARE(image.pixelColor(bare(rectOf(view, "dropZone"))), palette(UIColors::gray2));
     QCOMPARE(image.pixelColor(bare(rectOf(view, "bottomBar"))), palette(UIColors::gray1));
-    QCOMPARE(rectOf(view, "formatBar").height(), 50);
+    QCOMPARE(rectOf(view, "templateBar").height(), 50);
     QVERIFY(rectOf(view, "dropZone").height() > 300); // the drop zone takes what the bars leave
 
     // Buttons on gray3: the top bar's drawn disabled, the drop zone's and Run in text.
