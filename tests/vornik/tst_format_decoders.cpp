@@ -534,33 +534,33 @@ class StderrCapture {
   public:
     StderrCapture() {
         std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        file_ = std::tmpfile();
-        if (file_) dup2(fileno(file_), STDERR_FILENO);
+        _saved = dup(STDERR_FILENO);
+        _file = std::tmpfile();
+        if (_file) dup2(fileno(_file), STDERR_FILENO);
     }
     ~StderrCapture() { restore(); }
     QByteArray text() {
         restore();
         QByteArray out;
-        if (!file_) return out;
-        std::rewind(file_);
+        if (!_file) return out;
+        std::rewind(_file);
         char buffer[512];
         std::size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file_)) > 0)
+        while ((n = std::fread(buffer, 1, sizeof buffer, _file)) > 0)
             out.append(buffer, qsizetype(n));
         return out;
     }
 
   private:
     void restore() {
-        if (saved_ < 0) return;
+        if (_saved < 0) return;
         std::fflush(stderr);
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-        saved_ = -1;
+        dup2(_saved, STDERR_FILENO);
+        close(_saved);
+        _saved = -1;
     }
-    int saved_ = -1;
-    std::FILE* file_ = nullptr;
+    int _saved = -1;
+    std::FILE* _file = nullptr;
 };
 
 } // namespace
