@@ -23,9 +23,9 @@ namespace {
 // a seed has to give the same corpus on every machine.
 class Rng {
   public:
-    explicit Rng(std::uint64_t seed) : state_(seed) {}
+    explicit Rng(std::uint64_t seed) : _state(seed) {}
     std::uint64_t next() {
-        std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
+        std::uint64_t z = (_state += 0x9e3779b97f4a7c15ULL);
         z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
         z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
         return z ^ (z >> 31);
@@ -39,7 +39,7 @@ class Rng {
     }
 
   private:
-    std::uint64_t state_;
+    std::uint64_t _state;
 };
 
 // Each image draws from its own stream, so that running with more jobs, or regenerating one

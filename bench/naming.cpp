@@ -18,19 +18,19 @@ using brindle::UIFile;
 
 namespace {
 
-// Seconds from Run to the end of a dry run over `folder`'s files with `format`.
-double dryRun(const QStringList& paths, const QString& format, QString* lastName) {
+// Seconds from Run to the end of a dry run over `folder`'s files with `nameTemplate`.
+double dryRun(const QStringList& paths, const QString& nameTemplate, QString* lastName) {
     PageState state;
     for (const QString& path : paths)
         state.files.append(std::make_shared<UIFile>(path));
     state._toggleDryrun();
-    state.formatController.setText(format);
+    state.templateController.setText(nameTemplate);
     QElapsedTimer timer;
     timer.start();
     state._toggleRunning();
     while (state.running)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const double seconds = timer.nsecsElapsed() / 1e9;
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     *lastName = state.files.last()->newPath().section(u'/', -1);
     return seconds;
 }

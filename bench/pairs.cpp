@@ -61,11 +61,11 @@ double dryRun(const QString& folder, qsizetype* rows, qsizetype* cards) {
     PageState state;
     state._handleFileDrop({folder});
     state._toggleDryrun();
-    state.formatController.setText(QStringLiteral("{qr} {file-name}"));
+    state.templateController.setText(QStringLiteral("{qr} {file-name}"));
     state._toggleRunning();
     while (state.running)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const double seconds = timer.nsecsElapsed() / 1e9;
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     *rows = state.files.size();
     *cards = std::count_if(state.files.cbegin(), state.files.cend(),
                            [](const auto& file) { return !file->qr().isEmpty(); });

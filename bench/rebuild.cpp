@@ -58,7 +58,7 @@ void settle() {
 }
 
 double msSince(const QElapsedTimer& timer) {
-    return timer.nsecsElapsed() / 1e6;
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
 // Rebuilds as a run makes them: one record in view changes, then the whole screen is rebuilt
@@ -143,7 +143,7 @@ void simulateRun(int count, int workers, int delayMs) {
     // Started as Run starts it, less the saving of the template: a benchmark leaves the user's
     // settings alone.
     state.setState([&] { state.running = true; });
-    state.renamer().start(state.formatController.text());
+    state.renamer().start(state.templateController.text());
     while (state.running)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const double seconds = msSince(wall) / 1000;

@@ -48,15 +48,15 @@ void CliRun::begin() {
         QCoreApplication::exit(1);
         return;
     }
-    const QString format = _options.format.value_or(_page.formatController.text());
+    const QString nameTemplate = _options.nameTemplate.value_or(_page.templateController.text());
     // Like the template, the roster last loaded in Brindle unless one is given.
     if (!_options.roster) _options.roster = _page.roster;
     // The same guard as the window's Run: a template that cannot name the files is a usage error.
     if (const brindle::TemplateCheck check =
-            brindle::checkTemplate(format, _page.files, _options.roster.get());
+            brindle::checkTemplate(nameTemplate, _page.files, _options.roster.get());
         !check.ok()) {
         qWarning().noquote()
-            << QStringLiteral("cannot use the template “%1”: %2").arg(format, check.problem);
+            << QStringLiteral("cannot use the template “%1”: %2").arg(nameTemplate, check.problem);
         QCoreApplication::exit(usageError);
         return;
     }
@@ -68,7 +68,7 @@ void CliRun::begin() {
         return;
     }
     brindle::RunRequest request;
-    request.format = format;
+    request.nameTemplate = nameTemplate;
     if (!_options.journal.isEmpty()) request.journalCopies.append(_options.journal);
     request.renameLog = _options.log;
     request.roster = _options.roster;

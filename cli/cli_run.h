@@ -16,7 +16,7 @@ namespace cli {
 inline constexpr int usageError = 2;
 
 struct RunOptions {
-    std::optional<QString> format; // else the saved template, else the page's default
+    std::optional<QString> nameTemplate; // else the saved template, else the page's default
     bool dryRun = false;
     bool json = false;
     QString journal; // an extra copy of the run's journal; none when empty

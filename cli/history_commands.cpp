@@ -82,7 +82,7 @@ int historyCommand(bool json) {
         if (json) {
             array.append(QJsonObject{{"time", run.time.toString(Qt::ISODateWithMs)},
                                      {"folders", QJsonArray::fromStringList(run.folders)},
-                                     {"template", run.format},
+                                     {"template", run.nameTemplate},
                                      {"renamed", run.renamed},
                                      {"toUndo", run.toUndo},
                                      {"state", stateOf(run)},

@@ -175,7 +175,7 @@ int main(int argc, char* argv[]) {
     cli::RunOptions options;
     options.paths = parser.positionalArguments();
     if (options.paths.isEmpty()) return badUsage("no PATH given");
-    if (parser.isSet(templateOption)) options.format = parser.value(templateOption);
+    if (parser.isSet(templateOption)) options.nameTemplate = parser.value(templateOption);
     options.dryRun = parser.isSet(dryRunOption);
     options.json = parser.isSet(jsonOption);
     options.journal = parser.value(journalOption);

@@ -29,7 +29,7 @@ struct FileReport {
     QString capturedFrom{};
     bool failed = false;
     bool held = false; // in a held group, the card that holds it included
-    QList<CompanionReport> companions;
+    QList<CompanionReport> companions{};
 };
 
 // The outcome of each listed file, in list order, once the run and its renames have ended.

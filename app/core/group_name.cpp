@@ -16,22 +16,23 @@ const QString kAnyNumber = QStringLiteral("\uE001");
 
 } // namespace
 
-bool carriesGroupName(const QString& format, const QString& name, const QString& qr,
+bool carriesGroupName(const QString& nameTemplate, const QString& name, const QString& qr,
                       const NameTarget& target) {
     NameContext context;
     context.name = name;
     context.qr = qr;
-    return carriesGroupName(format, context, target);
+    return carriesGroupName(nameTemplate, context, target);
 }
 
-bool carriesGroupName(const QString& format, const NameContext& context, const NameTarget& target) {
+bool carriesGroupName(const QString& nameTemplate, const NameContext& context,
+                      const NameTarget& target) {
     const QString& name = context.name;
-    if (!format.contains(QStringLiteral("{qr}")) || context.qr.isEmpty()) return false;
+    if (!nameTemplate.contains(QStringLiteral("{qr}")) || context.qr.isEmpty()) return false;
     const QString extension = extensionOf(name);
     NameContext standIns = context;
     standIns.name = kAnyName + extension;
     standIns.fileNumber = kAnyNumber;
-    const ComposedName pattern = composeName(format, standIns, target);
+    const ComposedName pattern = composeName(nameTemplate, standIns, target);
     // A template with folders moves the photograph, however it is called where it lies.
     if (pattern.kind != ComposedName::Kind::Name || !pattern.folders.isEmpty()) return false;
 

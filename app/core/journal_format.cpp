@@ -139,7 +139,7 @@ namespace journal_line {
 QByteArray header(const RunHeader& header) {
     return asLine({{"run", header.run},
                    {"time", header.time.toUTC().toString(Qt::ISODateWithMs)},
-                   {"template", header.format},
+                   {"template", header.nameTemplate},
                    {"folders", QJsonArray::fromStringList(header.folders)}});
 }
 

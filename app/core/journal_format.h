@@ -17,7 +17,7 @@ namespace brindle {
 struct RunHeader {
     QString run; // unique among runs: the undo lines of a run name it
     QDateTime time;
-    QString format;
+    QString nameTemplate;
     QStringList folders;
 };
 

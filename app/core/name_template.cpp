@@ -6,11 +6,11 @@
 
 namespace brindle {
 
-QStringList templateParts(const QString& format) {
+QStringList templateParts(const QString& nameTemplate) {
     QStringList parts;
     QString part;
     bool inToken = false;
-    for (const QChar c : format) {
+    for (const QChar c : nameTemplate) {
         if (c == u'{') inToken = true;
         if (c == u'}') inToken = false;
         if (c == u'/' && !inToken) {
@@ -24,23 +24,23 @@ QStringList templateParts(const QString& format) {
     return parts;
 }
 
-ComposedName composeName(const QString& format, const QString& name, const QString& fileNumber,
-                         const QString& qr, const NameTarget& target) {
+ComposedName composeName(const QString& nameTemplate, const QString& name,
+                         const QString& fileNumber, const QString& qr, const NameTarget& target) {
     NameContext context;
     context.name = name;
     context.fileNumber = fileNumber;
     context.qr = qr;
-    return composeName(format, context, target);
+    return composeName(nameTemplate, context, target);
 }
 
-ComposedName composeName(const QString& format, const NameContext& context,
+ComposedName composeName(const QString& nameTemplate, const NameContext& context,
                          const NameTarget& target) {
     const QString& name = context.name;
     const QString& qr = context.qr;
-    QStringList parts = templateParts(format);
+    QStringList parts = templateParts(nameTemplate);
     const QString fileFormat = parts.takeLast();
     // A template that files photographs into folders moves them, whatever their names hold.
-    if (parts.isEmpty() && !format.contains(QStringLiteral("{qr}"))) {
+    if (parts.isEmpty() && !nameTemplate.contains(QStringLiteral("{qr}"))) {
         // Named after this code already, as it was written or as the rule wrote it.
         const QString writtenQr = cleanStem(qr, target);
         if (name.contains(qr) || (!writtenQr.isEmpty() && name.contains(writtenQr)))

@@ -23,19 +23,19 @@ struct ComposedName {
     QStringList folders{};
 };
 
-// `format` cut at each "/" outside a token: the folder parts, then the file name's part. A "/"
-// inside a token's argument, such as a date format's, belongs to the token.
-QStringList templateParts(const QString& format);
+// `nameTemplate` cut at each "/" outside a token: the folder parts, then the file name's part. A
+// "/" inside a token's argument, such as a date format's, belongs to the token.
+QStringList templateParts(const QString& nameTemplate);
 
 // The new name for a file called `name` with the number text `fileNumber`, in a group whose QR
 // text is `qr`, on `target`. The tokens are filled in from the token table; the file's extension
 // is added unless the expanded text already ends with it in any letter case; the part before the
 // extension goes through the naming rule (cleanStem).
-ComposedName composeName(const QString& format, const QString& name, const QString& fileNumber,
-                         const QString& qr, const NameTarget& target);
+ComposedName composeName(const QString& nameTemplate, const QString& name,
+                         const QString& fileNumber, const QString& qr, const NameTarget& target);
 // The same with every token's source: the file's place in its group, the group's in the run,
 // its capture time and the roster.
-ComposedName composeName(const QString& format, const NameContext& context,
+ComposedName composeName(const QString& nameTemplate, const NameContext& context,
                          const NameTarget& target);
 
 } // namespace brindle

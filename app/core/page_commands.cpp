@@ -13,11 +13,11 @@ namespace brindle {
 
 const TemplateCheck& PageState::templateCheck() {
     // The list is replaced whole, never changed in place, so sharing its data means the same list.
-    const QString format = formatController.text();
-    if (!_templateChecked || format != _checkedTemplate || !files.isSharedWith(_checkedFiles) ||
-        roster != _checkedRoster) {
-        _templateCheck = checkTemplate(format, files, roster.get());
-        _checkedTemplate = format;
+    const QString nameTemplate = templateController.text();
+    if (!_templateChecked || nameTemplate != _checkedTemplate ||
+        !files.isSharedWith(_checkedFiles) || roster != _checkedRoster) {
+        _templateCheck = checkTemplate(nameTemplate, files, roster.get());
+        _checkedTemplate = nameTemplate;
         _checkedFiles = files;
         _checkedRoster = roster;
         _templateChecked = true;
@@ -41,18 +41,18 @@ static QString flagText(bool flag) {
 }
 
 void PageState::_start() {
-    const QString format = formatController.text();
+    const QString nameTemplate = templateController.text();
     if (_prefs) {
-        _prefs->setString(formatKey, format);
+        _prefs->setString(templateKey, nameTemplate);
         _prefs->setString(dryRunKey, flagText(dryRun));
     } else {
         // Only the last Run before the store arrives matters: it is the template in use.
-        _unsavedFormat = format;
+        _unsavedTemplate = nameTemplate;
     }
     restoredNames = -1;
     runClock.start();
     RunRequest request;
-    request.format = format;
+    request.nameTemplate = nameTemplate;
     request.roster = roster;
     if (writeRenameLog && !files.isEmpty())
         request.renameLog = RenameLog::besidePhotos(folderOf(absolutePath(files.first()->path())));
@@ -60,7 +60,7 @@ void PageState::_start() {
 }
 
 bool PageState::startRun(const RunRequest& request) {
-    if (files.isEmpty() || !checkTemplate(request.format, files, request.roster.get()).ok())
+    if (files.isEmpty() || !checkTemplate(request.nameTemplate, files, request.roster.get()).ok())
         return false;
     setState([this] { running = true; });
     restoredNames = -1;
@@ -72,15 +72,15 @@ bool PageState::startRun(const RunRequest& request) {
 void PageState::_receivePrefs(std::shared_ptr<Preferences> prefs) {
     if (!prefs || _prefs) return;
     _prefs = std::move(prefs);
-    if (_unsavedFormat) {
+    if (_unsavedTemplate) {
         // A Run came first, with the template the user chose in this session; the stored one is
         // older and is not brought back over it.
-        _prefs->setString(formatKey, *std::exchange(_unsavedFormat, std::nullopt));
+        _prefs->setString(templateKey, *std::exchange(_unsavedTemplate, std::nullopt));
         _prefs->setString(dryRunKey, flagText(dryRun));
     } else {
         try {
-            if (const std::optional<QString> stored = _prefs->getString(formatKey))
-                formatController.setText(*stored);
+            if (const std::optional<QString> stored = savedTemplate(*_prefs))
+                templateController.setText(*stored);
             if (const std::optional<QString> stored = _prefs->getString(dryRunKey))
                 setState([this, &stored] { dryRun = *stored == flagText(true); });
         } catch (const PreferenceError& error) {
@@ -116,8 +116,8 @@ void PageState::_toggleRenameLog() {
     if (_prefs) _prefs->setString(renameLogKey, flagText(writeRenameLog));
 }
 
-void PageState::_insertFormatter(const QString& token) {
-    formatController.setText(formatController.text() + token);
+void PageState::_insertToken(const QString& token) {
+    templateController.setText(templateController.text() + token);
 }
 
 } // namespace brindle

@@ -9,7 +9,7 @@
 namespace brindle {
 
 PageState::PageState()
-    : extensions(acceptedExtensions()), formatController(QStringLiteral("{qr} {file-name}")),
+    : extensions(acceptedExtensions()), templateController(QStringLiteral("{qr} {file-name}")),
       _renamer(std::make_unique<Renamer>(*this)) {
     connect(this, &PageState::runFinished, this, [this] {
         if (std::exchange(_undoWhenSettled, false)) _undo();

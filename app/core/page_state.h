@@ -100,7 +100,7 @@ class PageState : public QObject {
     // path and says why (UndoFailed); one whose rename is under way is left for a later Undo.
     // Undo after a real run counts the names it gives back in `restoredNames`.
     void _undo();
-    void _insertFormatter(const QString& token);
+    void _insertToken(const QString& token);
     // The "Roster…" button: asks for a CSV file and loads it.
     void _browseRoster();
     // Loads the roster in `path`, remembered for the next launch; one that cannot be used
@@ -142,7 +142,7 @@ class PageState : public QObject {
     // What the last intake left out, as one line: "3 files skipped: notes.txt (not an image), …";
     // empty when it took everything.
     QString skippedReport;
-    TextHolder formatController;
+    TextHolder templateController;
     ScrollPosition scrollController;
     // Why the last run stopped before its end (its journal could not be written); empty if not.
     QString runError;
@@ -191,7 +191,7 @@ class PageState : public QObject {
 
     std::shared_ptr<Preferences> _prefs;
     // The template of a Run made before the store arrived, saved once it does.
-    std::optional<QString> _unsavedFormat;
+    std::optional<QString> _unsavedTemplate;
     std::unique_ptr<Renamer> _renamer;
     ReplyChannel<QList<UndoReport>> _undos;
     bool _undoWhenSettled = false;

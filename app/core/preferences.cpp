@@ -27,6 +27,11 @@ std::optional<QString> SettingsPreferences::getString(const QString& key) const 
     return value.toString();
 }
 
+std::optional<QString> savedTemplate(const Preferences& prefs) {
+    if (std::optional<QString> stored = prefs.getString(templateKey)) return stored;
+    return prefs.getString(oldTemplateKey);
+}
+
 void SettingsPreferences::setString(const QString& key, const QString& value) {
     _settings->setValue(storedKey(key), value);
     // Written now, so that a crash later in the session cannot take the setting with it.

@@ -12,7 +12,10 @@
 namespace brindle {
 
 // The key of the name template.
-inline constexpr QLatin1String formatKey{"format"};
+inline constexpr QLatin1String templateKey{"template"};
+// Where earlier versions kept the name template: read while nothing is stored under templateKey,
+// never written, so that an older store still brings its template back.
+inline constexpr QLatin1String oldTemplateKey{"format"};
 // The key of the dry-run choice, saved with the template at each Run as "true" or "false".
 inline constexpr QLatin1String dryRunKey{"dryRun"};
 // The key of the rename log setting: "true" when each run writes a CSV log beside the photos.
@@ -54,5 +57,9 @@ class SettingsPreferences : public Preferences {
   private:
     std::unique_ptr<QSettings> _settings;
 };
+
+// The saved name template: the one under templateKey, else the one under oldTemplateKey; no value
+// when neither is stored. Throws PreferenceError as getString does.
+std::optional<QString> savedTemplate(const Preferences& prefs);
 
 } // namespace brindle

@@ -26,17 +26,17 @@ void Renamer::setWorkers(qint64 workers) {
     _workers = std::max<qint64>(1, workers);
 }
 
-void Renamer::start(const QString& format) {
+void Renamer::start(const QString& nameTemplate) {
     RunRequest request;
-    request.format = format;
+    request.nameTemplate = nameTemplate;
     start(request);
 }
 
 void Renamer::start(const RunRequest& request) {
-    _format = request.format;
+    _nameTemplate = request.nameTemplate;
     _roster = request.roster;
-    _usesRoster = usesToken(_format, QStringLiteral("roster"));
-    _usesDate = usesToken(_format, QStringLiteral("date"));
+    _usesRoster = usesToken(_nameTemplate, QStringLiteral("roster"));
+    _usesDate = usesToken(_nameTemplate, QStringLiteral("date"));
     _groupsClosed = 0;
     _nextToRead = 0;
     _completeCount = 0;
@@ -145,7 +145,7 @@ void Renamer::_openJournal(const RunRequest& request) {
         if (!folders.contains(folder)) folders.append(folder);
     }
     _journal = std::make_shared<RunJournal>(
-        RunHeader{QFileInfo(file).completeBaseName(), now, request.format, folders},
+        RunHeader{QFileInfo(file).completeBaseName(), now, request.nameTemplate, folders},
         QStringList{file} + request.journalCopies);
     _journals.append(file);
     if (!request.renameLog.isEmpty()) _log = std::make_unique<RenameLog>(request.renameLog);

@@ -26,7 +26,7 @@ class UIFile;
 
 // What a run is asked for, beyond the page's files and its dry-run flag.
 struct RunRequest {
-    QString format;            // the name template
+    QString nameTemplate;      // the name template
     QStringList journalCopies; // files that get every line of the run's journal too
     QString renameLog;         // a CSV file for people, of the confirmed renames; none when empty
     // Who each code stands for, for {roster:COLUMN}; a group whose code it lacks is held.
@@ -49,12 +49,12 @@ class Renamer {
     // history before making it; when the journal cannot be written, the run stops and the page's
     // `runError` says why.
     void start(const RunRequest& request);
-    void start(const QString& format);
+    void start(const QString& nameTemplate);
     // The page's `running` was cleared from outside (Stop, Undo): the run ends once its renames
     // have been answered.
     void noteStopped() { _maybeFinish(); }
 
-    const QString& format() const { return _format; }
+    const QString& nameTemplate() const { return _nameTemplate; }
     qint64 workers() const { return _workers; }
     // For the command line and the tests, which choose the number of reads in flight.
     void setWorkers(qint64 workers);
@@ -103,7 +103,7 @@ class Renamer {
                             const QList<RenameAnswer>& answers);
 
     PageState& _state;
-    QString _format;
+    QString _nameTemplate;
     std::shared_ptr<const Roster> _roster;
     bool _usesRoster = false;
     bool _usesDate = false;

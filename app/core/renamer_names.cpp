@@ -82,10 +82,10 @@ void Renamer::_renameFile(const std::shared_ptr<UIFile>& file, const QString& qr
     if (_usesDate && !context.captured.isValid())
         return _refuseName(file, QStringLiteral("neither its capture date nor the time the file "
                                                 "last changed can be read"));
-    const ComposedName name = composeName(_format, context, target);
+    const ComposedName name = composeName(_nameTemplate, context, target);
     // The template keeps the name, or the file carries the name this group gives it already,
     // from an earlier run: it keeps its name, and no earlier run's new name stays on show.
-    if (name.kind == ComposedName::Kind::Keep || carriesGroupName(_format, context, target)) {
+    if (name.kind == ComposedName::Kind::Keep || carriesGroupName(_nameTemplate, context, target)) {
         file->setNewPath(QString());
         return _reserveWhereItIs(*file, target);
     }

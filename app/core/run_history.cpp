@@ -56,7 +56,7 @@ RunSummary summarizeRun(const QString& fileName) {
     const JournalRun& run = contents.runs.last();
     summary.time = run.header.time;
     summary.folders = run.header.folders;
-    summary.format = run.header.format;
+    summary.nameTemplate = run.header.nameTemplate;
     for (const JournalRename& rename : run.renames) {
         if (rename.outcome == JournalRename::Outcome::Failed) continue;
         ++summary.renamed;

@@ -26,7 +26,7 @@ struct RunSummary {
     QString journal;
     QDateTime time;
     QStringList folders;
-    QString format;
+    QString nameTemplate;
     qint64 renamed = 0;    // renames confirmed, or cut short with the outcome unknown
     qint64 toUndo = 0;     // of those, the ones no undo has settled
     bool live = false;     // a program is writing the journal now

@@ -17,10 +17,10 @@ QString knownTokens() {
     return names.join(QStringLiteral(", "));
 }
 
-QString unknownProblem(const QString& format, const QList<TokenUse>& unknown) {
+QString unknownProblem(const QString& nameTemplate, const QList<TokenUse>& unknown) {
     QStringList written;
     for (const TokenUse& use : unknown)
-        written.append(format.mid(use.start, use.length));
+        written.append(nameTemplate.mid(use.start, use.length));
     if (written.size() == 1 && !written.first().endsWith(u'}'))
         return QStringLiteral("“%1” is not closed with “}”.").arg(written.first());
     written.removeDuplicates();
@@ -34,26 +34,27 @@ const QString sampleCode = QStringLiteral("\u2063");
 
 // The files whose base name the template would leave empty; none are looked at when the template
 // uses a token that is never empty.
-QStringList filesWithEmptyNames(const QString& format,
+QStringList filesWithEmptyNames(const QString& nameTemplate,
                                 const QList<std::shared_ptr<UIFile>>& files) {
-    const QList<TokenUse> uses = tokenUses(format);
+    const QList<TokenUse> uses = tokenUses(nameTemplate);
     if (std::any_of(uses.cbegin(), uses.cend(),
                     [](const TokenUse& use) { return use.token && use.token->neverEmpty; }))
         return {};
     QStringList names;
     for (const std::shared_ptr<UIFile>& file : files)
-        if (composeName(format, file->name(), file->fileNumber(), sampleCode, NameTarget()).kind ==
-            ComposedName::Kind::Empty)
+        if (composeName(nameTemplate, file->name(), file->fileNumber(), sampleCode, NameTarget())
+                .kind == ComposedName::Kind::Empty)
             names.append(file->name());
     return names;
 }
 
 // Why a token's argument cannot be used: a bad counter width or date format, or a roster column
 // that no roster, or not the loaded one, has.
-QString argumentProblem(const QString& format, const QList<TokenUse>& uses, const Roster* roster) {
+QString argumentProblem(const QString& nameTemplate, const QList<TokenUse>& uses,
+                        const Roster* roster) {
     for (const TokenUse& use : uses) {
         if (!use.token->takesArgument) continue;
-        const QString written = format.mid(use.start, use.length);
+        const QString written = nameTemplate.mid(use.start, use.length);
         const QString argument = written.mid(use.token->name.size() + 2).chopped(1);
         QString problem = use.token->argumentProblem ? use.token->argumentProblem(argument) : "";
         if (problem.isEmpty() && use.token->name == u"roster") {
@@ -70,8 +71,8 @@ QString argumentProblem(const QString& format, const QList<TokenUse>& uses, cons
 
 // Folders are made only below the photograph's own folder: no absolute path, no way up, and no
 // part left out.
-QString folderProblem(const QString& format) {
-    const QStringList parts = templateParts(format);
+QString folderProblem(const QString& nameTemplate) {
+    const QStringList parts = templateParts(nameTemplate);
     if (parts.size() == 1) return QString();
     if (parts.first().trimmed().isEmpty())
         return QStringLiteral("The template starts with “/”: folders are made only inside the "
@@ -92,25 +93,25 @@ QString folderProblem(const QString& format) {
 
 } // namespace
 
-TemplateCheck checkTemplate(const QString& format, const QList<std::shared_ptr<UIFile>>& files,
-                            const Roster* roster) {
+TemplateCheck checkTemplate(const QString& nameTemplate,
+                            const QList<std::shared_ptr<UIFile>>& files, const Roster* roster) {
     TemplateCheck check;
-    if (format.trimmed().isEmpty()) {
+    if (nameTemplate.trimmed().isEmpty()) {
         check.problem =
             QStringLiteral("The template is empty: type one, such as {qr} {file-name}.");
         return check;
     }
-    for (const TokenUse& use : tokenUses(format))
+    for (const TokenUse& use : tokenUses(nameTemplate))
         if (use.token == nullptr) check.unknown.append(use);
     if (!check.unknown.isEmpty()) {
-        check.problem = unknownProblem(format, check.unknown);
+        check.problem = unknownProblem(nameTemplate, check.unknown);
         return check;
     }
-    check.problem = argumentProblem(format, tokenUses(format), roster);
+    check.problem = argumentProblem(nameTemplate, tokenUses(nameTemplate), roster);
     if (!check.ok()) return check;
-    check.problem = folderProblem(format);
+    check.problem = folderProblem(nameTemplate);
     if (!check.ok()) return check;
-    const QStringList empty = filesWithEmptyNames(format, files);
+    const QStringList empty = filesWithEmptyNames(nameTemplate, files);
     if (empty.isEmpty()) return check;
     check.problem = QStringLiteral("The template leaves “%1” without a name").arg(empty.first());
     if (empty.size() > 1)

@@ -19,8 +19,9 @@ struct TemplateCheck {
     bool ok() const { return problem.isEmpty(); }
 };
 
-// Checks `format` for a run over `files`, with `roster` for its {roster:COLUMN} tokens.
-TemplateCheck checkTemplate(const QString& format, const QList<std::shared_ptr<UIFile>>& files,
+// Checks `nameTemplate` for a run over `files`, with `roster` for its {roster:COLUMN} tokens.
+TemplateCheck checkTemplate(const QString& nameTemplate,
+                            const QList<std::shared_ptr<UIFile>>& files,
                             const Roster* roster = nullptr);
 
 } // namespace brindle

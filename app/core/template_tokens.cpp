@@ -83,28 +83,28 @@ const TemplateToken* findToken(QStringView text) {
     return nullptr;
 }
 
-bool usesToken(const QString& format, const QString& name) {
-    const QList<TokenUse> uses = tokenUses(format);
+bool usesToken(const QString& nameTemplate, const QString& name) {
+    const QList<TokenUse> uses = tokenUses(nameTemplate);
     return std::any_of(uses.cbegin(), uses.cend(), [&name](const TokenUse& use) {
         return use.token != nullptr && use.token->name == name;
     });
 }
 
-QList<TokenUse> tokenUses(const QString& format) {
+QList<TokenUse> tokenUses(const QString& nameTemplate) {
     QList<TokenUse> uses;
     qsizetype from = 0;
     while (true) {
-        const qsizetype open = format.indexOf(u'{', from);
+        const qsizetype open = nameTemplate.indexOf(u'{', from);
         if (open < 0) break;
-        const qsizetype close = format.indexOf(u'}', open + 1);
+        const qsizetype close = nameTemplate.indexOf(u'}', open + 1);
         if (close < 0) {
-            uses.append({open, format.size() - open, nullptr});
+            uses.append({open, nameTemplate.size() - open, nullptr});
             break;
         }
         // "{a{qr}": the inner "{" starts the token, the outer one is plain text.
-        const qsizetype inner = format.lastIndexOf(u'{', close);
+        const qsizetype inner = nameTemplate.lastIndexOf(u'{', close);
         uses.append({inner, close + 1 - inner,
-                     findToken(QStringView(format).mid(inner + 1, close - inner - 1))});
+                     findToken(QStringView(nameTemplate).mid(inner + 1, close - inner - 1))});
         from = close + 1;
     }
     return uses;
@@ -139,8 +139,8 @@ QString fillIn(const QString& text, const TemplateToken& token, const NameContex
 
 } // namespace
 
-QString expandTemplate(const QString& format, const NameContext& context) {
-    QString text = format;
+QString expandTemplate(const QString& nameTemplate, const NameContext& context) {
+    QString text = nameTemplate;
     for (const TemplateToken& token : templateTokens())
         text = fillIn(text, token, context);
     return text;

@@ -38,8 +38,8 @@ struct TemplateToken {
 // so a QR text that holds "{file-name}" gets it filled in too.
 const QList<TemplateToken>& templateTokens();
 
-// Whether `format` uses the token called `name`, with or without an argument.
-bool usesToken(const QString& format, const QString& name);
+// Whether `nameTemplate` uses the token called `name`, with or without an argument.
+bool usesToken(const QString& nameTemplate, const QString& name);
 
 // The token that "{text}" names (`text` without its braces), or null.
 const TemplateToken* findToken(QStringView text);
@@ -51,12 +51,12 @@ struct TokenUse {
     const TemplateToken* token = nullptr; // null when no token has that name
 };
 
-// Every "{...}" in `format`, left to right. A "{" with no "}" after it is reported with the length
-// of the rest of the text and no token.
-QList<TokenUse> tokenUses(const QString& format);
+// Every "{...}" in `nameTemplate`, left to right. A "{" with no "}" after it is reported with the
+// length of the rest of the text and no token.
+QList<TokenUse> tokenUses(const QString& nameTemplate);
 
-// `format` with every token filled in from `context`, in the table's order. Unknown tokens stay
-// as they are written; the guard refuses such templates before any run.
-QString expandTemplate(const QString& format, const NameContext& context);
+// `nameTemplate` with every token filled in from `context`, in the table's order. Unknown tokens
+// stay as they are written; the guard refuses such templates before any run.
+QString expandTemplate(const QString& nameTemplate, const NameContext& context);
 
 } // namespace brindle

@@ -38,8 +38,8 @@ void QtFileDialogs::openFiles(const QString& label, const QStringList& extension
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilter(nameFilter(label, extensions));
-    ask(dialog, receiver, [chosen = std::move(chosen)](QFileDialog* dialog, bool accepted) {
-        chosen(accepted ? dialog->selectedFiles() : QStringList());
+    ask(dialog, receiver, [chosen = std::move(chosen)](QFileDialog* shown, bool accepted) {
+        chosen(accepted ? shown->selectedFiles() : QStringList());
     });
 }
 
@@ -48,8 +48,8 @@ void QtFileDialogs::chooseFolder(QObject* receiver,
     auto* dialog = new QFileDialog(_parent);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
-    ask(dialog, receiver, [chosen = std::move(chosen)](QFileDialog* dialog, bool accepted) {
-        const QStringList folders = dialog->selectedFiles();
+    ask(dialog, receiver, [chosen = std::move(chosen)](QFileDialog* shown, bool accepted) {
+        const QStringList folders = shown->selectedFiles();
         if (accepted && !folders.isEmpty())
             chosen(folders.first());
         else

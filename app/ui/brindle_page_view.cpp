@@ -52,10 +52,10 @@ BrindlePageView::BrindlePageView(PageState& state, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(topBar());
-    layout->addWidget(formatBar());
+    layout->addWidget(templateBar());
     _templateProblem = templateProblemLine(this);
     layout->addWidget(_templateProblem);
-    layout->addWidget(formatGenerators());
+    layout->addWidget(templateGenerators());
     layout->addWidget(new RunHistoryBar(_state, this));
     _fileArea = new QStackedWidget(this);
     _fileArea->setObjectName(QStringLiteral("fileArea"));
@@ -67,7 +67,7 @@ BrindlePageView::BrindlePageView(PageState& state, QWidget* parent)
 
     connect(&_state, &PageState::changed, this, &BrindlePageView::build);
     // The guard answers as the template is typed, not only at the next rebuild.
-    connect(&_state.formatController, &TextHolder::textChanged, this, [this] {
+    connect(&_state.templateController, &TextHolder::textChanged, this, [this] {
         applyTemplateCheck();
         bottomBar();
     });
@@ -79,9 +79,9 @@ void BrindlePageView::build() {
     _summary = summarize(_state.files);
     _model->setCardRows(_summary.cardRows);
     topBar();
-    formatBar();
+    templateBar();
     applyTemplateCheck();
-    formatGenerators();
+    templateGenerators();
     if (_state.files.isEmpty()) {
         _fileArea->setCurrentWidget(openFilesBox());
         // Lets go of the records of a closed list; nothing to repaint when there were none.
@@ -116,7 +116,7 @@ void BrindlePageView::applyBarButton(FlatButton* button) {
 }
 
 void BrindlePageView::applyTemplateCheck() {
-    showTemplateCheck(_state.templateCheck(), _formatField, _templateProblem);
+    showTemplateCheck(_state.templateCheck(), _templateField, _templateProblem);
 }
 
 QWidget* BrindlePageView::topBar() {
@@ -156,38 +156,38 @@ QWidget* BrindlePageView::topBar() {
     return _topBar;
 }
 
-QWidget* BrindlePageView::formatBar() {
-    if (_formatBar == nullptr) {
-        _formatBar = filledWidget(UIColors::gray4, this);
-        _formatBar->setObjectName(QStringLiteral("formatBar"));
-        _formatBar->setFixedHeight(50);
-        _formatField = new QLineEdit(_formatBar);
-        _formatField->setObjectName(QStringLiteral("formatField"));
-        _formatField->setToolTip(templateHelp());
-        QFont font = _formatField->font();
+QWidget* BrindlePageView::templateBar() {
+    if (_templateBar == nullptr) {
+        _templateBar = filledWidget(UIColors::gray4, this);
+        _templateBar->setObjectName(QStringLiteral("templateBar"));
+        _templateBar->setFixedHeight(50);
+        _templateField = new QLineEdit(_templateBar);
+        _templateField->setObjectName(QStringLiteral("templateField"));
+        _templateField->setToolTip(templateHelp());
+        QFont font = _templateField->font();
         font.setPixelSize(textPixelSize);
-        _formatField->setFont(font);
-        _formatField->setStyleSheet(
+        _templateField->setFont(font);
+        _templateField->setStyleSheet(
             QStringLiteral("QLineEdit { color: %1; background: transparent; border: 1px solid %1;"
                            " border-radius: 4px; padding: 3px 8px; }")
                 .arg(color(UIColors::text).name()));
         // The field shows the template's holder and writes into it; chips append through the
         // holder while the user may be typing.
-        connect(&_state.formatController, &TextHolder::textChanged, _formatField,
+        connect(&_state.templateController, &TextHolder::textChanged, _templateField,
                 [this](const QString& text) {
-                    if (_formatField->text() != text) _formatField->setText(text);
+                    if (_templateField->text() != text) _templateField->setText(text);
                 });
-        connect(_formatField, &QLineEdit::textEdited, &_state.formatController,
+        connect(_templateField, &QLineEdit::textEdited, &_state.templateController,
                 &TextHolder::setText);
-        auto* row = new QHBoxLayout(_formatBar);
+        auto* row = new QHBoxLayout(_templateBar);
         row->setContentsMargins(12, 0, 12, 0);
         row->setSpacing(0);
-        row->addWidget(textLabel(tr("Rename to:  "), textPixelSize, _formatBar));
-        row->addWidget(_formatField, 1);
+        row->addWidget(textLabel(tr("Rename to:  "), textPixelSize, _templateBar));
+        row->addWidget(_templateField, 1);
     }
-    if (_formatField->text() != _state.formatController.text())
-        _formatField->setText(_state.formatController.text());
-    return _formatBar;
+    if (_templateField->text() != _state.templateController.text())
+        _templateField->setText(_state.templateController.text());
+    return _templateBar;
 }
 
 FlatButton* BrindlePageView::tokenChip(const QString& label, const QString& token,
@@ -199,16 +199,15 @@ FlatButton* BrindlePageView::tokenChip(const QString& label, const QString& toke
     chip->setBackground(color(UIColors::gray3));
     chip->setCornerRadius(6);
     chip->setContentColor(color(UIColors::text));
-    connect(chip, &QAbstractButton::clicked, this,
-            [this, token] { _state._insertFormatter(token); });
+    connect(chip, &QAbstractButton::clicked, this, [this, token] { _state._insertToken(token); });
     return chip;
 }
 
-QWidget* BrindlePageView::formatGenerators() {
-    if (_formatGenerators == nullptr) {
-        _formatGenerators = filledWidget(UIColors::gray4, this);
-        _formatGenerators->setObjectName(QStringLiteral("formatGenerators"));
-        auto* row = new QHBoxLayout(_formatGenerators);
+QWidget* BrindlePageView::templateGenerators() {
+    if (_templateGenerators == nullptr) {
+        _templateGenerators = filledWidget(UIColors::gray4, this);
+        _templateGenerators->setObjectName(QStringLiteral("templateGenerators"));
+        auto* row = new QHBoxLayout(_templateGenerators);
         row->setContentsMargins(12, 0, 12, 10);
         row->setSpacing(8);
         const struct {
@@ -222,16 +221,16 @@ QWidget* BrindlePageView::formatGenerators() {
                      {"groupChip", tr("Group"), QStringLiteral("{group:2}")},
                      {"dateChip", tr("Date"), QStringLiteral("{date}")}};
         for (const auto& chip : chips) {
-            FlatButton* button = tokenChip(chip.label, chip.token, _formatGenerators);
+            FlatButton* button = tokenChip(chip.label, chip.token, _templateGenerators);
             button->setObjectName(QLatin1String(chip.objectName));
             row->addWidget(button);
         }
-        _rosterArea = new QWidget(_formatGenerators);
+        _rosterArea = new QWidget(_templateGenerators);
         row->addWidget(_rosterArea);
         row->addStretch(1);
     }
     applyRoster();
-    return _formatGenerators;
+    return _templateGenerators;
 }
 
 } // namespace brindle

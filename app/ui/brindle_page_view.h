@@ -41,8 +41,8 @@ class BrindlePageView : public QWidget {
 
     // Each part is made on its first call and brought up to the state on every call.
     QWidget* topBar();
-    QWidget* formatBar();
-    QWidget* formatGenerators();
+    QWidget* templateBar();
+    QWidget* templateGenerators();
     // The template field's tooltip: every token, with an example of what it gives.
     static QString templateHelp();
     QWidget* bottomBar();
@@ -93,10 +93,10 @@ class BrindlePageView : public QWidget {
     QWidget* _topBar = nullptr;
     FlatButton* _closeFilesButton = nullptr;
     FlatButton* _undoButton = nullptr;
-    QWidget* _formatBar = nullptr;
-    QLineEdit* _formatField = nullptr;
+    QWidget* _templateBar = nullptr;
+    QLineEdit* _templateField = nullptr;
     QWidget* _templateProblem = nullptr;
-    QWidget* _formatGenerators = nullptr;
+    QWidget* _templateGenerators = nullptr;
     QWidget* _rosterArea = nullptr;
     FlatButton* _rosterButton = nullptr;
     QLabel* _rosterLabel = nullptr;

@@ -28,7 +28,8 @@ bool FileTableModel::sync(int firstRow, int lastRow) {
         return true;
     }
     firstRow = std::max(firstRow, 0);
-    lastRow = std::min<qsizetype>(lastRow, _files.size() - 1);
+    // Never above lastRow, so it fits an int.
+    lastRow = static_cast<int>(std::min<qsizetype>(lastRow, _files.size() - 1));
     if (firstRow <= lastRow) emit dataChanged(index(firstRow, 0), index(lastRow, ColumnCount - 1));
     return false;
 }

@@ -88,7 +88,7 @@ void FlatButton::paintEvent(QPaintEvent*) {
     // Feedback tints the content colour over whatever is behind, so it never reads as a state.
     if (isDown() || _hovered) {
         QColor tint = _contentColor;
-        tint.setAlphaF(isDown() ? 0.16 : 0.08);
+        tint.setAlphaF(isDown() ? 0.16f : 0.08f);
         QPainterPath shape;
         shape.addRoundedRect(frame, _cornerRadius, _cornerRadius);
         painter.fillPath(shape, tint);

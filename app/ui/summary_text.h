@@ -22,7 +22,7 @@ struct SummaryFacts {
     qint64 read = 0;                   // files the run in progress has done
     std::optional<qint64> secondsLeft; // of the run in progress
     qint64 restored = 0;               // names the last Undo gave back
-    QString skipped; // what the last intake left out, "3 files skipped: …"; plain text
+    QString skipped{}; // what the last intake left out, "3 files skipped: …"; plain text
 };
 
 class SummaryText {

@@ -130,7 +130,7 @@ void TestCli::dryRunReport() {
         QVERIFY(QFile::rename(_photos->filePath("IMG_2.jpg"), _photos->filePath("IMG_2 K1.jpg")));
     if (!stored.isNull())
         brindle::SettingsPreferences(settingsFile(_config->path()))
-            .setString(brindle::formatKey, stored);
+            .setString(brindle::templateKey, stored);
     const QStringList before = names(_photos->path());
     const QStringList settingsBefore = contentHashes(_config->path());
 

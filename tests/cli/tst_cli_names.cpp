@@ -63,7 +63,7 @@ cli_process::Result TestCliNames::cli(const QStringList& arguments) {
 }
 
 void TestCliNames::refusedTemplate_data() {
-    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("nameTemplate");
     QTest::addColumn<QString>("reason");
 
     QTest::newRow("empty") << ""
@@ -79,14 +79,14 @@ void TestCliNames::refusedTemplate_data() {
 }
 
 void TestCliNames::refusedTemplate() {
-    QFETCH(QString, format);
+    QFETCH(QString, nameTemplate);
     QFETCH(QString, reason);
     QTemporaryDir photos;
-    for (const QString& name : {"IMG_1.jpg", "IMG_2.jpg", "card.jpg"})
+    for (const QString& name : QStringList{"IMG_1.jpg", "IMG_2.jpg", "card.jpg"})
         writeFile(photos.filePath(name), name.toUtf8());
     fake_decoder::answer({{"IMG_1.jpg", 0, urlCode}});
 
-    const cli_process::Result result = cli({"--template", format, photos.path()});
+    const cli_process::Result result = cli({"--template", nameTemplate, photos.path()});
     QCOMPARE(result.exitCode, 2);
     QVERIFY2(result.err.contains(reason.toUtf8()), result.err.constData());
     QCOMPARE(result.out, QByteArray());

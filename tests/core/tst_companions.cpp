@@ -25,9 +25,9 @@ QStringList names(const QString& folder) {
     return list;
 }
 
-void runToEnd(PageState& state, const QString& format) {
+void runToEnd(PageState& state, const QString& nameTemplate) {
     state.running = true;
-    state.renamer().start(format);
+    state.renamer().start(nameTemplate);
     QTRY_VERIFY_WITH_TIMEOUT(!state.running && state.renamer().pendingRenames() == 0, 20000);
 }
 
@@ -59,7 +59,7 @@ void TestCompanions::initTestCase() {
 
 void TestCompanions::travelWithThePhotograph_data() {
     QTest::addColumn<QStringList>("onDisk");
-    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("nameTemplate");
     QTest::addColumn<QStringList>("after"); // every name in the folder after the run
 
     // IMG_0001.JPG is the card "K1" in every row.
@@ -93,7 +93,7 @@ void TestCompanions::travelWithThePhotograph_data() {
 
 void TestCompanions::travelWithThePhotograph() {
     QFETCH(QStringList, onDisk);
-    QFETCH(QString, format);
+    QFETCH(QString, nameTemplate);
     QFETCH(QStringList, after);
     after.sort();
 
@@ -106,7 +106,7 @@ void TestCompanions::travelWithThePhotograph() {
 
     // The dry run shows the names that the real run gives, and touches nothing.
     state.dryRun = true;
-    runToEnd(state, format);
+    runToEnd(state, nameTemplate);
     QStringList shown;
     for (const auto& file : std::as_const(state.files)) {
         shown.append(
@@ -119,7 +119,7 @@ void TestCompanions::travelWithThePhotograph() {
 
     state.dryRun = false;
     fake_decoder::answer({{"IMG_0001.JPG", 0, "K1"}});
-    runToEnd(state, format);
+    runToEnd(state, nameTemplate);
     QCOMPARE(names(photos.path()), after);
     for (const QString& name : std::as_const(shown))
         QVERIFY2(after.contains(name), qPrintable(name));

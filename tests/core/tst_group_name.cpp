@@ -11,7 +11,7 @@ class TestGroupName : public QObject {
 };
 
 void TestGroupName::carriesGroupName_data() {
-    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("nameTemplate");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("qr");
     QTest::addColumn<bool>("carries");
@@ -69,14 +69,14 @@ void TestGroupName::carriesGroupName_data() {
 }
 
 void TestGroupName::carriesGroupName() {
-    QFETCH(QString, format);
+    QFETCH(QString, nameTemplate);
     QFETCH(QString, name);
     QFETCH(QString, qr);
     QFETCH(bool, carries);
     QFETCH(bool, fat);
     brindle::NameTarget target;
     target.windowsCharacters = target.caseInsensitive = fat;
-    QCOMPARE(brindle::carriesGroupName(format, name, qr, target), carries);
+    QCOMPARE(brindle::carriesGroupName(nameTemplate, name, qr, target), carries);
 }
 
 QTEST_GUILESS_MAIN(TestGroupName)

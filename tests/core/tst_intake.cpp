@@ -67,10 +67,10 @@ class PermissionBitsBind {
 // Answers the page's dialogs when the test says.
 class FakeDialogs : public FileDialogs {
   public:
-    void openFiles(const QString& label, const QStringList& extensions, QObject* receiver,
+    void openFiles(const QString& askedLabel, const QStringList& askedExtensions, QObject* receiver,
                    std::function<void(const QStringList&)> chosen) override {
-        this->label = label;
-        this->extensions = extensions;
+        label = askedLabel;
+        extensions = askedExtensions;
         _receiver = receiver;
         _files = std::move(chosen);
     }

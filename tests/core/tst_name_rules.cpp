@@ -20,16 +20,17 @@ const brindle::NameTarget ext4Like;
 const brindle::NameTarget fatLike{true, true, 255};
 
 // The composed name as one text: "!" when none is left.
-QString composed(const QString& format, const QString& qr, const brindle::NameTarget& target) {
+QString composed(const QString& nameTemplate, const QString& qr,
+                 const brindle::NameTarget& target) {
     const brindle::ComposedName result =
-        brindle::composeName(format, "IMG_0001.JPG", "0001", qr, target);
+        brindle::composeName(nameTemplate, "IMG_0001.JPG", "0001", qr, target);
     return result.kind == brindle::ComposedName::Kind::Name ? result.stem + result.extension : "!";
 }
 
 } // namespace
 
 void TestNameRules::hostileCodes_data() {
-    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("nameTemplate");
     QTest::addColumn<QString>("qr");
     QTest::addColumn<QString>("onExt4"); // the new name of IMG_0001.JPG; "!" when none is left
     QTest::addColumn<QString>("onFat");
@@ -88,12 +89,12 @@ void TestNameRules::hostileCodes_data() {
 }
 
 void TestNameRules::hostileCodes() {
-    QFETCH(QString, format);
+    QFETCH(QString, nameTemplate);
     QFETCH(QString, qr);
     QFETCH(QString, onExt4);
     QFETCH(QString, onFat);
-    QCOMPARE(composed(format, qr, ext4Like), onExt4);
-    QCOMPARE(composed(format, qr, fatLike), onFat);
+    QCOMPARE(composed(nameTemplate, qr, ext4Like), onExt4);
+    QCOMPARE(composed(nameTemplate, qr, fatLike), onFat);
 }
 
 void TestNameRules::longNamesFit_data() {

@@ -28,7 +28,7 @@ class TestNameTokens : public QObject {
 };
 
 void TestNameTokens::values_data() {
-    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("nameTemplate");
     QTest::addColumn<qint64>("seq");
     QTest::addColumn<qint64>("group");
     QTest::addColumn<QString>("expected");
@@ -57,7 +57,7 @@ void TestNameTokens::values_data() {
 }
 
 void TestNameTokens::values() {
-    QFETCH(QString, format);
+    QFETCH(QString, nameTemplate);
     QFETCH(qint64, seq);
     QFETCH(qint64, group);
     QFETCH(QString, expected);
@@ -69,7 +69,8 @@ void TestNameTokens::values() {
     context.group = group;
     context.captured = QDateTime(QDate(2024, 5, 31), QTime(14, 25, 1));
     context.roster = _roster.get();
-    const brindle::ComposedName name = brindle::composeName(format, context, brindle::NameTarget());
+    const brindle::ComposedName name =
+        brindle::composeName(nameTemplate, context, brindle::NameTarget());
     if (name.kind == brindle::ComposedName::Kind::Empty)
         QCOMPARE(QString("!"), expected);
     else
@@ -78,7 +79,7 @@ void TestNameTokens::values() {
 }
 
 void TestNameTokens::guardArguments_data() {
-    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("nameTemplate");
     QTest::addColumn<bool>("withRoster");
     QTest::addColumn<QString>("problem"); // empty: the template may run
 
@@ -100,11 +101,11 @@ void TestNameTokens::guardArguments_data() {
 }
 
 void TestNameTokens::guardArguments() {
-    QFETCH(QString, format);
+    QFETCH(QString, nameTemplate);
     QFETCH(bool, withRoster);
     QFETCH(QString, problem);
     const brindle::TemplateCheck check =
-        brindle::checkTemplate(format, {}, withRoster ? _roster.get() : nullptr);
+        brindle::checkTemplate(nameTemplate, {}, withRoster ? _roster.get() : nullptr);
     if (problem.isEmpty())
         QVERIFY2(check.ok(), qPrintable(check.problem));
     else

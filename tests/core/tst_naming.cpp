@@ -26,9 +26,10 @@ const brindle::NameTarget ext4Like;
 const brindle::NameTarget fatLike{true, true, 255};
 
 // The composed name as one text: "-" when the file keeps its name, "!" when none is left.
-QString composed(const QString& format, const QString& name, const QString& fileNumber,
+QString composed(const QString& nameTemplate, const QString& name, const QString& fileNumber,
                  const QString& qr, const brindle::NameTarget& target) {
-    const brindle::ComposedName result = brindle::composeName(format, name, fileNumber, qr, target);
+    const brindle::ComposedName result =
+        brindle::composeName(nameTemplate, name, fileNumber, qr, target);
     switch (result.kind) {
     case brindle::ComposedName::Kind::Keep:
         return "-";
@@ -43,7 +44,7 @@ QString composed(const QString& format, const QString& name, const QString& file
 } // namespace
 
 void TestNaming::compose_data() {
-    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("nameTemplate");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("fileNumber");
     QTest::addColumn<QString>("qr");
@@ -149,12 +150,12 @@ void TestNaming::compose_data() {
 }
 
 void TestNaming::compose() {
-    QFETCH(QString, format);
+    QFETCH(QString, nameTemplate);
     QFETCH(QString, name);
     QFETCH(QString, fileNumber);
     QFETCH(QString, qr);
     QFETCH(QString, expected);
-    QCOMPARE(composed(format, name, fileNumber, qr, ext4Like), expected);
+    QCOMPARE(composed(nameTemplate, name, fileNumber, qr, ext4Like), expected);
 }
 
 void TestNaming::pathParts_data() {

@@ -65,7 +65,7 @@ void TestPageCommands::runStopRun() {
     state._toggleDryrun();
     state.renamer().setWorkers(1);
 
-    state.formatController.setText("{qr} first");
+    state.templateController.setText("{qr} first");
     state._toggleRunning();
     QVERIFY(state.running);
     state._toggleRunning();
@@ -74,7 +74,7 @@ void TestPageCommands::runStopRun() {
 
     // The first read is still under way when the second run starts over, with the template as
     // it stands now. That late answer must not count for the new run.
-    state.formatController.setText("{qr} {file-name}");
+    state.templateController.setText("{qr} {file-name}");
     state._toggleRunning();
     QTRY_VERIFY_WITH_TIMEOUT(!state.running, 10000);
 
@@ -95,14 +95,14 @@ void TestPageCommands::refusedTemplateStartsNothing() {
     QList<fake_decoder::Answer> table;
     listFiles(state, photos.path(), {"IMG_1.jpg", "card.jpg"}, {"K1", ""}, table);
     fake_decoder::answer(table);
-    for (const QString& format : {"", " ", "{qr} {filename}", "{file-number}"}) {
-        state.formatController.setText(format);
+    for (const QString& nameTemplate : QStringList{"", " ", "{qr} {filename}", "{file-number}"}) {
+        state.templateController.setText(nameTemplate);
         QVERIFY(!state.templateCheck().ok());
         state._toggleRunning();
-        QVERIFY2(!state.running, qPrintable(format));
+        QVERIFY2(!state.running, qPrintable(nameTemplate));
     }
     QVERIFY(fake_decoder::calls().isEmpty());
-    state.formatController.setText("{qr}");
+    state.templateController.setText("{qr}");
     runToEnd(state);
     QCOMPARE(names(photos.path()), (QStringList{"K1 (2).jpg", "K1.jpg"}));
 }
@@ -293,7 +293,7 @@ void TestPageCommands::runApi() {
             [&heard](const std::shared_ptr<UIFile>& file) { heard.append(file->name()); });
     connect(&state, &PageState::runFinished, this, [&finished] { ++finished; });
     brindle::RunRequest request;
-    request.format = "{qr}-{file-number}";
+    request.nameTemplate = "{qr}-{file-number}";
     request.journalCopies = {copies.filePath("copy.jsonl")};
 
     state.startRun(request);

@@ -16,7 +16,7 @@ class TestPageState : public QObject {
 void TestPageState::rebuildRequestsCoalesce() {
     PageState state;
     QCOMPARE(state.progress, -1);
-    QCOMPARE(state.formatController.text(), QString("{qr} {file-name}"));
+    QCOMPARE(state.templateController.text(), QString("{qr} {file-name}"));
     QSignalSpy changed(&state, &PageState::changed);
 
     state.setState([&] { state.dryRun = true; });

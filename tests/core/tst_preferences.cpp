@@ -5,6 +5,7 @@
 #include "core/plugins.h"
 #include "core/preferences.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -23,6 +24,8 @@ class TestPreferences : public QObject {
     void storedTemplate();
     void runBeforeStoreArrives_data();
     void runBeforeStoreArrives();
+    void olderStoreKeepsItsTemplate_data();
+    void olderStoreKeepsItsTemplate();
 
   private:
     std::unique_ptr<QTemporaryDir> _dir;
@@ -79,21 +82,21 @@ void TestPreferences::templateKeptAcrossPages() {
     {
         PageState first;
         waitForStore(first);
-        QCOMPARE(first.formatController.text(), QString("{qr} {file-name}"));
-        first.formatController.setText(chosen);
+        QCOMPARE(first.templateController.text(), QString("{qr} {file-name}"));
+        first.templateController.setText(chosen);
         first._toggleDryrun();
         runAndStop(first);
     }
 
     PageState second;
-    QCOMPARE(second.formatController.text(), QString("{qr} {file-name}"));
+    QCOMPARE(second.templateController.text(), QString("{qr} {file-name}"));
     QVERIFY(!second.dryRun);
     waitForStore(second);
-    QCOMPARE(second.formatController.text(), chosen);
+    QCOMPARE(second.templateController.text(), chosen);
     QVERIFY(second.dryRun);
     // The store's own prefix, and no key beside the template and the dry-run choice.
     QCOMPARE(QSettings(_file, QSettings::IniFormat).allKeys(),
-             QStringList({"brindle.dryRun", "brindle.format"}));
+             QStringList({"brindle.dryRun", "brindle.template"}));
 }
 
 void TestPreferences::storedTemplate_data() {
@@ -112,16 +115,16 @@ void TestPreferences::storedTemplate() {
     QFETCH(QString, expected);
     if (stored.isValid())
         QSettings(_file, QSettings::IniFormat)
-            .setValue(SettingsPreferences::storedKey(formatKey), stored);
+            .setValue(SettingsPreferences::storedKey(templateKey), stored);
     if (stored.typeId() == QMetaType::QStringList)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("saved name template is not used"));
     const auto source = std::make_shared<ManualSource>();
     plugins::registerPreferenceSource(source);
 
     PageState state;
-    state.formatController.setText("typed");
+    state.templateController.setText("typed");
     source->deliver(std::make_shared<SettingsPreferences>(_file));
-    QCOMPARE(state.formatController.text(), expected);
+    QCOMPARE(state.templateController.text(), expected);
     QVERIFY(state.prefs()); // held, even when what it holds could not be used
 }
 
@@ -136,20 +139,54 @@ void TestPreferences::runBeforeStoreArrives_data() {
 void TestPreferences::runBeforeStoreArrives() {
     QFETCH(QStringList, runs);
     QFETCH(QString, saved);
-    SettingsPreferences(_file).setString(formatKey, "stored earlier");
+    SettingsPreferences(_file).setString(templateKey, "stored earlier");
     const auto source = std::make_shared<ManualSource>();
     plugins::registerPreferenceSource(source);
 
     PageState state;
-    for (const QString& format : runs) {
-        state.formatController.setText(format);
+    for (const QString& nameTemplate : runs) {
+        state.templateController.setText(nameTemplate);
         runAndStop(state);
     }
     source->deliver(std::make_shared<SettingsPreferences>(_file));
 
-    QCOMPARE(SettingsPreferences(_file).getString(formatKey), std::optional<QString>(saved));
+    QCOMPARE(SettingsPreferences(_file).getString(templateKey), std::optional<QString>(saved));
     // The template in use is not replaced by the older one from the store.
-    QCOMPARE(state.formatController.text(), saved);
+    QCOMPARE(state.templateController.text(), saved);
+}
+
+// Earlier versions kept the template under "format": such a store still brings it back, and the
+// next Run writes the template under "template" alone.
+void TestPreferences::olderStoreKeepsItsTemplate_data() {
+    QTest::addColumn<QByteArray>("settingsFile");
+    QTest::addColumn<QString>("expected");
+
+    const QByteArray older = "[General]\nbrindle.dryRun=true\nbrindle.format={file-name} {qr}\n";
+    QTest::newRow("the older key alone") << older << "{file-name} {qr}";
+    QTest::newRow("the older key empty") << QByteArray("[General]\nbrindle.format=\n") << "";
+    QTest::newRow("both keys: the current one") << older + "brindle.template={qr} now\n"
+                                                << "{qr} now";
+}
+
+void TestPreferences::olderStoreKeepsItsTemplate() {
+    QFETCH(QByteArray, settingsFile);
+    QFETCH(QString, expected);
+    QFile file(_file);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(settingsFile) == settingsFile.size());
+    file.close();
+    const std::optional<QString> older = SettingsPreferences(_file).getString(oldTemplateKey);
+    const auto source = std::make_shared<ManualSource>();
+    plugins::registerPreferenceSource(source);
+
+    PageState state;
+    source->deliver(std::make_shared<SettingsPreferences>(_file));
+    QCOMPARE(state.templateController.text(), expected);
+
+    state.templateController.setText("{qr} typed");
+    runAndStop(state);
+    const SettingsPreferences store(_file);
+    QCOMPARE(store.getString(templateKey), std::optional<QString>("{qr} typed"));
+    QCOMPARE(store.getString(oldTemplateKey), older);
 }
 
 QTEST_GUILESS_MAIN(TestPreferences)

@@ -43,7 +43,8 @@ QList<QByteArray> rawNames(const QString& folder) {
 void writeRaw(const QString& folder, const QByteArray& name, const QByteArray& content) {
     const int fd =
         ::open((encodePath(folder) + '/' + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0 || ::write(fd, content.constData(), content.size()) != content.size())
+    if (fd < 0 ||
+        ::write(fd, content.constData(), static_cast<size_t>(content.size())) != content.size())
         qFatal("cannot write %s", name.constData());
     ::close(fd);
 }
@@ -93,7 +94,7 @@ void TestRawNames::listedReadAndRenamed() {
     QVERIFY(state.skippedReport.isEmpty());
     QCOMPARE(displayPath(state.files[0]->name()), QString::fromUtf8("Café_0003.JPG"));
 
-    state.formatController.setText("{qr} {file-name}");
+    state.templateController.setText("{qr} {file-name}");
     state._toggleRunning();
     QTRY_VERIFY_WITH_TIMEOUT(!state.running && state.renamer().pendingRenames() == 0, 20000);
     QCOMPARE(rawNames(photos.path()),

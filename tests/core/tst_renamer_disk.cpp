@@ -38,9 +38,9 @@ using disk_fixture::ImmutableFolder;
 using disk_fixture::names;
 using disk_fixture::writeFile;
 
-void runToEnd(PageState& state, const QString& format) {
+void runToEnd(PageState& state, const QString& nameTemplate) {
     state.running = true;
-    state.renamer().start(format);
+    state.renamer().start(nameTemplate);
     QTRY_VERIFY_WITH_TIMEOUT(!state.running && state.renamer().pendingRenames() == 0, 20000);
 }
 
@@ -53,7 +53,7 @@ void TestRenamerDisk::initTestCase() {
 
 void TestRenamerDisk::run_data() {
     QTest::addColumn<bool>("dryRun");
-    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("nameTemplate");
     QTest::addColumn<QStringList>("unlisted"); // files in the folder that the page does not list
     QTest::addColumn<QStringList>("newNames"); // per listed file; "-": no new path
 
@@ -75,7 +75,7 @@ void TestRenamerDisk::run_data() {
 
 void TestRenamerDisk::run() {
     QFETCH(bool, dryRun);
-    QFETCH(QString, format);
+    QFETCH(QString, nameTemplate);
     QFETCH(QStringList, unlisted);
     QFETCH(QStringList, newNames);
 
@@ -93,7 +93,7 @@ void TestRenamerDisk::run() {
 
     state.dryRun = dryRun;
     state.renamer().setWorkers(2);
-    runToEnd(state, format);
+    runToEnd(state, nameTemplate);
 
     QStringList expectedOnDisk = unlisted;
     for (qsizetype i = 0; i < fileNames.size(); ++i) {

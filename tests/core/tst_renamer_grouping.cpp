@@ -30,7 +30,7 @@ void TestRenamerGrouping::initTestCase() {
 }
 
 void TestRenamerGrouping::groups_data() {
-    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("nameTemplate");
     QTest::addColumn<QStringList>("answers");   // what each file's read yields, in list order
     QTest::addColumn<QStringList>("earlierQr"); // QR text an earlier read found
     QTest::addColumn<QStringList>("typedQr");   // QR text typed into a file's cell
@@ -114,7 +114,7 @@ void TestRenamerGrouping::groups_data() {
 }
 
 void TestRenamerGrouping::groups() {
-    QFETCH(QString, format);
+    QFETCH(QString, nameTemplate);
     QFETCH(QStringList, answers);
     QFETCH(QStringList, earlierQr);
     QFETCH(QStringList, typedQr);
@@ -137,7 +137,7 @@ void TestRenamerGrouping::groups() {
     state.dryRun = true;
     state.running = true;
     state.renamer().setWorkers(1);
-    state.renamer().start(format);
+    state.renamer().start(nameTemplate);
     QTRY_VERIFY_WITH_TIMEOUT(!state.running, 10000);
 
     QCOMPARE(state.progress, 100);

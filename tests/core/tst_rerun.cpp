@@ -28,7 +28,7 @@ void TestRerun::initTestCase() {
 }
 
 void TestRerun::namedFilesKeepTheirNames_data() {
-    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("nameTemplate");
     QTest::addColumn<QStringList>("names");    // in list order
     QTest::addColumn<QStringList>("codes");    // what each read finds
     QTest::addColumn<QStringList>("newNames"); // "-": keeps its name
@@ -47,7 +47,7 @@ void TestRerun::namedFilesKeepTheirNames_data() {
 }
 
 void TestRerun::namedFilesKeepTheirNames() {
-    QFETCH(QString, format);
+    QFETCH(QString, nameTemplate);
     QFETCH(QStringList, names);
     QFETCH(QStringList, codes);
     QFETCH(QStringList, newNames);
@@ -64,7 +64,7 @@ void TestRerun::namedFilesKeepTheirNames() {
     fake_decoder::answer(table);
     state.dryRun = true;
     state.running = true;
-    state.renamer().start(format);
+    state.renamer().start(nameTemplate);
     QTRY_VERIFY_WITH_TIMEOUT(!state.running, 10000);
 
     for (qsizetype i = 0; i < names.size(); ++i) {

@@ -28,7 +28,7 @@ QList<std::shared_ptr<UIFile>> filesNamed(const QStringList& names) {
 } // namespace
 
 void TestTemplateGuard::verdict_data() {
-    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("nameTemplate");
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("problem"); // a part of the reason; empty when the template may run
 
@@ -58,20 +58,20 @@ void TestTemplateGuard::verdict_data() {
 }
 
 void TestTemplateGuard::verdict() {
-    QFETCH(QString, format);
+    QFETCH(QString, nameTemplate);
     QFETCH(QStringList, files);
     QFETCH(QString, problem);
-    const brindle::TemplateCheck check = brindle::checkTemplate(format, filesNamed(files));
+    const brindle::TemplateCheck check = brindle::checkTemplate(nameTemplate, filesNamed(files));
     QCOMPARE(check.ok(), problem.isEmpty());
     QVERIFY2(check.problem.contains(problem), qPrintable(check.problem));
 }
 
 void TestTemplateGuard::unknownTokensMarked() {
-    const QString format = "{qr}{x} {file-name}{{y}";
-    const brindle::TemplateCheck check = brindle::checkTemplate(format, {});
+    const QString nameTemplate = "{qr}{x} {file-name}{{y}";
+    const brindle::TemplateCheck check = brindle::checkTemplate(nameTemplate, {});
     QStringList marked;
     for (const brindle::TokenUse& use : check.unknown)
-        marked.append(format.mid(use.start, use.length));
+        marked.append(nameTemplate.mid(use.start, use.length));
     QCOMPARE(marked, QStringList({"{x}", "{y}"}));
 }
 
@@ -80,13 +80,13 @@ void TestTemplateGuard::expansionFollowsTheTable() {
     QStringList all;
     for (const brindle::TemplateToken& token : brindle::templateTokens())
         all.append(token.takesArgument ? "{" + token.name + ":3}" : "{" + token.name + "}");
-    const QString format = all.join(u'|');
+    const QString nameTemplate = all.join(u'|');
     // "3" is an argument every token takes: a width, a date format, and this roster's column.
     const auto roster = brindle::Roster::parse("Code,3\nK,x\n", "roster.csv", nullptr);
     const brindle::TemplateCheck check =
-        brindle::checkTemplate(format, filesNamed({"IMG_7.jpg"}), roster.get());
+        brindle::checkTemplate(nameTemplate, filesNamed({"IMG_7.jpg"}), roster.get());
     QVERIFY2(check.ok(), qPrintable(check.problem));
-    const QString expanded = brindle::expandTemplate(format, {"IMG_7.jpg", "7", "K"});
+    const QString expanded = brindle::expandTemplate(nameTemplate, {"IMG_7.jpg", "7", "K"});
     QVERIFY2(!expanded.contains(u'{'), qPrintable(expanded));
     QCOMPARE(expanded.left(9), QString("K|IMG_7|7"));
 }

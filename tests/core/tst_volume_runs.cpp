@@ -60,7 +60,7 @@ void TestVolumeRuns::rosterAndCounters() {
     QTemporaryDir dir;
     PageState state;
     brindle::RunRequest request;
-    request.format = "{group}-{seq:2} {roster:Last}";
+    request.nameTemplate = "{group}-{seq:2} {roster:Last}";
     request.roster = brindle::Roster::parse("Code;Last\nA1;Brandt\nB2;Jones\n", "r.csv", nullptr);
     const QStringList names{"01.jpg", "02.jpg", "03.jpg", "04.jpg", "05.jpg", "06.jpg", "07.jpg"};
     dryRun(state, dir, names, {"A1", "", "", "Z9", "", "B2 ", ""}, request);
@@ -96,7 +96,7 @@ void TestVolumeRuns::captureDateAndFallback() {
 
     PageState state;
     brindle::RunRequest request;
-    request.format = "{date:yyyyMMdd} {qr} {group:2}-{seq:3}";
+    request.nameTemplate = "{date:yyyyMMdd} {qr} {group:2}-{seq:3}";
     dryRun(state, dir, {"card.jpg", "frame.jpg"}, {"A1", ""}, request);
 
     using Source = brindle::CaptureTime::Source;
@@ -116,7 +116,7 @@ void TestVolumeRuns::foldersAndUndo() {
 
     PageState state;
     brindle::RunRequest request;
-    request.format = "{roster:Class}/{roster:Last}/{seq:2}";
+    request.nameTemplate = "{roster:Class}/{roster:Last}/{seq:2}";
     request.roster =
         brindle::Roster::parse("Code,Class,Last\nA1,5B,Brandt\nB2,6A,Jones\n", "r.csv", nullptr);
     QList<fake_decoder::Answer> table;

@@ -100,7 +100,7 @@ void TestMainWindow::startsThePage() {
     QCOMPARE(plugins::preferenceSource(), store->published<PreferenceSource>());
     // The store arrives; with nothing saved in it the default template stays.
     QTRY_VERIFY(page->state()->prefs() != nullptr);
-    QCOMPARE(page->state()->formatController.text(), QStringLiteral("{qr} {file-name}"));
+    QCOMPARE(page->state()->templateController.text(), QStringLiteral("{qr} {file-name}"));
 }
 
 void TestMainWindow::failedRegistrationGoesOn_data() {
@@ -183,7 +183,7 @@ void TestMainWindow::keepsEveryControlUsable() {
     // Every control of the bars fits, whole, inside the window.
     const QWidget* page = window.engineView()->homePage();
     QCoreApplication::processEvents();
-    for (const char* name : {"closeFilesButton", "undoButton", "formatField", "qrDataChip",
+    for (const char* name : {"closeFilesButton", "undoButton", "templateField", "qrDataChip",
                              "fileNumberChip", "dryRunToggle", "runButton", "summaryText"}) {
         const auto* control = page->findChild<QWidget*>(QLatin1String(name));
         QVERIFY2(control != nullptr, name);

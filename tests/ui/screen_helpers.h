@@ -21,7 +21,7 @@ struct RecordState {
     QString renameError;
     QString qr;
     brindle::ReadStatus readStatus = brindle::ReadStatus::NotRead;
-    QString readError;
+    QString readError{};
     bool held = false;
 };
 

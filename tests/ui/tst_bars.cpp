@@ -212,9 +212,9 @@ void TestBars::chipsAppendTokens() {
     BrindlePageView view(state);
     view.show();
     QVERIFY(QTest::qWaitForWindowActive(&view));
-    auto* field = view.findChild<QLineEdit*>("formatField");
+    auto* field = view.findChild<QLineEdit*>("templateField");
     field->setFocus();
-    state.formatController.setText("{qr}");
+    state.templateController.setText("{qr}");
     QTest::mouseClick(view.findChild<FlatButton*>("fileNumberChip"), Qt::LeftButton);
     QVERIFY(field->hasFocus()); // the user can go on typing
     // Appended at the end, whatever the caret, and never deduplicated; also during a run.
@@ -225,24 +225,24 @@ void TestBars::chipsAppendTokens() {
     QTest::mouseClick(view.findChild<FlatButton*>("fileNameChip"), Qt::LeftButton);
     QTest::mouseClick(view.findChild<FlatButton*>("qrDataChip"), Qt::LeftButton);
     const QString expected("{qr}{file-number}{file-number}{file-name}{qr}");
-    QCOMPARE(state.formatController.text(), expected);
+    QCOMPARE(state.templateController.text(), expected);
     QCOMPARE(field->text(), expected); // without waiting for a rebuild
 }
 
 void TestBars::templateFieldFollowsItsHolder() {
     PageState state;
     BrindlePageView view(state);
-    auto* field = view.findChild<QLineEdit*>("formatField");
+    auto* field = view.findChild<QLineEdit*>("templateField");
     QCOMPARE(field->text(), QString("{qr} {file-name}"));
     QCOMPARE(view.findChild<QLabel*>()->text(), QString("Rename to:  "));
 
     field->selectAll();
     QTest::keyClicks(field, "{file-number} x");
-    QCOMPARE(state.formatController.text(), QString("{file-number} x"));
+    QCOMPARE(state.templateController.text(), QString("{file-number} x"));
     // Typing during a run still changes only the template.
     state.running = true;
     QTest::keyClick(field, Qt::Key_Backspace);
-    QCOMPARE(state.formatController.text(), QString("{file-number} "));
+    QCOMPARE(state.templateController.text(), QString("{file-number} "));
 
     // The caret stays where the user left it when a rebuild finds the text unchanged.
     field->setCursorPosition(3);

@@ -199,16 +199,22 @@ void TestFileTable::frameShowsItsCompanions() {
         "/photos/IMG_0.jpg",
         RecordState{true, true, false, DiskRename::Done, "/photos/K1 IMG_0.jpg", {}, "K1"});
     using Kind = brindle::Companion::Kind;
-    file->companions = {
-        {Kind::Partner, "/photos/IMG_0.CR2", ".CR2", {}, "/photos/K1 IMG_0.CR2", DiskRename::Done},
-        {Kind::FrameSidecar,
-         "/photos/IMG_0.xmp",
-         ".xmp",
-         {},
-         "/photos/K1 IMG_0.xmp",
-         DiskRename::Done},
-        {Kind::NameSidecar, "/photos/IMG_0.CR2.pp3", ".pp3", "IMG_0.CR2",
-         "/photos/K1 IMG_0.CR2.pp3", sidecar, "Operation not permitted"}};
+    file->companions = {{Kind::Partner,
+                         "/photos/IMG_0.CR2",
+                         ".CR2",
+                         {},
+                         "/photos/K1 IMG_0.CR2",
+                         DiskRename::Done,
+                         {}},
+                        {Kind::FrameSidecar,
+                         "/photos/IMG_0.xmp",
+                         ".xmp",
+                         {},
+                         "/photos/K1 IMG_0.xmp",
+                         DiskRename::Done,
+                         {}},
+                        {Kind::NameSidecar, "/photos/IMG_0.CR2.pp3", ".pp3", "IMG_0.CR2",
+                         "/photos/K1 IMG_0.CR2.pp3", sidecar, "Operation not permitted"}};
     state.files = {file};
     view.build();
     const FileTableModel& model = *view.fileTableModel();

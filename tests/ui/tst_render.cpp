@@ -71,7 +71,8 @@ QImage TestRender::render(BrindlePageView& view, const QString& name) {
     if (!QTest::qWaitForWindowExposed(&view)) return {};
     // The picture beside the table as it ends up, not while it loads.
     if (const auto* pane = view.findChild<brindle::PreviewPane*>("previewPane"))
-        QTest::qWaitFor([pane] { return !pane->loading(); }, 5000);
+        // One still loading after that shows as loading, which the comparison then reports.
+        static_cast<void>(QTest::qWaitFor([pane] { return !pane->loading(); }, 5000));
     QCoreApplication::processEvents();
     const QImage image = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QDir().mkpath(BRINDLE_RENDER_DIR);
@@ -87,11 +88,11 @@ void TestRender::emptyList() {
 
     // The bars from top to bottom, each on its own colour.
     QCOMPARE(image.pixelColor(bare(rectOf(view, "topBar"))), palette(UIColors::gray2));
-    QCOMPARE(image.pixelColor(bare(rectOf(view, "formatBar"))), palette(UIColors::gray4));
-    QCOMPARE(image.pixelColor(bare(rectOf(view, "formatGenerators"))), palette(UIColors::gray4));
+    QCOMPARE(image.pixelColor(bare(rectOf(view, "templateBar"))), palette(UIColors::gray4));
+    QCOMPARE(image.pixelColor(bare(rectOf(view, "templateGenerators"))), palette(UIColors::gray4));
     QCOMPARE(image.pixelColor(bare(rectOf(view, "dropZone"))), palette(UIColors::gray2));
     QCOMPARE(image.pixelColor(bare(rectOf(view, "bottomBar"))), palette(UIColors::gray1));
-    QCOMPARE(rectOf(view, "formatBar").height(), 50);
+    QCOMPARE(rectOf(view, "templateBar").height(), 50);
     QVERIFY(rectOf(view, "dropZone").height() > 300); // the drop zone takes what the bars leave
 
     // Buttons on gray3: the top bar's drawn disabled, the drop zone's and Run in text.

@@ -37,7 +37,7 @@ int redPixels(QLineEdit* field) {
 } // namespace
 
 void TestTemplateGuardView::followsTheTemplate_data() {
-    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("nameTemplate");
     QTest::addColumn<QString>("problem"); // empty when the template may run
     QTest::addColumn<bool>("marked");     // a token drawn in red
 
@@ -52,7 +52,7 @@ void TestTemplateGuardView::followsTheTemplate_data() {
 }
 
 void TestTemplateGuardView::followsTheTemplate() {
-    QFETCH(QString, format);
+    QFETCH(QString, nameTemplate);
     QFETCH(QString, problem);
     QFETCH(bool, marked);
     PageState state;
@@ -60,7 +60,7 @@ void TestTemplateGuardView::followsTheTemplate() {
     BrindlePageView view(state);
     view.resize(900, 500);
     view.show();
-    auto* field = view.findChild<QLineEdit*>("formatField");
+    auto* field = view.findChild<QLineEdit*>("templateField");
     auto* line = view.findChild<QLabel*>("templateProblem");
     QVERIFY(field && line);
 
@@ -68,8 +68,8 @@ void TestTemplateGuardView::followsTheTemplate() {
     field->setFocus();
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, format);
-    QCOMPARE(state.formatController.text(), format);
+    QTest::keyClicks(field, nameTemplate);
+    QCOMPARE(state.templateController.text(), nameTemplate);
     QCOMPARE(line->isVisibleTo(&view), !problem.isEmpty());
     QVERIFY2(line->text().contains(problem), qPrintable(line->text()));
     QCOMPARE(screen_test::contentColor(view, "runButton"),

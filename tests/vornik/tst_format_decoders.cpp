@@ -31,6 +31,8 @@
 #endif
 
 using vornik::GreyImage;
+using vornik::pixelCount;
+using vornik::toSize;
 
 enum class Format { Png, Tiff, WebP, Gif, Bmp, Tga };
 Q_DECLARE_METATYPE(Format)
@@ -68,12 +70,12 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::vector<Rgba> pixels;
-    const Rgba& at(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
+    const Rgba& at(int x, int y) const { return pixels[pixelCount(width, y) + toSize(x)]; }
 
     // Samples of `channels` per pixel: grey (taken from red), grey+alpha, RGB or RGBA.
     std::vector<std::uint8_t> samples(int channels, bool mirrored = false) const {
         std::vector<std::uint8_t> out;
-        out.reserve(pixels.size() * channels);
+        out.reserve(pixels.size() * toSize(channels));
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 const Rgba& p = at(mirrored ? width - 1 - x : x, y);
@@ -100,7 +102,7 @@ struct Picture {
 // side, for lossy and scaled decoding. Alpha steps through 0, 85, 170 and 255.
 Picture makePicture(int width, int height, bool colour, bool alpha, int cell = 1) {
     Picture picture{width, height, {}};
-    picture.pixels.reserve(std::size_t(width) * height);
+    picture.pixels.reserve(pixelCount(width, height));
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const int cx = x / cell;
@@ -186,13 +188,14 @@ QByteArray encodePngRaw(int width, int height, int channels, int bitDepth, bool 
     png_infop info = png_create_info_struct(png);
     std::vector<png_bytep> rows;
     if (samples) {
-        const std::size_t stride = std::size_t(width) * channels * (bitDepth / 8);
+        const std::size_t stride = toSize(width) * toSize(channels) * toSize(bitDepth / 8);
         for (int y = 0; y < height; ++y)
-            rows.push_back(samples->data() + y * stride);
+            rows.push_back(samples->data() + toSize(y) * stride);
     }
     QByteArray out;
-    const bool ok = writePng(png, info, &out, width, height, bitDepth, kColourType[channels],
-                             interlaced, samples ? rows.data() : nullptr);
+    const bool ok =
+        writePng(png, info, &out, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+                 bitDepth, kColourType[channels], interlaced, samples ? rows.data() : nullptr);
     png_destroy_write_struct(&png, &info);
     return ok ? out : QByteArray();
 }
@@ -238,17 +241,19 @@ QByteArray encodeTiff(const Picture& picture, const TiffLayout& layout) {
     // The file stores the mirror image of the picture, and says so.
     const bool mirrored = layout.orientation == ORIENTATION_TOPRIGHT;
     std::vector<std::uint8_t> samples = picture.samples(n, mirrored);
-    const std::size_t stride = std::size_t(picture.width) * n;
+    const std::size_t channels = toSize(n);
+    const std::size_t stride = toSize(picture.width) * channels;
     bool ok = true;
     if (layout.tileSide == 0) {
         TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, layout.rowsPerStrip);
         for (int y = 0; ok && y < picture.height; ++y)
-            ok = TIFFWriteScanline(tiff, samples.data() + y * stride, y, 0) == 1;
+            ok = TIFFWriteScanline(tiff, samples.data() + toSize(y) * stride,
+                                   static_cast<std::uint32_t>(y), 0) == 1;
     } else {
         const std::uint32_t side = layout.tileSide;
         TIFFSetField(tiff, TIFFTAG_TILEWIDTH, side);
         TIFFSetField(tiff, TIFFTAG_TILELENGTH, side);
-        std::vector<std::uint8_t> tile(std::size_t(side) * side * n);
+        std::vector<std::uint8_t> tile(std::size_t(side) * side * channels);
         for (std::uint32_t ty = 0; ok && ty < std::uint32_t(picture.height); ty += side) {
             for (std::uint32_t tx = 0; ok && tx < std::uint32_t(picture.width); tx += side) {
                 std::fill(tile.begin(), tile.end(), 0);
@@ -256,9 +261,9 @@ QByteArray encodeTiff(const Picture& picture, const TiffLayout& layout) {
                      ++y)
                     for (std::uint32_t x = tx;
                          x < std::min(tx + side, std::uint32_t(picture.width)); ++x)
-                        for (int c = 0; c < n; ++c)
-                            tile[((y - ty) * side + (x - tx)) * n + c] =
-                                samples[y * stride + x * n + c];
+                        for (std::size_t c = 0; c < channels; ++c)
+                            tile[((y - ty) * side + (x - tx)) * channels + c] =
+                                samples[y * stride + x * channels + c];
                 ok = TIFFWriteTile(tiff, tile.data(), tx, ty, 0, 0) >= 0;
             }
         }
@@ -368,11 +373,11 @@ GifFrame gifFrame(const Picture& picture, int left = 0, int top = 0) {
 GreyImage expectedGif(int screenWidth, int screenHeight, const GifFrame& frame,
                       const std::vector<GifColorType>& map) {
     GreyImage image{screenWidth, screenHeight,
-                    std::vector<std::uint8_t>(std::size_t(screenWidth) * screenHeight, 255)};
+                    std::vector<std::uint8_t>(pixelCount(screenWidth, screenHeight), 255)};
     for (int y = 0; y < frame.height; ++y) {
         for (int x = 0; x < frame.width; ++x) {
-            const int index = frame.indices[std::size_t(y) * frame.width + x];
-            const GifColorType& c = map[index];
+            const int index = frame.indices[pixelCount(frame.width, y) + toSize(x)];
+            const GifColorType& c = map[toSize(index)];
             image.row(frame.top + y)[frame.left + x] =
                 index == frame.transparentIndex ? 255 : vornik::lumaOf(c.Red, c.Green, c.Blue);
         }
@@ -529,33 +534,33 @@ class StderrCapture {
   public:
     StderrCapture() {
         std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        file_ = std::tmpfile();
-        if (file_) dup2(fileno(file_), STDERR_FILENO);
+        _saved = dup(STDERR_FILENO);
+        _file = std::tmpfile();
+        if (_file) dup2(fileno(_file), STDERR_FILENO);
     }
     ~StderrCapture() { restore(); }
     QByteArray text() {
         restore();
         QByteArray out;
-        if (!file_) return out;
-        std::rewind(file_);
+        if (!_file) return out;
+        std::rewind(_file);
         char buffer[512];
         std::size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file_)) > 0)
+        while ((n = std::fread(buffer, 1, sizeof buffer, _file)) > 0)
             out.append(buffer, qsizetype(n));
         return out;
     }
 
   private:
     void restore() {
-        if (saved_ < 0) return;
+        if (_saved < 0) return;
         std::fflush(stderr);
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-        saved_ = -1;
+        dup2(_saved, STDERR_FILENO);
+        close(_saved);
+        _saved = -1;
     }
-    int saved_ = -1;
-    std::FILE* file_ = nullptr;
+    int _saved = -1;
+    std::FILE* _file = nullptr;
 };
 
 } // namespace
@@ -668,7 +673,7 @@ void TestFormatDecoders::decodesEncoderOutput() {
     const GreyImage decoded = decode(format, file, scale);
     QCOMPARE(decoded.width, width);
     QCOMPARE(decoded.height, height);
-    QCOMPARE(decoded.pixels.size(), std::size_t(width) * height);
+    QCOMPARE(decoded.pixels.size(), pixelCount(width, height));
     const int difference = maxDifference(decoded, expected, scale);
     QVERIFY2(difference >= 0, "no pixel could be compared");
     QVERIFY2(difference <= tolerance, qPrintable(QString("off by %1").arg(difference)));

@@ -84,11 +84,13 @@ QByteArray tiffClaiming(std::uint32_t width, std::uint32_t height) {
     putLe32(bytes, 4, static_cast<std::uint32_t>(bytes.size()));
     QByteArray ifd(2 + 12 * std::size(fields) + 4, '\0');
     putLe16(ifd, 0, std::size(fields));
-    for (std::size_t i = 0; i < std::size(fields); ++i) {
-        putLe16(ifd, 2 + 12 * i, fields[i].tag);
-        putLe16(ifd, 4 + 12 * i, fields[i].type);
-        putLe32(ifd, 6 + 12 * i, 1);
-        putLe32(ifd, 10 + 12 * i, fields[i].value);
+    qsizetype at = 2;
+    for (const Field& field : fields) {
+        putLe16(ifd, at, field.tag);
+        putLe16(ifd, at + 2, field.type);
+        putLe32(ifd, at + 4, 1);
+        putLe32(ifd, at + 8, field.value);
+        at += 12;
     }
     return bytes + ifd;
 }
@@ -111,12 +113,12 @@ class TestReadQrContract : public QObject {
     void concurrentCallsKeepTheirOwnAnswers();
 
   private:
-    QString path(const QString& name) const { return dir_.filePath(name); }
+    QString path(const QString& name) const { return _dir.filePath(name); }
     QString writeFixture(FileFormat format, const std::string& text, const QString& name,
                          std::uint32_t seed = 3);
 
-    QTemporaryDir dir_;
-    QMap<FileFormat, QString> withCode_; // one photo with kText per format
+    QTemporaryDir _dir;
+    QMap<FileFormat, QString> _withCode; // one photo with kText per format
 };
 
 namespace {
@@ -137,10 +139,10 @@ QString TestReadQrContract::writeFixture(FileFormat format, const std::string& t
 }
 
 void TestReadQrContract::initTestCase() {
-    QVERIFY(dir_.isValid());
+    QVERIFY(_dir.isValid());
     for (FileFormat format : {FileFormat::Jpeg, FileFormat::Png, FileFormat::Tiff, FileFormat::WebP,
                               FileFormat::Bmp, FileFormat::Gif, FileFormat::Tga, FileFormat::Dng})
-        withCode_[format] = writeFixture(format, kText, "with code");
+        _withCode[format] = writeFixture(format, kText, "with code");
 }
 
 void TestReadQrContract::unreadableInputGivesEmptyText_data() {
@@ -148,7 +150,7 @@ void TestReadQrContract::unreadableInputGivesEmptyText_data() {
     QTest::newRow("missing file") << path("missing.jpg");
     QVERIFY(saveBytes(path("empty.jpg"), {}));
     QTest::newRow("empty file") << path("empty.jpg");
-    QVERIFY(QDir(dir_.path()).mkpath("folder.jpg"));
+    QVERIFY(QDir(_dir.path()).mkpath("folder.jpg"));
     QTest::newRow("folder") << path("folder.jpg");
     QVERIFY(saveBytes(path("text.jpg"), "This is a note, not a photograph.\n"));
     QTest::newRow("text named .jpg") << path("text.jpg");
@@ -165,8 +167,9 @@ void TestReadQrContract::unreadableInputGivesEmptyText_data() {
         {FileFormat::Tga, 18},   {FileFormat::Dng, 8}};
     for (const auto& [format, headerSize] : headers) {
         const QString extension = QString::fromStdString(defaultExtension(format));
-        QByteArray bytes = fileContents(withCode_[format]);
-        const QByteArray garbage = noise(bytes.size() - headerSize, headerSize);
+        QByteArray bytes = fileContents(_withCode[format]);
+        const QByteArray garbage =
+            noise(bytes.size() - headerSize, static_cast<std::uint32_t>(headerSize));
         bytes.replace(headerSize, garbage.size(), garbage);
         const QString file = path("garbage body." + extension);
         QVERIFY(saveBytes(file, bytes));
@@ -186,14 +189,15 @@ void TestReadQrContract::unreadableInputGivesEmptyText() {
 void TestReadQrContract::truncatedFileGivesEmptyOrTrueText_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("mayHoldCode");
-    for (const auto& [format, original] : withCode_.asKeyValueRange()) {
+    for (const auto& [format, original] : _withCode.asKeyValueRange()) {
         const QByteArray bytes = fileContents(original);
         const QString extension = QString::fromStdString(defaultExtension(format));
         for (const double fraction : {0.0, 0.1, 0.5, 0.9, 1.0}) {
             // 0 stands for 20 bytes, a cut inside the header; 1 for all but the last byte.
-            const qsizetype size = fraction == 0.0   ? 20
-                                   : fraction == 1.0 ? bytes.size() - 1
-                                                     : qsizetype(bytes.size() * fraction);
+            const qsizetype size = fraction == 0.0 ? 20
+                                   : fraction == 1.0
+                                       ? bytes.size() - 1
+                                       : qsizetype(static_cast<double>(bytes.size()) * fraction);
             const QString file = path(QStringLiteral("cut %1.%2").arg(size).arg(extension));
             QVERIFY(saveBytes(file, bytes.left(size)));
             QTest::addRow("%s cut at %lld of %lld", qPrintable(extension), qlonglong(size),
@@ -223,7 +227,7 @@ void TestReadQrContract::giganticDimensionsAreRefused_data() {
     };
 
     {
-        QByteArray jpeg = fileContents(withCode_[FileFormat::Jpeg]);
+        QByteArray jpeg = fileContents(_withCode[FileFormat::Jpeg]);
         const qsizetype sof = jpeg.indexOf("\xFF\xC0");
         QVERIFY(sof > 0);
         putBe16(jpeg, sof + 5, 65000); // height, after the length and the precision
@@ -231,20 +235,20 @@ void TestReadQrContract::giganticDimensionsAreRefused_data() {
         add("jpeg 65000x65000", "jpg", jpeg.left(4096));
     }
     {
-        QByteArray png = fileContents(withCode_[FileFormat::Png]).left(4096);
+        QByteArray png = fileContents(_withCode[FileFormat::Png]).left(4096);
         putBe32(png, 16, 1000000);
         putBe32(png, 20, 1000000);
         putBe32(png, 29, crc32(png.constData() + 12, 17)); // a valid IHDR, CRC and all
         add("png 1000000x1000000", "png", png);
     }
     {
-        QByteArray bmp = fileContents(withCode_[FileFormat::Bmp]).left(4096);
+        QByteArray bmp = fileContents(_withCode[FileFormat::Bmp]).left(4096);
         putLe32(bmp, 18, 60000);
         putLe32(bmp, 22, 60000);
         add("bmp 60000x60000", "bmp", bmp);
     }
     {
-        QByteArray gif = fileContents(withCode_[FileFormat::Gif]).left(4096);
+        QByteArray gif = fileContents(_withCode[FileFormat::Gif]).left(4096);
         putLe16(gif, 6, 65535);
         putLe16(gif, 8, 65535);
         const qsizetype descriptor = 13 + 768; // after the global palette
@@ -254,7 +258,7 @@ void TestReadQrContract::giganticDimensionsAreRefused_data() {
         add("gif 65535x65535", "gif", gif);
     }
     {
-        QByteArray tga = fileContents(withCode_[FileFormat::Tga]).left(4096);
+        QByteArray tga = fileContents(_withCode[FileFormat::Tga]).left(4096);
         putLe16(tga, 12, 65535);
         putLe16(tga, 14, 65535);
         add("tga 65535x65535", "tga", tga);
@@ -285,7 +289,7 @@ void TestReadQrContract::fifoDoesNotBlock() {
 }
 
 void TestReadQrContract::nullArgumentsDoNotCrash() {
-    const QByteArray withCode = withCode_[FileFormat::Jpeg].toUtf8();
+    const QByteArray withCode = _withCode[FileFormat::Jpeg].toUtf8();
     const char* answer = read_qr_ffi(nullptr, "0");
     QVERIFY(answer != nullptr);
     QCOMPARE(QByteArray(answer), QByteArray());
@@ -309,8 +313,9 @@ void TestReadQrContract::concurrentCallsKeepTheirOwnAnswers() {
     std::string texts[kThreads];
     for (int i = 0; i < kThreads; ++i) {
         texts[i] = "thread " + std::to_string(i) + " card";
-        files[i] =
-            writeFixture(formats[i], texts[i], QStringLiteral("thread %1").arg(i), 40 + i).toUtf8();
+        files[i] = writeFixture(formats[i], texts[i], QStringLiteral("thread %1").arg(i),
+                                static_cast<std::uint32_t>(40 + i))
+                       .toUtf8();
     }
 
     std::barrier allCalled(kThreads);

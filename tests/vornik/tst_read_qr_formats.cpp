@@ -60,20 +60,20 @@ class TestReadQrFormats : public QObject {
     QString write(const RgbImage& photo, FileFormat format, const QString& name);
     const RgbImage& standardPhotoOf(const QrPlacement& placement);
 
-    QTemporaryDir dir_;
-    std::map<std::string, RgbImage> photos_; // by text: each placement is drawn once
+    QTemporaryDir _dir;
+    std::map<std::string, RgbImage> _photos; // by text: each placement is drawn once
 };
 
 const RgbImage& TestReadQrFormats::standardPhotoOf(const QrPlacement& placement) {
-    auto found = photos_.find(placement.text);
-    if (found == photos_.end())
-        found = photos_.emplace(placement.text, makePhoto(standardPhoto(placement))).first;
+    auto found = _photos.find(placement.text);
+    if (found == _photos.end())
+        found = _photos.emplace(placement.text, makePhoto(standardPhoto(placement))).first;
     return found->second;
 }
 
 QString TestReadQrFormats::write(const RgbImage& photo, FileFormat format, const QString& name) {
     const QString path =
-        dir_.filePath(name + '.' + QString::fromStdString(defaultExtension(format)));
+        _dir.filePath(name + '.' + QString::fromStdString(defaultExtension(format)));
     if (!writeImage(photo, format, path.toStdString())) qFatal("cannot write %s", qPrintable(path));
     return path;
 }
@@ -103,7 +103,7 @@ void TestReadQrFormats::readsDngUnderEveryRawExtension() {
     QFETCH(QString, extension);
     const QrPlacement placement = placementNamed("perspective");
     const QString path = write(standardPhotoOf(placement), FileFormat::Dng, "raw");
-    const QString renamed = dir_.filePath("raw." + extension);
+    const QString renamed = _dir.filePath("raw." + extension);
     QFile::remove(renamed);
     QVERIFY(QFile::rename(path, renamed));
     QCOMPARE(readQr(renamed), QByteArray::fromStdString(placement.text));
@@ -115,7 +115,7 @@ void TestReadQrFormats::readsDngWithoutPreview() {
     shot.width = 1200;
     shot.height = 800;
     shot.qr = QrPlacement{"raw without preview", 0.3, 0.4, 0.5, 15.0};
-    const QString path = dir_.filePath("no preview.dng");
+    const QString path = _dir.filePath("no preview.dng");
     QVERIFY(writeDngWithoutPreview(makePhoto(shot), path.toStdString()));
     QCOMPARE(readQr(path), QByteArray("raw without preview"));
 }
@@ -156,7 +156,7 @@ void TestReadQrFormats::nonAsciiTextAndPathRoundTrip() {
     placement.text = text.toStdString();
     placement.widthFraction = 0.3;
     placement.angleDegrees = -10;
-    QVERIFY(QDir(dir_.path()).mkpath("zdjęcia 東京"));
+    QVERIFY(QDir(_dir.path()).mkpath("zdjęcia 東京"));
     const QString path = write(makePhoto(standardPhoto(placement)), format,
                                QStringLiteral("zdjęcia 東京/Łódź ✓ żółć"));
     QCOMPARE(readQr(path), text);

@@ -45,7 +45,7 @@ class TestReadQrHardCards : public QObject {
     void fastModeReads();
 
   private:
-    QTemporaryDir dir_;
+    QTemporaryDir _dir;
 };
 
 void TestReadQrHardCards::fastModeReads_data() {
@@ -89,7 +89,7 @@ void TestReadQrHardCards::fastModeReads() {
     shot.seed = 5;
     shot.noise = noise;
     shot.qr = card;
-    const QString path = dir_.filePath(QString("card.") + defaultExtension(format).c_str());
+    const QString path = _dir.filePath(QString("card.") + defaultExtension(format).c_str());
     QVERIFY(writeImage(makePhoto(shot), format, path.toStdString()));
     QCOMPARE(readQr(path), QByteArray::fromStdString(card.text));
 }

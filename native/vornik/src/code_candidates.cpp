@@ -67,23 +67,24 @@ std::vector<Region> codeCandidates(const GreyImage& image) {
     const int tilesX = (image.width + kTile - 1) / kTile;
     const int tilesY = (image.height + kTile - 1) / kTile;
 
-    std::vector<std::uint8_t> busy(static_cast<std::size_t>(tilesX) * tilesY, 0);
+    std::vector<std::uint8_t> busy(pixelCount(tilesX, tilesY), 0);
     for (int ty = 0; ty < tilesY; ++ty)
         for (int tx = 0; tx < tilesX; ++tx) {
             const TileStats s = statsOf(image, tx, ty);
             constexpr int kMinCrossings = kMinCrossingsPerLine * kTile / kLineStep;
-            busy[ty * tilesX + tx] = s.range >= kMinRange && s.crossingsAcross >= kMinCrossings &&
-                                     s.crossingsDown >= kMinCrossings;
+            busy[toSize(ty * tilesX + tx)] = s.range >= kMinRange &&
+                                             s.crossingsAcross >= kMinCrossings &&
+                                             s.crossingsDown >= kMinCrossings;
         }
 
     // Clusters of busy tiles (8-connected), each turned into its bounding box; a lone busy tile
     // is texture, a code covers several.
     std::vector<int> stack;
     for (int start = 0; start < tilesX * tilesY; ++start) {
-        if (busy[start] != 1) continue;
+        if (busy[toSize(start)] != 1) continue;
         int minX = tilesX, minY = tilesY, maxX = -1, maxY = -1, tiles = 0;
         stack.assign(1, start);
-        busy[start] = 2;
+        busy[toSize(start)] = 2;
         while (!stack.empty()) {
             const int t = stack.back();
             stack.pop_back();
@@ -95,7 +96,7 @@ std::vector<Region> codeCandidates(const GreyImage& image) {
                 for (int dx = -1; dx <= 1; ++dx) {
                     const int nx = tx + dx, ny = ty + dy;
                     if (nx < 0 || ny < 0 || nx >= tilesX || ny >= tilesY) continue;
-                    auto& b = busy[ny * tilesX + nx];
+                    auto& b = busy[toSize(ny * tilesX + nx)];
                     if (b == 1) {
                         b = 2;
                         stack.push_back(ny * tilesX + nx);
@@ -122,7 +123,7 @@ GreyImage cropped(const GreyImage& image, const Region& region) {
     if (x1 <= x0 || y1 <= y0) return out;
     out.width = x1 - x0;
     out.height = y1 - y0;
-    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+    out.pixels.resize(pixelCount(out.width, out.height));
     for (int y = 0; y < out.height; ++y)
         std::copy_n(image.row(y0 + y) + x0, out.width, out.row(y));
     return out;

@@ -28,14 +28,14 @@ bool isValidUtf8(const std::string& bytes) {
         }
         if (n - i <= static_cast<std::size_t>(more)) return false;
         for (int k = 1; k <= more; ++k) {
-            const auto t = static_cast<std::uint8_t>(bytes[i + k]);
+            const auto t = static_cast<std::uint8_t>(bytes[i + static_cast<std::size_t>(k)]);
             if ((t & 0xC0) != 0x80) return false;
             cp = (cp << 6) | (t & 0x3F);
         }
         // Overlong forms, UTF-16 surrogates and values beyond Unicode are not text.
         static constexpr std::uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
         if (cp < kLeast[more] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += more + 1;
+        i += static_cast<std::size_t>(more) + 1;
     }
     return true;
 }

@@ -14,37 +14,37 @@ namespace {
 class Thresholds {
   public:
     explicit Thresholds(const GreyImage& image)
-        : block_(std::max(8, std::min(image.width, image.height) / 64)),
-          cols_((image.width + block_ - 1) / block_), rows_((image.height + block_ - 1) / block_) {
-        std::vector<int> means(static_cast<std::size_t>(cols_) * rows_);
-        for (int by = 0; by < rows_; ++by)
-            for (int bx = 0; bx < cols_; ++bx) {
-                const int x0 = bx * block_, x1 = std::min(x0 + block_, image.width);
-                const int y0 = by * block_, y1 = std::min(y0 + block_, image.height);
+        : _block(std::max(8, std::min(image.width, image.height) / 64)),
+          _cols((image.width + _block - 1) / _block), _rows((image.height + _block - 1) / _block) {
+        std::vector<int> means(pixelCount(_cols, _rows));
+        for (int by = 0; by < _rows; ++by)
+            for (int bx = 0; bx < _cols; ++bx) {
+                const int x0 = bx * _block, x1 = std::min(x0 + _block, image.width);
+                const int y0 = by * _block, y1 = std::min(y0 + _block, image.height);
                 long sum = 0;
                 for (int y = y0; y < y1; ++y)
                     for (const std::uint8_t* p = image.row(y) + x0; p != image.row(y) + x1; ++p)
                         sum += *p;
-                means[by * cols_ + bx] = static_cast<int>(sum / ((x1 - x0) * (y1 - y0)));
+                means[toSize(by * _cols + bx)] = static_cast<int>(sum / ((x1 - x0) * (y1 - y0)));
             }
-        values_.resize(means.size());
-        for (int by = 0; by < rows_; ++by)
-            for (int bx = 0; bx < cols_; ++bx) {
+        _values.resize(means.size());
+        for (int by = 0; by < _rows; ++by)
+            for (int bx = 0; bx < _cols; ++bx) {
                 int sum = 0, count = 0;
-                for (int y = std::max(0, by - 2); y <= std::min(rows_ - 1, by + 2); ++y)
-                    for (int x = std::max(0, bx - 2); x <= std::min(cols_ - 1, bx + 2); ++x)
-                        sum += means[y * cols_ + x], ++count;
-                values_[by * cols_ + bx] = static_cast<std::uint8_t>(sum / count);
+                for (int y = std::max(0, by - 2); y <= std::min(_rows - 1, by + 2); ++y)
+                    for (int x = std::max(0, bx - 2); x <= std::min(_cols - 1, bx + 2); ++x)
+                        sum += means[toSize(y * _cols + x)], ++count;
+                _values[toSize(by * _cols + bx)] = static_cast<std::uint8_t>(sum / count);
             }
     }
 
     bool dark(const GreyImage& image, int x, int y) const {
-        return image.row(y)[x] < values_[(y / block_) * cols_ + x / block_];
+        return image.row(y)[x] < _values[toSize((y / _block) * _cols + x / _block)];
     }
 
   private:
-    int block_, cols_, rows_;
-    std::vector<std::uint8_t> values_;
+    int _block, _cols, _rows;
+    std::vector<std::uint8_t> _values;
 };
 
 // Dark, light, dark (three modules), light, dark: the run lengths across a finder pattern.
@@ -72,7 +72,7 @@ bool contrasted(const std::uint8_t* first, std::ptrdiff_t step, const std::array
     int counts[2] = {0, 0};
     const std::uint8_t* p = first;
     for (int r = 0; r < 5; ++r)
-        for (int i = 0; i < runs[r]; ++i, p += step)
+        for (int i = 0; i < runs[toSize(r)]; ++i, p += step)
             sums[r % 2] += *p, ++counts[r % 2];
     return sums[1] * counts[0] - sums[0] * counts[1] >= long(kMinContrast) * counts[0] * counts[1];
 }
@@ -94,11 +94,12 @@ Axis crossCheck(const GreyImage& image, const Thresholds& t, int x, int y, bool 
         int i = at;
         for (int phase = 0; phase < 3; ++phase) {
             const bool wantDark = phase != 1;
-            while (i >= 0 && i < length && darkAt(i) == wantDark && counts[phase] <= limit) {
-                ++counts[phase];
+            while (i >= 0 && i < length && darkAt(i) == wantDark &&
+                   counts[toSize(phase)] <= limit) {
+                ++counts[toSize(phase)];
                 i += step;
             }
-            if (counts[phase] == 0 || counts[phase] > limit) return false;
+            if (counts[toSize(phase)] == 0 || counts[toSize(phase)] > limit) return false;
         }
         return true;
     };
@@ -148,7 +149,7 @@ std::vector<Pattern> findPatterns(const GreyImage& image) {
         for (int x = 0; x <= image.width; ++x) {
             const bool dark = x < image.width && t.dark(image, x, y);
             if (dark == (phase % 2 == 0)) {
-                ++runs[phase];
+                ++runs[toSize(phase)];
                 continue;
             }
             const int total = runs[0] + runs[1] + runs[2] + runs[3] + runs[4];
@@ -171,7 +172,7 @@ std::vector<Pattern> findPatterns(const GreyImage& image) {
                 runs = {runs[2], runs[3], runs[4], 0, 0};
                 phase = 3;
             }
-            runs[phase] = 1;
+            runs[toSize(phase)] = 1;
         }
     }
     std::erase_if(patterns, [](const Pattern& p) { return p.hits < 2; });

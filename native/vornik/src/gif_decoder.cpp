@@ -43,9 +43,9 @@ std::array<std::uint8_t, 256> greyPalette(const ColorMapObject& map, int transpa
     const int count = std::min(map.ColorCount, 256);
     for (int i = 0; i < count; ++i) {
         const GifColorType& c = map.Colors[i];
-        grey[i] = lumaOf(c.Red, c.Green, c.Blue);
+        grey[toSize(i)] = lumaOf(c.Red, c.Green, c.Blue);
     }
-    if (transparentIndex >= 0 && transparentIndex < 256) grey[transparentIndex] = 255;
+    if (transparentIndex >= 0 && transparentIndex < 256) grey[toSize(transparentIndex)] = 255;
     return grey;
 }
 
@@ -114,12 +114,12 @@ GreyImage readFirstFrame(GifFileType* gif) {
     GreyImage image;
     image.width = static_cast<int>(canvasWidth);
     image.height = static_cast<int>(canvasHeight);
-    image.pixels.assign(static_cast<std::size_t>(canvasWidth) * canvasHeight, 255);
+    image.pixels.assign(pixelCount(image.width, image.height), 255);
     for (int y : rowOrder(frame.Height, frame.Interlace)) {
         if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) return {};
         std::uint8_t* out = image.row(frame.Top + y) + frame.Left;
         for (int x = 0; x < frame.Width; ++x)
-            out[x] = grey[line[x]];
+            out[x] = grey[line[toSize(x)]];
     }
     return image;
 }

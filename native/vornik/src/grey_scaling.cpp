@@ -10,14 +10,15 @@ GreyImage halved(const GreyImage& image) {
     if (image.empty()) return out;
     out.width = (image.width + 1) / 2;
     out.height = (image.height + 1) / 2;
-    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+    out.pixels.resize(pixelCount(out.width, out.height));
     for (int y = 0; y < out.height; ++y) {
         const std::uint8_t* top = image.row(2 * y);
         const std::uint8_t* bottom = image.row(std::min(2 * y + 1, image.height - 1));
         std::uint8_t* dst = out.row(y);
         const int pairs = image.width / 2;
         for (int x = 0; x < pairs; ++x) {
-            const unsigned sum = top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1];
+            const unsigned sum =
+                0u + top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1];
             dst[x] = static_cast<std::uint8_t>((sum + 2) / 4);
         }
         if (image.width % 2)
@@ -31,7 +32,7 @@ GreyImage enlarged(const GreyImage& image, int factor) {
     if (image.empty() || factor < 1) return out;
     out.width = image.width * factor;
     out.height = image.height * factor;
-    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+    out.pixels.resize(pixelCount(out.width, out.height));
     const float inverse = 1.0f / static_cast<float>(factor);
     // Where each output column samples its row, worked out once instead of on every row: the
     // small crops enlarged here are scanned many times over, and this was most of their cost.

@@ -147,7 +147,7 @@ GreyImage greyOf(const HeifApi& h, const heif_image* image) {
     const int shift = bits > 8 ? bits - 8 : 0;
     const auto sample = [shift](const std::uint8_t* row, int x) -> unsigned {
         if (shift == 0) return row[x];
-        return reinterpret_cast<const std::uint16_t*>(row)[x] >> shift;
+        return static_cast<unsigned>(reinterpret_cast<const std::uint16_t*>(row)[x]) >> shift;
     };
     int strides[3] = {0, 0, 0};
     const std::uint8_t* planes[3] = {nullptr, nullptr, nullptr};
@@ -161,12 +161,12 @@ GreyImage greyOf(const HeifApi& h, const heif_image* image) {
     GreyImage out;
     out.width = width;
     out.height = height;
-    out.pixels.resize(static_cast<std::size_t>(width) * height);
+    out.pixels.resize(pixelCount(width, height));
     for (int y = 0; y < height; ++y) {
         std::uint8_t* to = out.row(y);
         const std::uint8_t* rows[3];
         for (int c = 0; c < 3; ++c)
-            rows[c] = planes[c] ? planes[c] + static_cast<std::size_t>(y) * strides[c] : nullptr;
+            rows[c] = planes[c] ? planes[c] + toSize(y) * toSize(strides[c]) : nullptr;
         for (int x = 0; x < width; ++x)
             to[x] = rgb ? lumaOf(sample(rows[0], x), sample(rows[1], x), sample(rows[2], x))
                         : static_cast<std::uint8_t>(sample(rows[0], x));

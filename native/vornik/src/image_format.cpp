@@ -18,7 +18,8 @@ bool startsWith(std::span<const std::uint8_t> bytes, const char (&magic)[N],
 bool looksLikeTga(std::span<const std::uint8_t> b) {
     if (b.size() < 18) return false;
     const unsigned idLength = b[0], colourMapType = b[1], imageType = b[2];
-    const unsigned width = b[12] | (b[13] << 8), height = b[14] | (b[15] << 8), depth = b[16];
+    const unsigned width = static_cast<unsigned>(b[12] | (b[13] << 8));
+    const unsigned height = static_cast<unsigned>(b[14] | (b[15] << 8)), depth = b[16];
     (void)idLength;
     const bool typeOk = imageType == 1 || imageType == 2 || imageType == 3 || imageType == 9 ||
                         imageType == 10 || imageType == 11;

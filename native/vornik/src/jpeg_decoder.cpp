@@ -82,7 +82,7 @@ bool decodeInto(Decompressor& d, Bytes bytes, int scaleDenominator, GreyImage& o
     const int components = d.cinfo.output_components;
     out.width = width;
     out.height = height;
-    out.pixels.resize(static_cast<std::size_t>(width) * height);
+    out.pixels.resize(pixelCount(width, height));
     if (components == 4) cmykRow.resize(static_cast<std::size_t>(width) * 4);
 
     while (d.cinfo.output_scanline < d.cinfo.output_height) {

@@ -9,13 +9,13 @@
 namespace vornik {
 
 GreyImage Picture::at(int denominator) const {
-    switch (kind_) {
+    switch (_kind) {
     case Kind::Jpeg:
-        return decodeJpeg(encoded_, denominator);
+        return decodeJpeg(_encoded, denominator);
     case Kind::WebP:
-        return decodeWebP(encoded_, denominator);
+        return decodeWebP(_encoded, denominator);
     case Kind::Decoded: {
-        GreyImage image = decoded_;
+        GreyImage image = _decoded;
         for (int d = denominator; d > 1; d /= 2)
             image = halved(image);
         return image;
@@ -28,10 +28,10 @@ std::optional<Picture> Picture::fromJpeg(Bytes bytes) {
     const Size size = jpegSize(bytes);
     if (size.width <= 0) return std::nullopt;
     Picture p;
-    p.kind_ = Kind::Jpeg;
-    p.encoded_ = bytes;
-    p.width_ = size.width;
-    p.height_ = size.height;
+    p._kind = Kind::Jpeg;
+    p._encoded = bytes;
+    p._width = size.width;
+    p._height = size.height;
     return p;
 }
 
@@ -40,19 +40,19 @@ std::optional<Picture> Picture::fromWebP(Bytes bytes) {
     if (!WebPGetInfo(bytes.data(), bytes.size(), &width, &height)) return std::nullopt;
     if (!dimensionsAcceptable(width, height)) return std::nullopt;
     Picture p;
-    p.kind_ = Kind::WebP;
-    p.encoded_ = bytes;
-    p.width_ = width;
-    p.height_ = height;
+    p._kind = Kind::WebP;
+    p._encoded = bytes;
+    p._width = width;
+    p._height = height;
     return p;
 }
 
 std::optional<Picture> Picture::fromImage(GreyImage image) {
     if (image.empty()) return std::nullopt;
     Picture p;
-    p.width_ = image.width;
-    p.height_ = image.height;
-    p.decoded_ = std::move(image);
+    p._width = image.width;
+    p._height = image.height;
+    p._decoded = std::move(image);
     return p;
 }
 
@@ -62,9 +62,9 @@ std::optional<Picture> Picture::fromRaw(Bytes bytes) {
     if (raw.jpeg.empty()) return fromImage(std::move(raw.image));
     auto p = fromJpeg(raw.jpeg);
     if (!p) return std::nullopt;
-    // A moved vector keeps its buffer, so `encoded_` stays valid when the picture moves.
-    p->ownedEncoded_ = std::move(raw.jpeg);
-    p->encoded_ = p->ownedEncoded_;
+    // A moved vector keeps its buffer, so `_encoded` stays valid when the picture moves.
+    p->_ownedEncoded = std::move(raw.jpeg);
+    p->_encoded = p->_ownedEncoded;
     return p;
 }
 

@@ -18,22 +18,22 @@ class Picture {
     // Nothing when the bytes do not decode as `format` or exceed the pixel limit.
     static std::optional<Picture> open(Bytes bytes, ImageFormat format);
 
-    int fullWidth() const { return width_; }
-    int fullHeight() const { return height_; }
-    int fullLongSide() const { return std::max(width_, height_); }
-    std::int64_t fullPixels() const { return static_cast<std::int64_t>(width_) * height_; }
+    int fullWidth() const { return _width; }
+    int fullHeight() const { return _height; }
+    int fullLongSide() const { return std::max(_width, _height); }
+    std::int64_t fullPixels() const { return static_cast<std::int64_t>(_width) * _height; }
 
     // The picture with each side divided by `denominator` (1, 2, 4 or 8).
     GreyImage at(int denominator) const;
 
   private:
     enum class Kind { Jpeg, WebP, Decoded };
-    Kind kind_ = Kind::Decoded;
-    Bytes encoded_;
-    std::vector<std::uint8_t> ownedEncoded_; // a raw file's JPEG preview
-    GreyImage decoded_;
-    int width_ = 0;
-    int height_ = 0;
+    Kind _kind = Kind::Decoded;
+    Bytes _encoded;
+    std::vector<std::uint8_t> _ownedEncoded; // a raw file's JPEG preview
+    GreyImage _decoded;
+    int _width = 0;
+    int _height = 0;
 
     static std::optional<Picture> fromJpeg(Bytes bytes);
     static std::optional<Picture> fromWebP(Bytes bytes);

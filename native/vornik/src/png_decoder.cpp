@@ -72,7 +72,7 @@ bool readPng(png_structp png, png_infop info, PngSource& source, std::vector<png
     if (channels < 1 || channels > 4 || png_get_bit_depth(png, info) != 8) return false;
 
     row.resize(png_get_rowbytes(png, info));
-    if (row.size() < static_cast<std::size_t>(width) * channels) return false;
+    if (row.size() < std::size_t{width} * toSize(channels)) return false;
     image.pixels.resize(static_cast<std::size_t>(width) * height);
     image.width = static_cast<int>(width);
     image.height = static_cast<int>(height);
@@ -82,7 +82,7 @@ bool readPng(png_structp png, png_infop info, PngSource& source, std::vector<png
             png_read_row(png, row.data(), nullptr);
             std::uint8_t* out = image.row(static_cast<int>(y));
             for (png_uint_32 x = 0; x < width; ++x)
-                out[x] = greyOf(&row[x * channels], channels);
+                out[x] = greyOf(&row[x * toSize(channels)], channels);
         }
         return true;
     }
@@ -90,13 +90,14 @@ bool readPng(png_structp png, png_infop info, PngSource& source, std::vector<png
     // the row buffer, so each pass takes just its own pixels from it. One row of colour is all we
     // hold besides the grey image.
     for (int pass = 0; pass < passes; ++pass) {
+        const auto firstColumn = static_cast<png_uint_32>(PNG_PASS_START_COL(pass));
+        const auto columnStep = static_cast<png_uint_32>(PNG_PASS_COL_OFFSET(pass));
         for (png_uint_32 y = 0; y < height; ++y) {
             png_read_row(png, row.data(), nullptr);
-            if (!PNG_ROW_IN_INTERLACE_PASS(y, pass)) continue;
+            if (!PNG_ROW_IN_INTERLACE_PASS(y, static_cast<png_uint_32>(pass))) continue;
             std::uint8_t* out = image.row(static_cast<int>(y));
-            for (png_uint_32 x = PNG_PASS_START_COL(pass); x < width;
-                 x += PNG_PASS_COL_OFFSET(pass))
-                out[x] = greyOf(&row[x * channels], channels);
+            for (png_uint_32 x = firstColumn; x < width; x += columnStep)
+                out[x] = greyOf(&row[x * toSize(channels)], channels);
         }
     }
     return true;

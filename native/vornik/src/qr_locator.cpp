@@ -12,7 +12,7 @@ namespace {
 double quadrilateralArea(const ZXing::Position& p) {
     // Shoelace formula over the four corners.
     double sum = 0;
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
         const auto& a = p[i];
         const auto& b = p[(i + 1) % 4];
         sum += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
@@ -24,7 +24,7 @@ double quadrilateralArea(const ZXing::Position& p) {
 // its (x, y) to (y, height - 1 - x) of the image it was made from.
 Corners cornersOf(const ZXing::Position& p, const GreyImage& image, bool quarterTurn) {
     Corners corners;
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
         const double x = p[i].x, y = p[i].y;
         corners[i] = quarterTurn ? Corner{y, image.height - 1 - x} : Corner{x, y};
     }

@@ -72,7 +72,7 @@ double extentOf(const Corners& c) {
 
 class Search {
   public:
-    explicit Search(ReadMode mode) : thorough_(mode == ReadMode::Thorough) {}
+    explicit Search(ReadMode mode) : _thorough(mode == ReadMode::Thorough) {}
 
     // Scans one image with the passes that this mode and the image's cost allow; true when a
     // code was read.
@@ -80,9 +80,9 @@ class Search {
         if (image.empty()) return false;
         if (attempt(image, {}, where)) return true;
         locate(image, where);
-        if (!(thorough_ || cheap || lastCodeLike_)) return false;
+        if (!(_thorough || cheap || _lastCodeLike)) return false;
         if (attempt(image, {.binarization = Binarization::GlobalHistogram}, where)) return true;
-        if (!(thorough_ || cheap)) return false;
+        if (!(_thorough || cheap)) return false;
         // The passes below each read a few more of the hard photographs (warped cards, texture
         // inside the modules, tiny prints) that the two above miss; on a small image they cost
         // less together than one decode of a photograph.
@@ -111,14 +111,14 @@ class Search {
     bool take(const ScanResult& r, const Placement& where) {
         if (r.codeLike) noteLocated(where.mapped(r.locatedCorners));
         if (!r.found) return false;
-        found_ = true;
-        text_ = r.text;
-        corners_ = where.mapped(r.corners);
+        _found = true;
+        _text = r.text;
+        _corners = where.mapped(r.corners);
         return true;
     }
 
-    bool sawCodeLike() const { return codeLike_; }
-    bool thorough() const { return thorough_; }
+    bool sawCodeLike() const { return _codeLike; }
+    bool thorough() const { return _thorough; }
 
     // A symbol that no pass decoded may still show its finder patterns. What is found here only
     // tells the caller, it does not steer the search.
@@ -129,43 +129,43 @@ class Search {
     // What the search came to: the code read, or the largest symbol located, or nothing.
     ReadAnswer answer() const {
         ReadAnswer a;
-        if (found_) {
+        if (_found) {
             a.status = ReadStatus::Code;
-            a.text = text_;
-            a.corners = corners_;
-        } else if (located_) {
+            a.text = _text;
+            a.corners = _corners;
+        } else if (_located) {
             a.status = ReadStatus::Undecodable;
-            a.corners = locatedCorners_;
+            a.corners = _locatedCorners;
         }
         return a;
     }
 
   private:
-    bool thorough_;
-    bool codeLike_ = false;
-    bool lastCodeLike_ = false;
-    bool found_ = false;
-    bool located_ = false;
-    std::string text_;
-    Corners corners_;
-    Corners locatedCorners_;
+    bool _thorough;
+    bool _codeLike = false;
+    bool _lastCodeLike = false;
+    bool _found = false;
+    bool _located = false;
+    std::string _text;
+    Corners _corners;
+    Corners _locatedCorners;
 
     bool attempt(const GreyImage& image, const ScanOptions& options, const Placement& where) {
         const ScanResult r = scanForQr(image, options);
-        lastCodeLike_ = r.codeLike;
-        codeLike_ = codeLike_ || r.codeLike;
+        _lastCodeLike = r.codeLike;
+        _codeLike = _codeLike || r.codeLike;
         if (r.codeLike) noteLocated(where.mapped(r.locatedCorners));
         if (r.found) {
-            found_ = true;
-            text_ = r.text;
-            corners_ = where.mapped(r.corners);
+            _found = true;
+            _text = r.text;
+            _corners = where.mapped(r.corners);
         }
         return r.found;
     }
 
     void noteLocated(const Corners& corners) {
-        if (!located_ || extentOf(corners) > extentOf(locatedCorners_)) locatedCorners_ = corners;
-        located_ = true;
+        if (!_located || extentOf(corners) > extentOf(_locatedCorners)) _locatedCorners = corners;
+        _located = true;
     }
 };
 

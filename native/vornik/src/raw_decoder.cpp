@@ -68,10 +68,10 @@ GreyImage greyFromRgb(const std::uint8_t* data, int width, int height, int colou
     if (!dimensionsAcceptable(width, height)) return out;
     out.width = width;
     out.height = height;
-    out.pixels.resize(static_cast<std::size_t>(width) * height);
+    out.pixels.resize(pixelCount(width, height));
     const std::size_t count = out.pixels.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* p = data + i * colours;
+        const std::uint8_t* p = data + i * toSize(colours);
         out.pixels[i] = colours == 1 ? p[0] : lumaOf(p[0], p[1], p[2]);
     }
     return out;
@@ -92,7 +92,7 @@ bool takePreview(const LibRawApi& api, libraw_data_t* raw, RawPicture& out) {
     }
     if (thumb.tformat == LIBRAW_THUMBNAIL_BITMAP) {
         const std::size_t needed =
-            static_cast<std::size_t>(thumb.twidth) * thumb.theight * thumb.tcolors;
+            std::size_t{thumb.twidth} * std::size_t{thumb.theight} * toSize(thumb.tcolors);
         if (needed == 0 || needed > thumb.tlength) return false;
         out.image = greyFromRgb(reinterpret_cast<const std::uint8_t*>(thumb.thumb), thumb.twidth,
                                 thumb.theight, thumb.tcolors);

@@ -67,7 +67,7 @@ extern "C" const vornik_read_status* read_qr_status_ffi(const char* path, const 
         status.height = answer.height;
         const bool located = answer.status == vornik::ReadStatus::Code ||
                              answer.status == vornik::ReadStatus::Undecodable;
-        for (int i = 0; i < 4; ++i) {
+        for (std::size_t i = 0; i < 4; ++i) {
             status.corners[i].x = located ? static_cast<int>(std::lround(answer.corners[i].x)) : 0;
             status.corners[i].y = located ? static_cast<int>(std::lround(answer.corners[i].y)) : 0;
         }

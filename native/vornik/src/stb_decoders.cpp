@@ -131,7 +131,7 @@ GreyImage decodeStb(Bytes bytes) {
         return {};
 
     GreyImage image;
-    image.pixels.resize(static_cast<std::size_t>(width) * height);
+    image.pixels.resize(pixelCount(width, height));
     image.width = width;
     image.height = height;
     const stbi_uc* in = pixels.get();

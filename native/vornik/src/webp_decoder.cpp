@@ -18,7 +18,7 @@ constexpr std::array<std::uint8_t, 256> kVideoToFullRange = [] {
     std::array<std::uint8_t, 256> table{};
     for (int y = 0; y < 256; ++y) {
         const int full = ((y - 16) * 255 + 109) / 219;
-        table[y] = static_cast<std::uint8_t>(full < 0 ? 0 : full > 255 ? 255 : full);
+        table[toSize(y)] = static_cast<std::uint8_t>(full < 0 ? 0 : full > 255 ? 255 : full);
     }
     return table;
 }();
@@ -61,7 +61,7 @@ GreyImage decodeWebP(Bytes bytes, int scaleDenominator) {
             return {};
 
         GreyImage image;
-        image.pixels.resize(static_cast<std::size_t>(outWidth) * outHeight);
+        image.pixels.resize(pixelCount(outWidth, outHeight));
         image.width = outWidth;
         image.height = outHeight;
         for (int y = 0; y < outHeight; ++y) {
