@@ -58,16 +58,20 @@ RunJournal::~RunJournal() {
     end();
 }
 
-QString RunJournal::intent(const QString& from, const QString& to, const FileIdentity& identity,
-                           qint64* id) {
-    const std::lock_guard lock(_mutex);
+QString RunJournal::_readyToWrite() {
     if (_ended) _broken = QStringLiteral("the run has ended");
     if (!_broken.isEmpty()) return _broken;
     if (!_opened) {
         _opened = true;
         _broken = _open();
-        if (!_broken.isEmpty()) return _broken;
     }
+    return _broken;
+}
+
+QString RunJournal::intent(const QString& from, const QString& to, const FileIdentity& identity,
+                           qint64* id) {
+    const std::lock_guard lock(_mutex);
+    if (const QString why = _readyToWrite(); !why.isEmpty()) return why;
     *id = ++_lastId;
     _broken = _write(journal_line::intent(*id, from, to, identity), true);
     // Where only a copy failed, the history still learns that this file was never renamed.
@@ -77,13 +81,7 @@ QString RunJournal::intent(const QString& from, const QString& to, const FileIde
 
 QString RunJournal::folder(const QString& path) {
     const std::lock_guard lock(_mutex);
-    if (_ended) _broken = QStringLiteral("the run has ended");
-    if (!_broken.isEmpty()) return _broken;
-    if (!_opened) {
-        _opened = true;
-        _broken = _open();
-        if (!_broken.isEmpty()) return _broken;
-    }
+    if (const QString why = _readyToWrite(); !why.isEmpty()) return why;
     _broken = _write(journal_line::folder(path), true);
     return _broken;
 }

@@ -54,6 +54,9 @@ class RunJournal {
     };
 
     QString _open();
+    // Under the lock, before a line is written: why nothing more can be, opening the journal with
+    // its first line; empty when it can.
+    QString _readyToWrite();
     QString _openSinks();
     QString _write(const QByteArray& line, bool durable);
     void _writeWherePossible(const QByteArray& line);

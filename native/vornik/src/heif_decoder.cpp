@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <libheif/heif.h>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace vornik {
@@ -82,13 +81,6 @@ const HeifApi* loadHeif() {
     // Reference counted by libheif; held for the life of the process.
     api.init(nullptr);
     return &api;
-}
-
-const HeifApi* heifApi() {
-    static std::once_flag once;
-    static const HeifApi* api = nullptr;
-    std::call_once(once, [] { api = loadHeif(); });
-    return api;
 }
 
 struct ContextFree {
@@ -177,7 +169,7 @@ GreyImage greyOf(const HeifApi& h, const heif_image* image) {
 } // namespace
 
 GreyImage decodeHeif(Bytes bytes) {
-    const HeifApi* h = heifApi();
+    const HeifApi* h = loadedOnce<loadHeif>();
     if (!h) return {};
     try {
         Context context(h->contextAlloc(), {h});

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <libraw/libraw.h>
 #include <memory>
-#include <mutex>
 
 namespace vornik {
 namespace {
@@ -46,13 +45,6 @@ const LibRawApi* loadLibRaw() {
         bindFunction(library, "libraw_dcraw_make_mem_image", api.makeMemoryImage) &&
         bindFunction(library, "libraw_dcraw_clear_mem", api.clearMemory);
     return bound ? &api : nullptr;
-}
-
-const LibRawApi* libRawApi() {
-    static std::once_flag once;
-    static const LibRawApi* api = nullptr;
-    std::call_once(once, [] { api = loadLibRaw(); });
-    return api;
 }
 
 // A preview smaller than this is a thumbnail for a camera's index screen; a code in it is too
@@ -125,7 +117,7 @@ bool decodeHalfSize(const LibRawApi& api, libraw_data_t* raw, RawPicture& out) {
 } // namespace
 
 bool decodeCameraRaw(Bytes bytes, RawPicture& out) {
-    const LibRawApi* api = libRawApi();
+    const LibRawApi* api = loadedOnce<loadLibRaw>();
     if (!api) return false;
     try {
         // LibRaw's state is large; it lives on the heap, not on the worker thread's stack.

@@ -19,4 +19,11 @@ template <typename F> bool bindFunction(void* library, const char* name, F& slot
     return slot != nullptr;
 }
 
+// What `Load` answers on its first call from any thread, kept for every later call: a library is
+// looked up once per process, and a thread that asks meanwhile waits for that one look-up.
+template <auto Load> auto loadedOnce() {
+    static const auto loaded = Load();
+    return loaded;
+}
+
 } // namespace vornik

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <tiffio.h>
 #include <vector>
 
@@ -59,13 +58,6 @@ const TiffApi* loadTiff() {
         bindFunction(library, "TIFFRGBAImageGet", api.rgbaImageGet) &&
         bindFunction(library, "TIFFRGBAImageEnd", api.rgbaImageEnd);
     return bound ? &api : nullptr;
-}
-
-const TiffApi* tiffApi() {
-    static std::once_flag once;
-    static const TiffApi* api = nullptr;
-    std::call_once(once, [] { api = loadTiff(); });
-    return api;
 }
 
 // libtiff's own memory ceiling for any one buffer (a strip, a tile, a tag's array): far above a
@@ -246,7 +238,7 @@ GreyImage readFirstImage(const TiffApi& api, TIFF* tiff) {
 } // namespace
 
 GreyImage decodeTiff(Bytes bytes) {
-    const TiffApi* api = tiffApi();
+    const TiffApi* api = loadedOnce<loadTiff>();
     if (!api) return {};
     try {
         TiffSource source{bytes};

@@ -4,7 +4,6 @@
 #include "runtime_library.h"
 
 #include <cmath>
-#include <mutex>
 #include <zbar.h>
 
 namespace vornik {
@@ -64,13 +63,6 @@ const ZbarApi* loadZbar() {
     return bound ? &api : nullptr;
 }
 
-const ZbarApi* zbarApi() {
-    static std::once_flag once;
-    static const ZbarApi* api = nullptr;
-    std::call_once(once, [] { api = loadZbar(); });
-    return api;
-}
-
 double polygonArea(const ZbarApi& z, const zbar::zbar_symbol_t* symbol) {
     const unsigned n = z.locSize(symbol);
     double sum = 0;
@@ -86,7 +78,7 @@ double polygonArea(const ZbarApi& z, const zbar::zbar_symbol_t* symbol) {
 
 ScanResult scanWithZbar(const GreyImage& image) {
     ScanResult result;
-    const ZbarApi* z = zbarApi();
+    const ZbarApi* z = loadedOnce<loadZbar>();
     if (!z || image.empty()) return result;
 
     zbar::zbar_image_scanner_t* scanner = z->scannerCreate();
