@@ -3,7 +3,10 @@
 // nowhere: a job that outlives it never touches it.
 #pragma once
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
+#include <QRunnable>
 #include <QThreadPool>
 #include <functional>
 #include <memory>
@@ -17,7 +20,9 @@ namespace detail {
 // Qt hands a job to a pool thread, and an event back to its receiver, through its own futex-based
 // locks, which ThreadSanitizer cannot see into (Qt is not built with it). These marks tell it of
 // the two hand-offs, so that it checks our data on either side of them instead of reporting
-// every answer as a race. They cost nothing in other builds.
+// every answer as a race. Each mark is made once the job or the event is wholly built, on the
+// object itself, so two pool threads are never ordered by it and a race between jobs is still
+// seen. They cost nothing in other builds.
 #if defined(__SANITIZE_THREAD__)
 extern "C" void __tsan_release(void* address);
 extern "C" void __tsan_acquire(void* address);
@@ -32,31 +37,60 @@ inline void handingOver(void*) {}
 inline void takingOver(void*) {}
 #endif
 
+// A job for the pool, built by us rather than by QRunnable::create, so that the hand-off can be
+// marked after it is built and taken before the pool thread touches any of it.
+class PoolJob final : public QRunnable {
+  public:
+    explicit PoolJob(std::function<void()> work) : _work(std::move(work)) {}
+    void run() override {
+        takingOver(this);
+        _work();
+    }
+
+  private:
+    std::function<void()> _work;
+};
+
+// An answer on its way back; it runs, or dies unrun, on the receiver's thread. The receiver
+// takes the hand-off before it runs it; one that dies unrun takes it here.
+class ReplyEvent final : public QEvent {
+  public:
+    static const QEvent::Type kind;
+    explicit ReplyEvent(std::function<void()> call) : QEvent(kind), _call(std::move(call)) {}
+    ~ReplyEvent() override { takingOver(this); }
+    ReplyEvent(const ReplyEvent&) = delete;
+    ReplyEvent& operator=(const ReplyEvent&) = delete;
+    void run() { _call(); }
+
+  private:
+    std::function<void()> _call;
+};
+
+class ReplyReceiver final : public QObject {
+  public:
+    bool event(QEvent* event) override;
+};
+
 // Where a worker posts its answer. The owner closes the gate before it goes away; the lock makes
 // "still open, so post" and "close" exclude each other, so nothing is ever posted to a receiver
 // that is being destroyed. Events posted before the close die with the receiver, unrun.
 class ReplyGate {
   public:
-    explicit ReplyGate(QObject* receiver) : _receiver(receiver) {}
+    explicit ReplyGate(ReplyReceiver* receiver) : _receiver(receiver) {}
 
     void close();
 
     template <class Call> void post(Call&& call) {
+        auto event = std::make_unique<ReplyEvent>(std::forward<Call>(call));
         const std::lock_guard lock(_mutex);
         if (_receiver == nullptr) return;
-        handingOver(this);
-        QMetaObject::invokeMethod(
-            _receiver,
-            [this, call = std::forward<Call>(call)]() mutable {
-                takingOver(this);
-                call();
-            },
-            Qt::QueuedConnection);
+        handingOver(event.get());
+        QCoreApplication::postEvent(_receiver, event.release());
     }
 
   private:
     std::mutex _mutex;
-    QObject* _receiver;
+    ReplyReceiver* _receiver;
 };
 
 } // namespace detail
@@ -79,11 +113,7 @@ template <class Answer> class ReplyChannel {
     void start(Job job, Done done) {
         const quint64 id = ++_lastId;
         _pending.emplace(id, std::move(done));
-        // Marked apart from the answers' way back, so that two pool threads are never ordered by
-        // it: a race between two jobs is still seen.
-        detail::handingOver(&_pending);
-        QThreadPool::globalInstance()->start([gate = _gate, this, id, job = std::move(job)] {
-            detail::takingOver(&_pending);
+        auto* work = new detail::PoolJob([gate = _gate, this, id, job = std::move(job)] {
             Answer answer = job();
             // `this` is only followed on the owner's thread, where the event runs only while
             // the receiver, and with it this channel, still exists.
@@ -91,6 +121,8 @@ template <class Answer> class ReplyChannel {
                 _deliver(id, std::move(answer));
             });
         });
+        detail::handingOver(work);
+        QThreadPool::globalInstance()->start(work);
     }
 
     // Jobs started whose answers have not been handed on yet.
@@ -105,7 +137,7 @@ template <class Answer> class ReplyChannel {
         done(std::move(answer));
     }
 
-    QObject _receiver;
+    detail::ReplyReceiver _receiver;
     std::shared_ptr<detail::ReplyGate> _gate;
     std::unordered_map<quint64, Done> _pending;
     quint64 _lastId = 0;
