@@ -23,7 +23,10 @@ run_suite() {
 run_suite "$root/build" "" -DBRINDLE_WERROR=ON
 echo "== checking the format of the sources"
 cmake --build "$root/build" --target format-check
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The full allocation stacks (Qt has no frame pointers) let tests/fixtures/lsan.supp name Qt's own
+# frames; they cost the suite about a tenth more time.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_suite "$root/build-sanitize" "" -DBRINDLE_SANITIZE=ON -DBRINDLE_BENCH=OFF -DBRINDLE_WERROR=ON
 run_suite "$root/build-tsan" "core|cli|threads" -DBRINDLE_SANITIZE=thread -DBRINDLE_BENCH=OFF \
   -DBRINDLE_WERROR=ON

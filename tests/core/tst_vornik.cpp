@@ -1,5 +1,5 @@
 // The decoder bridge, against the fake libvornik: what reaches the library, what comes back, that
-// every read answers once on the UI thread, and that a bridge may go while a read is running.
+// every read answers once on the UI thread, and that a bridge may go before its answer arrives.
 #include "core/vornik.h"
 #include "fake_decoder.h"
 
@@ -20,7 +20,8 @@ class TestVornik : public QObject {
     void pathAndOptionReachDecoder();
     void answers_data();
     void answers();
-    void destroyedWhileReading();
+    void destroyedBeforeTheAnswer_data();
+    void destroyedBeforeTheAnswer();
 
   private:
     QTemporaryDir _dir;
@@ -95,12 +96,26 @@ void TestVornik::answers() {
     QCOMPARE(results.size(), 1);
 }
 
-void TestVornik::destroyedWhileReading() {
-    fake_decoder::answer({{"slow.jpg", 300, "LOT7"}});
+// The bridge goes while its read runs, or after the answer is posted but before it is delivered:
+// either way the answer dies unrun, on the UI thread, and never reaches the callback.
+void TestVornik::destroyedBeforeTheAnswer_data() {
+    QTest::addColumn<int>("readMs");
+    QTest::addColumn<bool>("answerPosted");
+    QTest::newRow("read still running") << 300 << false;
+    QTest::newRow("answer posted, not delivered") << 0 << true;
+}
+
+void TestVornik::destroyedBeforeTheAnswer() {
+    QFETCH(int, readMs);
+    QFETCH(bool, answerPosted);
+    fake_decoder::answer({{"slow.jpg", readMs, "LOT7"}});
     bool answered = false;
     auto vornik = std::make_unique<Vornik>();
     vornik->read_qr(_dir.filePath("slow.jpg"), [&](const ReadResult&) { answered = true; });
-    QTRY_COMPARE_WITH_TIMEOUT(fake_decoder::calls().size(), 1, 10000); // the read is running
+    if (answerPosted)
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000)); // runs no events
+    else
+        QTRY_COMPARE_WITH_TIMEOUT(fake_decoder::calls().size(), 1, 10000); // the read is running
     vornik.reset();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
