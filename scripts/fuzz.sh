@@ -15,6 +15,8 @@ CC=clang CXX=clang++ "$root/scripts/build.sh" "$root/build-fuzz" \
   -DBRINDLE_FUZZ=ON -DBRINDLE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Leaks inside the libraries the decoder calls, not ours, as in the test suite.
+export LSAN_OPTIONS="suppressions=$root/tests/fixtures/lsan.supp"
 for format in "${formats[@]}"; do
   work="$root/build-fuzz/corpus/$format"
   findings="$root/build-fuzz/findings/$format"
