@@ -90,7 +90,7 @@ void timeRebuilds(int count, int runs) {
     for (int i = 0; i < runs; ++i) {
         const auto [first, last] = table->visibleRows();
         const std::shared_ptr<UIFile>& file = state.files.at(first + i % (last - first + 1));
-        file->complete = true;
+        file->readStatus = brindle::ReadStatus::NoCode;
         file->setQr(QStringLiteral("K%1").arg(i));
         timer.restart();
         view.build();
@@ -142,8 +142,9 @@ void simulateRun(int count, int workers, int delayMs) {
     wall.start();
     // Started as Run starts it, less the saving of the template: a benchmark leaves the user's
     // settings alone.
-    state.setState([&] { state.running = true; });
-    state.renamer().start(state.templateController.text());
+    brindle::RunRequest request;
+    request.nameTemplate = state.templateController.text();
+    state.startRun(request);
     while (state.running)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const double seconds = msSince(wall) / 1000;

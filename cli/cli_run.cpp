@@ -1,6 +1,7 @@
 #include "cli_run.h"
 
 #include "core/native_path.h"
+#include "core/printable.h"
 #include "core/renamer.h"
 #include "report.h"
 
@@ -79,8 +80,8 @@ void CliRun::begin() {
 
 void CliRun::_showProgress() {
     if (_finished) return;
-    _bar.show(std::max<qint64>(_page.progress, 0), _page.renamer().completeCount(),
-              _page.files.size());
+    _bar.show(std::max<qint64>(_page.progress, 0), _page.renamer().readsDone(),
+              _page.renamer().reads());
 }
 
 void CliRun::_finish() {
@@ -90,6 +91,10 @@ void CliRun::_finish() {
     _bar.finish();
     if (!_page.runError.isEmpty())
         qWarning().noquote() << _page.runError << "- the run stopped, and nothing more was renamed";
+    for (const std::shared_ptr<brindle::UIFile>& file : std::as_const(_page.files))
+        if (file->planKind == brindle::PlanKind::Refused)
+            qWarning().noquote() << "Not renaming" << brindle::escapeControls(file->path()) << "-"
+                                 << file->planReason;
     const QList<FileReport> reports = reportFiles(_page);
     writeStdout(_options.json ? asJson(reports) : asTabLines(reports));
     reportHeldGroups(reports);

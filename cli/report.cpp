@@ -79,13 +79,13 @@ QList<FileReport> reportFiles(const brindle::PageState& page) {
     QList<FileReport> reports;
     QString heldBy;
     for (const std::shared_ptr<brindle::UIFile>& file : page.files) {
-        if (file->held) {
+        if (file->held()) {
             if (file->blocksGroup())
                 heldBy = file->readStatus == brindle::ReadStatus::Undecodable
                              ? kCardUnreadable
                              : QStringLiteral("card could not be read");
             reports.append(
-                heldReport(*file, file->heldReason.isEmpty() ? heldBy : file->heldReason));
+                heldReport(*file, file->planReason.isEmpty() ? heldBy : file->planReason));
             continue;
         }
         // A name in bytes that are not UTF-8 is shown with those bytes read as Latin-1.
@@ -110,7 +110,10 @@ QList<FileReport> reportFiles(const brindle::PageState& page) {
             report.failed = true;
             break;
         case DiskRename::None:
-            if (page.dryRun && newName) {
+            if (file->planKind == brindle::PlanKind::Refused) {
+                report.status = QStringLiteral("failed: ") + file->planReason;
+                report.failed = true;
+            } else if (page.dryRun && newName) {
                 report.newPath = brindle::displayPath(file->newPath());
                 report.status = QStringLiteral("dry run");
             }

@@ -80,7 +80,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     event->ignore();
     if (_closing) return;
-    if (state->running && !_askToStop()) return;
+    if (state->running) {
+        // No new rename starts while the question is open: what the answer stops must not go on
+        // behind it.
+        state->_holdRenames(true);
+        const bool stop = _askToStop();
+        if (stop) state->_toggleRunning();
+        state->_holdRenames(false);
+        if (!stop) return;
+    }
     _closing = true;
     if (state->running) state->_toggleRunning();
     const auto closeWhenSettled = [this] {

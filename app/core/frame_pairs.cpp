@@ -11,8 +11,8 @@ namespace brindle {
 namespace {
 
 bool untouched(const UIFile& file) {
-    return !file.complete && !file.renamed && file.diskRename == DiskRename::None &&
-           file.newPath().isEmpty() && file.companions.isEmpty();
+    return !file.isRead() && !file.qrEdited() && file.diskRename == DiskRename::None &&
+           file.companions.isEmpty();
 }
 
 // Of a frame's developed files, JPEG first: it decodes at a reduced scale, HEIF only whole.

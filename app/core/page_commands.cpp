@@ -62,6 +62,9 @@ void PageState::_start() {
 bool PageState::startRun(const RunRequest& request) {
     if (files.isEmpty() || !checkTemplate(request.nameTemplate, files, request.roster.get()).ok())
         return false;
+    // The page shows, and the run applies, the plan for this template and roster.
+    templateController.setText(request.nameTemplate);
+    roster = request.roster;
     setState([this] { running = true; });
     restoredNames = -1;
     runClock.start();
@@ -106,6 +109,7 @@ void PageState::_closeFiles() {
         files = FileList();
         progress = -1;
         restoredNames = -1;
+        runError.clear();
     });
     // The history keeps those runs; the page's Undo no longer reaches them.
     _renamer->forgetJournals();
@@ -114,6 +118,11 @@ void PageState::_closeFiles() {
 void PageState::_toggleRenameLog() {
     setState([this] { writeRenameLog = !writeRenameLog; });
     if (_prefs) _prefs->setString(renameLogKey, flagText(writeRenameLog));
+}
+
+void PageState::_holdRenames(bool hold) {
+    renamesHeld = hold;
+    if (!hold) _renamer->resumeRenames();
 }
 
 void PageState::_insertToken(const QString& token) {

@@ -7,6 +7,7 @@
 #include "core/page_state.h"
 #include "core/paths.h"
 #include "core/plugins.h"
+#include "core/renamer.h"
 
 #include <QDebug>
 #include <QSet>
@@ -127,12 +128,25 @@ void PageState::_replaceFiles(FileList list, Gathering gathering) {
     _sortByFileNumber(list);
     const QString report = skippedLine(gathering.skipped);
     if (!report.isEmpty()) qWarning().noquote() << report;
+    // A new list takes the page's Undo away from the runs of the old one, as Close Files does;
+    // files added to a list keep it.
+    const std::set<const UIFile*> kept = [&list] {
+        std::set<const UIFile*> records;
+        for (const std::shared_ptr<UIFile>& file : std::as_const(list))
+            records.insert(file.get());
+        return records;
+    }();
+    if (std::none_of(files.cbegin(), files.cend(),
+                     [&kept](const auto& file) { return kept.count(file.get()) > 0; }))
+        _renamer->forgetJournals();
     setState([this, &list, &report] {
         files = std::move(list);
         skippedReport = report;
         progress = -1;
         restoredNames = -1;
+        runError.clear();
     });
+    refreshPlan(AskDiskAgain::Yes);
 }
 
 bool PageState::_handleFileDrop(const QStringList& paths, Intake how) {

@@ -10,7 +10,14 @@ namespace brindle {
 
 PageState::PageState()
     : extensions(acceptedExtensions()), templateController(QStringLiteral("{qr} {file-name}")),
-      _renamer(std::make_unique<Renamer>(*this)) {
+      _renamer(std::make_unique<Renamer>(*this)), _disk(std::make_unique<PlanDisk>()) {
+    // A report of what a run or an undo did belongs to its moment: an edit moves the page on.
+    connect(&templateController, &TextHolder::textChanged, this, [this] {
+        setState([this] {
+            restoredNames = -1;
+            runError.clear();
+        });
+    });
     connect(this, &PageState::runFinished, this, [this] {
         if (std::exchange(_undoWhenSettled, false)) _undo();
     });
@@ -28,7 +35,10 @@ PageState::PageState()
 PageState::~PageState() = default;
 
 void PageState::setState(const std::function<void()>& change) {
-    if (change) change();
+    if (change) {
+        change();
+        _planStale = true;
+    }
     if (_changeAnnounced) return;
     _changeAnnounced = true;
     // Queued on this object, so it is dropped unrun if the page goes first.
@@ -36,9 +46,40 @@ void PageState::setState(const std::function<void()>& change) {
         this,
         [this] {
             _changeAnnounced = false;
+            if (_planStale) refreshPlan();
             emit changed();
         },
         Qt::QueuedConnection);
+}
+
+PlanSettings PageState::planSettings() const {
+    return {templateController.text(), roster};
+}
+
+void PageState::refreshPlan(AskDiskAgain ask) {
+    _planStale = false;
+    if (ask == AskDiskAgain::Yes) _disk = std::make_unique<PlanDisk>();
+    const QList<PlannedFile> plan = planRenames(files, planSettings(), *_disk);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        UIFile& file = *files.at(i);
+        const PlannedFile& planned = plan.at(i);
+        file.planKind = planned.kind;
+        file.planReason = planned.reason;
+        if (planned.captured.source != CaptureTime::Source::None) file.captured = planned.captured;
+        // Where the disk put it, or where it was refused: the disk's answer stays on show.
+        if (file.movedByEarlierRun() || file.diskRename == DiskRename::Failed) continue;
+        file.setNewPath(planned.newPath);
+        file.resetCompanions();
+        if (planned.kind == PlanKind::Rename) file.companions = planned.companions;
+    }
+}
+
+void PageState::_typeQr(const std::shared_ptr<UIFile>& file, const QString& text) {
+    setState([&] {
+        file->setQrByHand(text);
+        restoredNames = -1;
+        runError.clear();
+    });
 }
 
 } // namespace brindle

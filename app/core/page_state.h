@@ -3,6 +3,7 @@
 // request, which applies at once and announces itself once per turn of the event loop.
 #pragma once
 
+#include "core/rename_plan.h"
 #include "core/reply_channel.h"
 #include "core/run_undo.h"
 #include "core/template_guard.h"
@@ -61,8 +62,15 @@ class PageState : public QObject {
     void setState(const std::function<void()>& change);
     // A rebuild request for a change already made.
     void outsideSetState() { setState({}); }
+    // A rebuild request for a change already made to what the plan is computed from (a read, a
+    // rename's answer): the plan is computed again before the screen rebuilds.
+    void planInputsChanged() {
+        _planStale = true;
+        setState({});
+    }
 
     Renamer& renamer() { return *_renamer; }
+    const Renamer& renamer() const { return *_renamer; }
     // The preference store, once it has arrived.
     const std::shared_ptr<Preferences>& prefs() const { return _prefs; }
     // Undos asked for whose renames back the file system has not all answered yet.
@@ -80,6 +88,16 @@ class PageState : public QObject {
     // outcome comes with `undoFinished`. For runs made before this page, such as the last run
     // of an earlier session.
     void undoRun(const QString& fileName);
+
+    // Whether a plan takes the disk's facts afresh (folders listed again, their file systems asked
+    // again), or those it found for the list as it stands.
+    enum class AskDiskAgain { No, Yes };
+    // Computes the plan over the files, their reads, the codes typed, the template and the roster
+    // as they stand, and shows it on the records: their kind, new path, companions and reason.
+    // Done before the screen rebuilds after any change, so it always shows what Run would do now.
+    void refreshPlan(AskDiskAgain ask = AskDiskAgain::No);
+    // The plan's settings as they stand: the template's text and the roster.
+    PlanSettings planSettings() const;
 
     // The guard's verdict on the template as it stands, for the files listed. Asked again only
     // when the template or the list has changed since the last time.
@@ -101,6 +119,11 @@ class PageState : public QObject {
     // Undo after a real run counts the names it gives back in `restoredNames`.
     void _undo();
     void _insertToken(const QString& token);
+    // Typing in a record's QR cell; see UIFile::setQrByHand.
+    void _typeQr(const std::shared_ptr<UIFile>& file, const QString& text);
+    // While the window asks whether to stop and close, no new rename starts; the renames under
+    // way finish. `hold` false lets the run go on.
+    void _holdRenames(bool hold);
     // The "Roster…" button: asks for a CSV file and loads it.
     void _browseRoster();
     // Loads the roster in `path`, remembered for the next launch; one that cannot be used
@@ -136,7 +159,7 @@ class PageState : public QObject {
     bool dragging = false;
     qint64 progress = -1; // percentage of the current or last run; -1 before any, or new list
     // Names the last Undo gave back on disk; -1 when the page has moved on since (a run, a new
-    // list) or Undo only cleared a preview.
+    // list, an edit).
     qint64 restoredNames = -1;
     QElapsedTimer runClock; // started with each run, for the time it has left
     // What the last intake left out, as one line: "3 files skipped: notes.txt (not an image), …";
@@ -144,6 +167,8 @@ class PageState : public QObject {
     QString skippedReport;
     TextHolder templateController;
     ScrollPosition scrollController;
+    // The window is asking whether to stop and close: no new rename starts meanwhile.
+    bool renamesHeld = false;
     // Why the last run stopped before its end (its journal could not be written); empty if not.
     QString runError;
     // The window's setting: each real run adds its renames to a CSV file beside the photographs.
@@ -201,6 +226,10 @@ class PageState : public QObject {
     std::shared_ptr<const Roster> _checkedRoster;
     bool _templateChecked = false;
     bool _changeAnnounced = false;
+    // Something the plan is computed from changed since it was last computed. Every rebuild
+    // request with a change sets it; so do reads and renames, through planInputsChanged.
+    bool _planStale = false;
+    std::unique_ptr<PlanDisk> _disk;
 };
 
 } // namespace brindle

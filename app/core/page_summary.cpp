@@ -19,14 +19,13 @@ PageSummary summarize(const QList<std::shared_ptr<UIFile>>& files) {
                 ++summary.heldCards;
             else
                 ++summary.cards;
-        } else if (file.held) {
-            ++summary.held;
         }
-        if (file.complete) {
-            ++summary.complete;
-            if (file.dryRun) ++summary.readInDryRun;
-        }
-        if (file.dryRun && file.renamed && !file.newPath().isEmpty()) ++summary.previewed;
+        if (file.held() && !file.blocksGroup()) ++summary.held;
+        if (file.isRead()) ++summary.read;
+        if (file.planKind == PlanKind::Rename && file.diskRename == DiskRename::None)
+            ++summary.previewed;
+        if (file.planKind == PlanKind::Refused && file.diskRename == DiskRename::None)
+            ++summary.failed;
         for (const Companion& companion : file.companions)
             if (companion.diskRename == DiskRename::Failed) ++summary.companionsFailed;
         switch (file.diskRename) {
@@ -54,8 +53,8 @@ PagePhase phaseOf(const PageState& state, const PageSummary& summary) {
     if (state.running) return PagePhase::Running;
     if (summary.photos == 0) return PagePhase::Empty;
     if (state.restoredNames >= 0) return PagePhase::Restored;
-    if (summary.complete == summary.photos) return PagePhase::Finished;
-    if (summary.complete > 0) return PagePhase::Stopped;
+    if (summary.read == summary.photos) return PagePhase::Finished;
+    if (summary.read > 0) return PagePhase::Stopped;
     return PagePhase::Listed;
 }
 

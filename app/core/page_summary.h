@@ -14,19 +14,20 @@ class UIFile;
 
 struct PageSummary {
     qint64 photos = 0;
-    qint64 cards = 0;            // files with a code, read or typed
-    qint64 firstCard = -1;       // row of the first card; -1 while none is known
-    qint64 beforeFirstCard = 0;  // files listed before the first card: they keep their names
-    qint64 complete = 0;         // files read in the current or last run
-    qint64 readInDryRun = 0;     // files a dry run read: the last run was a preview
-    qint64 previewed = 0;        // new names a dry run computed
-    qint64 renamed = 0;          // renames the file system confirmed
-    qint64 pending = 0;          // renames asked for and not answered yet
-    qint64 failed = 0;           // renames the file system refused
+    qint64 cards = 0;           // files with a code, read or typed
+    qint64 firstCard = -1;      // row of the first card; -1 while none is known
+    qint64 beforeFirstCard = 0; // files listed before the first card: they keep their names
+    qint64 read = 0;            // files whose read is in
+    qint64 previewed = 0;       // renames the plan shows and Run would make
+    qint64 renamed = 0;         // renames the file system confirmed
+    qint64 pending = 0;         // renames asked for and not answered yet
+    // Renames the file system refused, and files the plan can give no name (or the disk would
+    // refuse it)
+    qint64 failed = 0;
     qint64 undoFailed = 0;       // renames back it refused
     qint64 companionsFailed = 0; // companions it refused to rename with their photograph
     qint64 heldCards = 0;        // cards found but not read, each holding its group
-    qint64 held = 0;             // files those cards hold, the cards not counted
+    qint64 held = 0;             // the other files of held groups, a roster's held card included
     QList<qint64> cardRows;      // where the groups begin, ascending
 };
 
@@ -38,7 +39,7 @@ enum class PagePhase {
     Listed,   // files listed, none read
     Running,  // a run is in progress
     Stopped,  // a run was stopped before every file was read
-    Finished, // every file was read
+    Finished, // every file was read: the plan is whole
     Restored, // Undo gave the files their names back
 };
 

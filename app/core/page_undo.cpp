@@ -3,6 +3,8 @@
 #include "core/file_identity.h"
 #include "core/free_path.h"
 #include "core/page_state.h"
+#include "core/paths.h"
+#include "core/rename_log.h"
 #include "core/renamer.h"
 
 #include <QDebug>
@@ -12,17 +14,6 @@ namespace brindle {
 
 namespace {
 
-void resetRecord(UIFile& file, bool keepComplete) {
-    file.setNewPath(QString());
-    file.renamed = false;
-    // A run started meanwhile has counted the record as complete; taking that back would keep
-    // its group from ever closing.
-    if (!keepComplete) file.complete = false;
-    file.diskRename = DiskRename::None;
-    file.renameError.clear();
-    file.resetCompanions();
-}
-
 QList<UndoReport> undoJournals(const QStringList& journals) {
     QList<UndoReport> reports;
     // The last run first, as within a run the last rename first.
@@ -31,11 +22,20 @@ QList<UndoReport> undoJournals(const QStringList& journals) {
     return reports;
 }
 
+// The record is back where it was listed: it shows the plan again, as it did before the run.
+void putBack(UIFile& file) {
+    file.setNewPath(QString());
+    file.diskRename = DiskRename::None;
+    file.renameError.clear();
+    file.resetCompanions();
+}
+
 } // namespace
 
 void PageState::_undo() {
     running = false;
     restoredNames = -1;
+    runError.clear();
     _renamer->noteStopped();
     // Until every rename of the run is answered a file may still be on its way, and the journal
     // cannot yet say where it is; the undo follows the last answer.
@@ -44,22 +44,12 @@ void PageState::_undo() {
         setState([this] { progress = -1; });
         return;
     }
-    FileList onDisk;
-    for (const std::shared_ptr<UIFile>& file : std::as_const(files)) {
-        if (file->renamedOnDisk()) {
-            // The record keeps its new path until the file is back, so a refusal loses nothing.
-            file->diskRename = DiskRename::Pending;
-            onDisk.append(file);
-            continue;
-        }
-        // Its rename is still under way. Reset now, the record would lose track of where the
-        // file goes; a second Undo takes it back once the rename is confirmed.
-        if (file->diskRename == DiskRename::Pending) continue;
-        resetRecord(*file, false);
-    }
-    if (!onDisk.isEmpty()) {
+    // A refusal belongs to the run that met it; the file is where it was listed.
+    for (const std::shared_ptr<UIFile>& file : std::as_const(files))
+        if (file->diskRename == DiskRename::Failed) putBack(*file);
+    if (!_renamer->journals().isEmpty()) {
         restoredNames = 0;
-        _startUndo(_renamer->journals(), onDisk);
+        _startUndo(_renamer->journals(), files);
     }
     setState([this] { progress = -1; });
 }
@@ -70,7 +60,16 @@ void PageState::undoRun(const QString& fileName) {
 
 void PageState::_startUndo(const QStringList& journals, const FileList& records) {
     _undos.start([journals] { return undoJournals(journals); },
-                 [this, records](QList<UndoReport> reports) { _applyUndo(records, reports); });
+                 [this, records, journals](QList<UndoReport> reports) {
+                     _applyUndo(records, reports);
+                     // A run whose every rename is settled is done with; one that left some
+                     // stays, for the next Undo to try again.
+                     QStringList left;
+                     for (qsizetype i = 0; i < reports.size(); ++i)
+                         if (!reports.at(i).ok())
+                             left.prepend(journals.at(journals.size() - 1 - i));
+                     if (!records.isEmpty()) _renamer->keepJournals(left);
+                 });
 }
 
 void PageState::_applyUndo(const FileList& records, const QList<UndoReport>& reports) {
@@ -84,7 +83,15 @@ void PageState::_applyUndo(const FileList& records, const QList<UndoReport>& rep
     }
     for (const QString& problem : std::as_const(all.problems))
         qWarning().noquote() << "Undo:" << problem;
+    std::unique_ptr<RenameLog> log;
+    if (writeRenameLog && !records.isEmpty())
+        log = std::make_unique<RenameLog>(
+            RenameLog::besidePhotos(folderOf(absolutePath(records.first()->path()))));
+    for (const RestoreResult& result : std::as_const(all.results))
+        if (log && result.kind == RestoreResult::Kind::Restored)
+            log->append(result.to, result.from, RenameLog::undoneCode());
     for (const std::shared_ptr<UIFile>& file : records) {
+        if (!file->renamedOnDisk()) continue;
         const auto found = byNewPath.constFind(absolutePath(file->newPath()));
         // Undone before, from outside the page (brindle-cli --undo): the journal has nothing left
         // to do for it, and the disk shows it back at its old name.
@@ -93,7 +100,7 @@ void PageState::_applyUndo(const FileList& records, const QList<UndoReport>& rep
         if (backAlready ||
             (found != byNewPath.cend() && found->kind != RestoreResult::Kind::Refused)) {
             if (restoredNames >= 0) ++restoredNames;
-            resetRecord(*file, running);
+            putBack(*file);
             continue;
         }
         file->diskRename = DiskRename::UndoFailed;
@@ -104,6 +111,7 @@ void PageState::_applyUndo(const FileList& records, const QList<UndoReport>& rep
         qWarning().noquote() << "Renaming" << file->newPath() << "back to" << file->path()
                              << "failed:" << file->renameError;
     }
+    refreshPlan(AskDiskAgain::Yes);
     outsideSetState();
     emit undoFinished(all);
 }

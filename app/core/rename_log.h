@@ -15,6 +15,10 @@ class RenameLog {
 
     void append(const QString& from, const QString& to, const QString& qr);
 
+    // What the code column says on the line of a rename that Undo took back (old name: the name
+    // the run gave, new name: the one given back).
+    static QString undoneCode() { return QStringLiteral("(undone)"); }
+
     // The field as CSV holds it: quoted, with its quotes doubled.
     static QString csvField(const QString& text);
 

@@ -4,7 +4,6 @@
 #include "core/paths.h"
 #include "core/printable.h"
 #include "core/rename_log.h"
-#include "core/roster.h"
 #include "core/run_figures.h"
 #include "core/run_history.h"
 #include "core/run_journal.h"
@@ -26,63 +25,61 @@ void Renamer::setWorkers(qint64 workers) {
     _workers = std::max<qint64>(1, workers);
 }
 
-void Renamer::start(const QString& nameTemplate) {
-    RunRequest request;
-    request.nameTemplate = nameTemplate;
-    start(request);
-}
-
 void Renamer::start(const RunRequest& request) {
-    _nameTemplate = request.nameTemplate;
-    _roster = request.roster;
-    _usesRoster = usesToken(_nameTemplate, QStringLiteral("roster"));
-    _usesDate = usesToken(_nameTemplate, QStringLiteral("date"));
-    _groupsClosed = 0;
-    _nextToRead = 0;
-    _completeCount = 0;
-    _nextToRename = 0;
-    ++_run;
-    _givenPaths.clear();
-    _targets.clear();
-    _sidecars.clear();
-    // Which groups are held is settled afresh as this run closes them.
-    for (const std::shared_ptr<UIFile>& file : std::as_const(_state.files)) {
-        file->held = false;
-        file->heldReason.clear();
-    }
+    _request = request;
     _finished = false;
+    _renaming = false;
     _state.runError.clear();
     _journal.reset();
     _log.reset();
-    if (!_state.dryRun) _openJournal(request);
+    _readQueue.clear();
+    _queued.clear();
+    _renameQueue.clear();
+    _nextRead = _nextRename = 0;
+    _readsDone = _renamesDone = 0;
+    // A read is kept while the file at its path is the file read; one that changed, or was put
+    // there by another program, is read again.
+    for (const std::shared_ptr<UIFile>& file : std::as_const(_state.files)) {
+        if (file->movedByEarlierRun()) continue;
+        // A refusal belongs to the run that met it; this run asks the disk again.
+        if (file->diskRename == DiskRename::Failed) {
+            file->diskRename = DiskRename::None;
+            file->renameError.clear();
+        }
+        if (file->isRead() && file->readIdentity && identityOf(file->path()) == file->readIdentity)
+            continue;
+        _readQueue.append(file);
+        _queued.insert(file.get());
+    }
+    _state.outsideSetState();
     for (qint64 i = 0; i < _workers; ++i)
-        _renameOne();
+        _readNext();
+    _afterStep();
 }
 
-void Renamer::_renameOne() {
-    if (!_state.running) return;
-    if (_nextToRead >= _state.files.size()) return;
-    const std::shared_ptr<UIFile> file = _state.files.at(_nextToRead);
-    ++_nextToRead;
-    // Moved by an earlier real run: its listed path names nothing now, and it is not read again.
-    // Every other file is at its listed path and is read, also one whose group closed before its
-    // read (a code typed into its cell) or whose rename failed.
-    if (file->movedByEarlierRun()) {
-        _handleFileComplete();
+void Renamer::_readNext() {
+    if (!_state.running || _renaming) return;
+    while (_nextRead < _readQueue.size()) {
+        const std::shared_ptr<UIFile> file = _readQueue.at(_nextRead++);
+        // Still being read for a run that was stopped: its answer serves this run.
+        if (file->readInFlight) continue;
+        file->readInFlight = true;
+        ++_readsInFlight;
+        const std::optional<FileIdentity> identity = identityOf(file->path());
+        _reader.read_qr(file->path(), [this, file, identity](const ReadResult& result) {
+            _handleRead(file, identity, result);
+        });
         return;
     }
-    // A read begun before a Stop may answer during the next run. Counted there, it would end that
-    // run before every file is complete and leave groups unnamed; the next run reads the file
-    // again anyway.
-    _reader.read_qr(file->path(), [this, file, run = _run](const ReadResult& result) {
-        if (run == _run) _handleRead(file, result);
-    });
 }
 
-void Renamer::_handleRead(const std::shared_ptr<UIFile>& file, const ReadResult& result) {
-    if (!_state.running) return;
+void Renamer::_handleRead(const std::shared_ptr<UIFile>& file,
+                          const std::optional<FileIdentity>& identity, const ReadResult& result) {
+    file->readInFlight = false;
+    --_readsInFlight;
     file->readStatus = result.status;
     file->readError = result.reason;
+    file->readIdentity = identity;
     file->readCorners.clear();
     if (result.status == ReadStatus::Code || result.status == ReadStatus::Undecodable)
         for (const QPoint& corner : result.corners)
@@ -93,46 +90,84 @@ void Renamer::_handleRead(const std::shared_ptr<UIFile>& file, const ReadResult&
     if (result.status == ReadStatus::Failed)
         qWarning().noquote() << "Reading the QR code of" << escapeControls(file->path())
                              << "failed:" << escapeControls(result.reason);
-    if (result.status == ReadStatus::Code) file->setQrFromReader(result.text);
-    _maybeRename();
+    file->setQrFromReader(result.status == ReadStatus::Code ? result.text : QString());
+    if (_queued.contains(file.get())) ++_readsDone;
+    _state.planInputsChanged();
+    _readNext();
+    _afterStep();
+}
 
-    file->complete = true;
-    file->dryRun = _state.dryRun;
+void Renamer::_afterStep() {
+    // A run with nothing left to read or rename is whole at once.
+    if (stepsDone() > 0 || steps() == 0)
+        _state.progress = progressPercent(stepsDone(), std::max<qint64>(steps(), 1));
     _state.outsideSetState();
-    _handleFileComplete();
-}
-
-void Renamer::_handleFileComplete() {
-    _incrementComplete();
-    _maybeRename();
-    _maybeStopRunning();
-    _renameOne();
-}
-
-void Renamer::_incrementComplete() {
-    ++_completeCount;
-    _state.progress = progressPercent(_completeCount, _state.files.size());
-    _state.outsideSetState();
-}
-
-void Renamer::_maybeStopRunning() {
-    if (_completeCount >= _state.files.size()) _stopRunning();
-}
-
-void Renamer::_stopRunning() {
-    if (_state.running) {
+    if (_state.running && !_renaming && _readsDone >= _readQueue.size() && _readsInFlight == 0) {
+        if (_state.dryRun) {
+            _state.running = false;
+            _state.outsideSetState();
+        } else {
+            _beginRenames();
+        }
+    }
+    if (_renaming && _state.running && _nextRename >= _renameQueue.size() &&
+        pendingRenames() == 0) {
         _state.running = false;
         _state.outsideSetState();
     }
     _maybeFinish();
 }
 
+void Renamer::_beginRenames() {
+    _renaming = true;
+    // The plan as it stands now, over the disk as it stands now: what the table shows.
+    _state.refreshPlan(PageState::AskDiskAgain::Yes);
+    for (const std::shared_ptr<UIFile>& file : std::as_const(_state.files))
+        if (file->planKind == PlanKind::Rename) _renameQueue.append(file);
+    if (!_renameQueue.isEmpty()) _openJournal(_request);
+    for (qint64 i = 0; i < _workers; ++i)
+        _renameNext();
+}
+
+void Renamer::resumeRenames() {
+    if (!_renaming) return;
+    for (qint64 i = pendingRenames(); i < _workers; ++i)
+        _renameNext();
+    _afterStep();
+}
+
+void Renamer::_renameNext() {
+    while (_state.running && !_state.renamesHeld && _nextRename < _renameQueue.size()) {
+        const std::shared_ptr<UIFile> file = _renameQueue.at(_nextRename++);
+        // An edit since the plan was applied took its rename back; the next Run shows it again.
+        if (file->planKind != PlanKind::Rename) {
+            ++_renamesDone;
+            continue;
+        }
+        QList<Move> moves{{file->path(), file->newPath()}};
+        file->diskRename = DiskRename::Pending;
+        file->planKind = PlanKind::Moved;
+        for (Companion& companion : file->companions) {
+            companion.diskRename = DiskRename::Pending;
+            moves.append({companion.path, companion.newPath});
+        }
+        _diskRenames.renameSet(_journal, moves, [this, file](const QList<RenameAnswer>& answers) {
+            _handleDiskRenames(file, answers);
+        });
+        return;
+    }
+}
+
 void Renamer::_maybeFinish() {
-    if (_finished || _state.running || pendingRenames() > 0) return;
+    if (_finished || _state.running || pendingRenames() > 0 || _readsInFlight > 0) return;
     _finished = true;
+    _renaming = false;
     if (_journal) _journal->end();
     _journal.reset();
     _log.reset();
+    // Whoever reads the records at the end reads the plan as the run left it.
+    _state.refreshPlan(PageState::AskDiskAgain::Yes);
+    _state.outsideSetState();
     emit _state.runFinished();
 }
 
@@ -151,50 +186,48 @@ void Renamer::_openJournal(const RunRequest& request) {
     if (!request.renameLog.isEmpty()) _log = std::make_unique<RenameLog>(request.renameLog);
 }
 
-void Renamer::_maybeRename() {
-    // Reads complete in any order, so one completion can make several groups closable at once;
-    // closing only the first would leave the others unnamed when the run then ends.
-    while (_closeNextGroup()) {
-    }
+// The answer of one rename, on the photograph's record or on one of its companions.
+static void takeAnswer(DiskRename& state, QString& error, const RenameAnswer& answer) {
+    state = answer.error.isEmpty() ? DiskRename::Done : DiskRename::Failed;
+    error = answer.journalRefused ? QStringLiteral("not renamed: ") + answer.error : answer.error;
 }
 
-bool Renamer::_closeNextGroup() {
-    const auto& files = _state.files;
-    const qint64 count = files.size();
-    // A group starts at a code, or at a card that could not be read, which starts a held group.
-    const auto starts = [&files](qint64 k) { return files.at(k)->startsGroup(); };
-
-    qint64 first = _nextToRename;
-    // Files before the first code belong to no group and keep their names.
-    if (_nextToRename == 0)
-        while (first < count && files.at(first)->complete && !starts(first))
-            ++first;
-    if (first >= count || !starts(first)) return false;
-
-    qint64 end = first + 1;
-    while (end < count && files.at(end)->complete && !starts(end))
-        ++end;
-    // A file still being read could yet bring a code of its own, so the group's end is unknown.
-    if (end < count && !starts(end)) return false;
-
-    const QString qr = files.at(first)->qr();
-    const qint64 group = ++_groupsClosed;
-    // A code the roster does not know may be a misread card or a child missing from the list:
-    // either way no name from the roster is right for it, and no other row must stand in.
-    const bool missing = !qr.isEmpty() && _missingFromRoster(qr);
-    for (qint64 k = first; k < end; ++k) {
-        const std::shared_ptr<UIFile> file = files.at(k);
-        if (qr.isEmpty() || missing) {
-            _holdFile(file);
-            if (missing) file->heldReason = notInRosterReason();
+void Renamer::_handleDiskRenames(const std::shared_ptr<UIFile>& file,
+                                 const QList<RenameAnswer>& answers) {
+    takeAnswer(file->diskRename, file->renameError, answers.first());
+    const QString qr = file->qr();
+    if (file->diskRename == DiskRename::Done && _log)
+        _log->append(file->path(), file->newPath(), qr);
+    if (file->diskRename == DiskRename::Failed)
+        qWarning().noquote() << "Renaming" << escapeControls(file->path()) << "to"
+                             << escapeControls(file->newPath())
+                             << "failed:" << escapeControls(file->renameError);
+    for (qsizetype i = 0; i < file->companions.size(); ++i) {
+        Companion& companion = file->companions[i];
+        // Not tried, because the photograph stayed: it stays beside it, under its name.
+        if (i + 1 >= answers.size()) {
+            companion.diskRename = DiskRename::None;
+            companion.newPath.clear();
             continue;
         }
-        file->renamed = true;
-        _renameFile(file, qr, k - first + 1, group);
+        takeAnswer(companion.diskRename, companion.renameError, answers.at(i + 1));
+        if (companion.diskRename == DiskRename::Done && _log)
+            _log->append(companion.path, companion.newPath, qr);
     }
-    _nextToRename = end;
-    _state.outsideSetState();
-    return true;
+    if (const QString problems = file->companionProblems(); !problems.isEmpty())
+        qWarning().noquote() << "Renaming the companions of" << escapeControls(file->path())
+                             << "failed:" << escapeControls(problems);
+    // Renaming on without a way back is not what a run promises: the run stops, with the reason.
+    for (const RenameAnswer& answer : answers)
+        if (answer.journalRefused && _state.runError.isEmpty()) {
+            _state.runError = answer.error;
+            _state.running = false;
+        }
+    ++_renamesDone;
+    _state.planInputsChanged();
+    emit _state.renameAnswered(file);
+    _renameNext();
+    _afterStep();
 }
 
 } // namespace brindle

@@ -1,17 +1,15 @@
-// The rename run: hands the page's files to QR reads, a few at a time, groups each file with the
-// last code read before it, and gives every member of a group its new name, on disk unless dry
-// run is on.
+// The rename run, in two steps. First it reads the files whose read is not in yet, or whose file
+// changed since it was read, a few at a time; then, unless dry run is on, it applies the page's
+// plan: each rename the plan shows, journaled, a few at a time. Stop pauses it: the reads and
+// renames under way finish, no new one starts, and the next Run goes on from there.
 #pragma once
 
-#include "core/companion_files.h"
-#include "core/free_path.h"
 #include "core/journaled_renames.h"
-#include "core/name_target.h"
-#include "core/name_template.h"
-#include "core/template_tokens.h"
+#include "core/rename_plan.h"
 #include "core/vornik.h"
 
-#include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -20,11 +18,10 @@ namespace brindle {
 
 class PageState;
 class RenameLog;
-class Roster;
 class RunJournal;
 class UIFile;
 
-// What a run is asked for, beyond the page's files and its dry-run flag.
+// What a run is asked for, beyond the page's files, template, roster and dry-run flag.
 struct RunRequest {
     QString nameTemplate;      // the name template
     QStringList journalCopies; // files that get every line of the run's journal too
@@ -32,9 +29,6 @@ struct RunRequest {
     // Who each code stands for, for {roster:COLUMN}; a group whose code it lacks is held.
     std::shared_ptr<const Roster> roster;
 };
-
-// Why a group whose card was read is held all the same.
-QString notInRosterReason();
 
 class Renamer {
   public:
@@ -45,85 +39,68 @@ class Renamer {
     Renamer& operator=(const Renamer&) = delete;
 
     // Starts a run over the page's files. The page's `running` is already true; the run ends by
-    // clearing it when the last file completes. A real run journals every rename in the user's
-    // history before making it; when the journal cannot be written, the run stops and the page's
-    // `runError` says why.
+    // clearing it once every read and every rename it asked for has been answered. A real run
+    // journals every rename in the user's history before making it; when the journal cannot be
+    // written, the run stops and the page's `runError` says why.
     void start(const RunRequest& request);
-    void start(const QString& nameTemplate);
-    // The page's `running` was cleared from outside (Stop, Undo): the run ends once its renames
-    // have been answered.
+    // The page's `running` was cleared from outside (Stop, Undo): nothing new starts, and the run
+    // ends once what is under way has been answered.
     void noteStopped() { _maybeFinish(); }
+    // The page no longer holds the renames back: those the run has left start.
+    void resumeRenames();
 
-    const QString& nameTemplate() const { return _nameTemplate; }
     qint64 workers() const { return _workers; }
     // For the command line and the tests, which choose the number of reads in flight.
     void setWorkers(qint64 workers);
-    qint64 nextToRead() const { return _nextToRead; }
-    qint64 completeCount() const { return _completeCount; }
-    qint64 nextToRename() const { return _nextToRename; }
+    // Reads and renames this run has to make, and those answered so far: the run's progress.
+    qint64 stepsDone() const { return _readsDone + _renamesDone; }
+    qint64 steps() const { return _readQueue.size() + _renameQueue.size(); }
+    // Files this run reads, and the reads answered so far.
+    qint64 readsDone() const { return _readsDone; }
+    qint64 reads() const { return _readQueue.size(); }
+    // The reads are in, and the run is renaming; and its renames, made and to make.
+    bool renaming() const { return _renaming; }
+    qint64 renamesDone() const { return _renamesDone; }
+    qint64 renames() const { return _renameQueue.size(); }
     Vornik& reader() { return _reader; }
     // Disk renames asked for and not answered yet; they are answered also after a run has ended.
     qsizetype pendingRenames() const { return _diskRenames.pending(); }
     // The history files of the real runs made since the last `forgetJournals`, oldest first.
     const QStringList& journals() const { return _journals; }
     void forgetJournals() { _journals.clear(); }
+    // After an undo: the runs it could not settle whole, for the next Undo to try again.
+    void keepJournals(const QStringList& journals) { _journals = journals; }
 
   private:
-    void _renameOne();
-    void _handleRead(const std::shared_ptr<UIFile>& file, const ReadResult& result);
-    void _handleFileComplete();
-    void _incrementComplete();
-    void _maybeStopRunning();
-    void _stopRunning();
-    void _maybeFinish();
-    void _openJournal(const RunRequest& request);
-    void _maybeRename();
-    bool _closeNextGroup();
-    // Leaves a member of a held group as it is, on disk and in the table.
-    void _holdFile(const std::shared_ptr<UIFile>& file);
-    // Keeps the names that a record and its companions have, and were given, from being given
-    // again in this run.
-    void _reserveWhereItIs(const UIFile& file, const NameTarget& target);
-    // The sidecars beside the record's photographs, from one listing of the folder a run.
-    void _takeCompanions(UIFile& file, const QString& folder);
-    // The group's code is one the roster does not know, for a template that draws on it.
-    bool _missingFromRoster(const QString& qr) const;
-    // `seq` is the file's 1-based place in its group, `group` the group's in the run.
-    void _renameFile(const std::shared_ptr<UIFile>& file, const QString& qr, qint64 seq,
-                     qint64 group);
-    // The values of the file's tokens, its capture time read when the template asks for it.
-    NameContext _contextOf(const std::shared_ptr<UIFile>& file, const QString& qr, qint64 seq,
-                           qint64 group);
-    void _renameSet(const std::shared_ptr<UIFile>& file, const ComposedName& name,
-                    const QString& qr, const NameTarget& target);
-    void _refuseName(const std::shared_ptr<UIFile>& file, const QString& reason);
-    // What the file system of `folder` can hold, found out once per folder and run.
-    NameTarget _targetOf(const QString& folder, const QString& listedName);
-    void _handleDiskRenames(const std::shared_ptr<UIFile>& file, const QString& qr,
+    void _readNext();
+    void _handleRead(const std::shared_ptr<UIFile>& file,
+                     const std::optional<FileIdentity>& identity, const ReadResult& result);
+    void _afterStep();
+    void _beginRenames();
+    void _renameNext();
+    void _handleDiskRenames(const std::shared_ptr<UIFile>& file,
                             const QList<RenameAnswer>& answers);
+    void _openJournal(const RunRequest& request);
+    void _maybeFinish();
 
     PageState& _state;
-    QString _nameTemplate;
-    std::shared_ptr<const Roster> _roster;
-    bool _usesRoster = false;
-    bool _usesDate = false;
-    qint64 _groupsClosed = 0; // in this run, held ones included, so that indices do not shift
+    RunRequest _request;
     qint64 _workers = 1;
-    qint64 _nextToRead = 0;
-    qint64 _completeCount = 0;
-    qint64 _nextToRename = 0;
-    quint64 _run = 0; // counts the runs started, so that a read knows which run it belongs to
     Vornik _reader;
     JournaledRenames _diskRenames;
+    QList<std::shared_ptr<UIFile>> _readQueue; // this run's reads, in list order
+    QSet<const UIFile*> _queued;               // the same, to tell this run's answers
+    qsizetype _nextRead = 0;
+    qint64 _readsDone = 0;
+    qint64 _readsInFlight = 0; // of any run: a read begun before a Stop may answer in the next
+    QList<std::shared_ptr<UIFile>> _renameQueue; // this run's renames, as the plan showed them
+    qsizetype _nextRename = 0;
+    qint64 _renamesDone = 0;
+    bool _renaming = false;               // the reads are in, and the plan is being applied
     std::shared_ptr<RunJournal> _journal; // of the current real run
     std::unique_ptr<RenameLog> _log;
     QStringList _journals;
-    bool _finished = true; // the last run has ended and its renames are answered
-    // New paths given in this run, so that two records never get the same one, even before
-    // either file has moved, and so that a dry run shows the names a real run would give.
-    FreeNames _givenPaths;
-    QHash<QString, NameTarget> _targets;
-    QHash<QString, SidecarIndex> _sidecars; // by folder, for this run
+    bool _finished = true; // the last run has ended and everything it asked for is answered
 };
 
 } // namespace brindle

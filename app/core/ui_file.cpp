@@ -42,13 +42,13 @@ void UIFile::setQrByHand(const QString& text) {
 }
 
 bool UIFile::renamedOnDisk() const {
-    return renamed && !dryRun &&
-           (diskRename == DiskRename::Done || diskRename == DiskRename::UndoFailed) &&
+    return (diskRename == DiskRename::Done || diskRename == DiskRename::UndoFailed) &&
            !_newPath.isEmpty();
 }
 
 bool UIFile::renameRefused() const {
     return diskRename == DiskRename::Failed || diskRename == DiskRename::UndoFailed ||
+           (planKind == PlanKind::Refused && diskRename == DiskRename::None) ||
            std::any_of(companions.cbegin(), companions.cend(), [](const Companion& c) {
                return c.diskRename == DiskRename::Failed || c.diskRename == DiskRename::UndoFailed;
            });

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/capture_time.h"
+#include "core/file_identity.h"
 #include "core/read_status.h"
 #include "core/text_holder.h"
 
@@ -10,8 +11,20 @@
 #include <QPointF>
 #include <QSize>
 #include <QString>
+#include <optional>
 
 namespace brindle {
+
+// What the page's plan says of a record; see core/rename_plan.h.
+enum class PlanKind {
+    Unread,  // not read yet, or in a group whose end waits for a read
+    NoGroup, // before the first card: it keeps its name
+    Held,    // its group's card is unreadable, or its code is not in the roster
+    Kept,    // it carries the name its group gives already
+    Rename,  // to `newPath`, with its companions
+    Refused, // no name can be given to it, or the disk would refuse it
+    Moved,   // a run of this page renamed it (or is renaming it): it stays where the disk put it
+};
 
 // What the file system said about the one disk rename of a record. Only `Done` means the file
 // now lives at `newPath`.
@@ -105,23 +118,32 @@ class UIFile {
     // Back to what intake made: the partner kept, the sidecars forgotten (found again by a run).
     void resetCompanions();
 
-    bool dryRun = false;   // the page's dry-run flag when this record's read last completed
-    bool complete = false; // its read completed in a run
-    bool renamed = false;  // it became a member of a closed group (also in dry run)
+    // Its read is in: kept for the life of the list, and taken again only when the file at its
+    // path is no longer the file read.
+    bool isRead() const { return readStatus != ReadStatus::NotRead; }
+    // In a group that is named: by a rename to come, one made, or a name it has already.
+    bool named() const {
+        return planKind == PlanKind::Kept || planKind == PlanKind::Rename ||
+               planKind == PlanKind::Moved;
+    }
+    bool held() const { return planKind == PlanKind::Held; }
+
     TextHolder qrController;
     DiskRename diskRename = DiskRename::None;
     QString renameError; // the file system's reason, when `diskRename` is `Failed`
     ReadStatus readStatus = ReadStatus::NotRead; // what its last read found
     QString readError;                           // why, when that read failed
+    std::optional<FileIdentity> readIdentity;    // of the file its last read read
+    bool readInFlight = false;                   // a read of it has not answered yet
     // Where its last read found a code or a symbol, in the pixels of a picture of `readSize`:
     // outlined on the card's picture, so that an unreadable card can be read by eye.
     QList<QPointF> readCorners;
     QSize readSize;
-    // In a group that a record blocking groups starts (that record included): nothing in it is
-    // renamed in this run.
-    bool held = false;
-    // Why it is held when its card was read well: the code is not in the roster.
-    QString heldReason;
+    // The plan's word on it, kept up to date by the page: see core/rename_plan.h.
+    PlanKind planKind = PlanKind::Unread;
+    // Why it is held when its card was read well (the code is not in the roster), or why the plan
+    // refuses it a name.
+    QString planReason;
     // When the photograph was taken, read for a template with {date}, and where that came from.
     CaptureTime captured;
     // The partner, found when the files were listed, then the sidecars a run found.

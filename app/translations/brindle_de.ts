@@ -7,10 +7,6 @@
         <source>Reading %1 / %2</source>
         <translation>Lese %1 / %2</translation>
     </message>
-    <message>
-        <source>%1 of %2 done — Run to continue</source>
-        <translation>%1 von %2 erledigt — Ausführen setzt fort</translation>
-    </message>
     <message numerus="yes">
         <source>Restored %n names</source>
         <translation>
@@ -113,6 +109,21 @@
             <numerusform>%n zurückgehalten</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Renaming %1 / %2</source>
+        <translation>Umbenennen %1 / %2</translation>
+    </message>
+    <message>
+        <source>%1 of %2 read — Run to continue</source>
+        <translation>%1 von %2 gelesen — Ausführen setzt fort</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n still to rename — Run to continue</source>
+        <translation>
+            <numerusform>%n noch umzubenennen — Ausführen setzt fort</numerusform>
+            <numerusform>%n noch umzubenennen — Ausführen setzt fort</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>brindle::BrindlePage</name>
@@ -142,14 +153,6 @@
     <message>
         <source>Undo</source>
         <translation>Rückgängig</translation>
-    </message>
-    <message>
-        <source>Clear Preview</source>
-        <translation>Vorschau leeren</translation>
-    </message>
-    <message>
-        <source>Clear the names the dry run computed</source>
-        <translation>Die Namen des Probelaufs verwerfen</translation>
     </message>
     <message>
         <source>Give the renamed files their names back</source>
@@ -298,18 +301,6 @@
         <translation>Wird in %1 umbenannt: wartet auf das Dateisystem</translation>
     </message>
     <message>
-        <source>Dry run: the name would stay as it is</source>
-        <translation>Probelauf: der Name bliebe, wie er ist</translation>
-    </message>
-    <message>
-        <source>Dry run: would be renamed to %1</source>
-        <translation>Probelauf: würde in %1 umbenannt</translation>
-    </message>
-    <message>
-        <source>Dry run: no code before the first card, so the name would stay</source>
-        <translation>Probelauf: kein Code vor der ersten Karte, der Name bliebe</translation>
-    </message>
-    <message>
         <source>Same name: it already has the name its group gives</source>
         <translation>Gleicher Name: die Datei trägt schon den Namen ihrer Gruppe</translation>
     </message>
@@ -324,10 +315,6 @@
     <message>
         <source>Read: waiting for its group to be complete</source>
         <translation>Gelesen: wartet, bis ihre Gruppe vollständig ist</translation>
-    </message>
-    <message>
-        <source>Not renamed: the run stopped before its group was named. Run to continue</source>
-        <translation>Nicht umbenannt: der Lauf wurde angehalten, bevor ihre Gruppe benannt war. Ausführen setzt fort</translation>
     </message>
     <message>
         <source>Not read yet</source>
@@ -431,6 +418,22 @@ Die folgenden Dateien behalten ihre Namen, bis sie einen Code hat.</translation>
 The photograph has no capture date; its file&apos;s modification time, %1, was used.</source>
         <translation>
 Das Foto hat kein Aufnahmedatum; die Änderungszeit seiner Datei, %1, wurde verwendet.</translation>
+    </message>
+    <message>
+        <source>Will not be renamed</source>
+        <translation>Wird nicht umbenannt</translation>
+    </message>
+    <message>
+        <source>Run renames it to %1</source>
+        <translation>Ausführen benennt es in %1 um</translation>
+    </message>
+    <message>
+        <source>Not named yet: files after it are not read. Run to continue</source>
+        <translation>Noch nicht benannt: Dateien danach sind nicht gelesen. Ausführen setzt fort</translation>
+    </message>
+    <message>
+        <source>will not be renamed</source>
+        <translation>wird nicht umbenannt</translation>
     </message>
 </context>
 <context>

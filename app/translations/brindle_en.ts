@@ -101,6 +101,13 @@
             <numerusform>%n held</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n still to rename — Run to continue</source>
+        <translation>
+            <numerusform>%n still to rename — Run to continue</numerusform>
+            <numerusform>%n still to rename — Run to continue</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>brindle::BrindlePageView</name>

@@ -1,6 +1,7 @@
 #include "ui/brindle_page_view.h"
 
 #include "core/page_state.h"
+#include "core/renamer.h"
 #include "ui/drop_area.h"
 #include "ui/file_table_model.h"
 #include "ui/file_table_view.h"
@@ -130,9 +131,9 @@ QWidget* BrindlePageView::topBar() {
         _closeFilesButton->setToolTip(tr("Empty the list; no file is renamed back"));
         _undoButton = barButton(
             [this] {
-                return std::any_of(
-                    _state.files.cbegin(), _state.files.cend(),
-                    [](const auto& file) { return file->renamed || file->complete; });
+                return !_state.renamer().journals().isEmpty() ||
+                       std::any_of(_state.files.cbegin(), _state.files.cend(),
+                                   [](const auto& f) { return f->diskRename != DiskRename::None; });
             },
             QStringLiteral("undo"), [this] { _state._undo(); }, tr("Undo"));
         _undoButton->setObjectName(QStringLiteral("undoButton"));
@@ -144,14 +145,9 @@ QWidget* BrindlePageView::topBar() {
         row->addStretch(1);
     }
     applyBarButton(_closeFilesButton);
-    // After a dry run nothing is on disk to give back: Undo only clears the computed names, and
-    // says so.
-    const bool clearsPreview = _summary.readInDryRun > 0 && _summary.renamed == 0 &&
-                               _summary.pending == 0 && _summary.undoFailed == 0;
-    _undoButton->setText(QStringLiteral("  ") + (clearsPreview ? tr("Clear Preview") : tr("Undo")));
-    _undoButton->setToolTip(withKeys(clearsPreview ? tr("Clear the names the dry run computed")
-                                                   : tr("Give the renamed files their names back"),
-                                     shortcutKeys::undo));
+    _undoButton->setText(QStringLiteral("  ") + tr("Undo"));
+    _undoButton->setToolTip(
+        withKeys(tr("Give the renamed files their names back"), shortcutKeys::undo));
     applyBarButton(_undoButton);
     return _topBar;
 }

@@ -40,15 +40,11 @@ std::shared_ptr<UIFile> FileTableModel::fileAt(int row) const {
 }
 
 void FileTableModel::setQr(const std::shared_ptr<UIFile>& file, const QString& text) {
-    _state.setState([&file, &text] { file->setQrByHand(text); });
+    _state._typeQr(file, text);
 }
 
 void FileTableModel::setCardRows(QList<qint64> rows) {
     _cardRows = std::move(rows);
-}
-
-bool FileTableModel::inGroup(int row) const {
-    return !_cardRows.isEmpty() && _cardRows.constFirst() <= row;
 }
 
 qint64 FileTableModel::groupSize(int row) const {
@@ -64,7 +60,7 @@ static bool refused(const UIFile& file) {
 
 // The card of a held group: its code was found and not decoded, or its file could not be read.
 static bool holdsGroup(const UIFile& file) {
-    return file.held && file.blocksGroup();
+    return file.held() && file.blocksGroup();
 }
 
 // The new name as seen from the photograph's folder: with the folders the template puts it in.
@@ -78,8 +74,7 @@ static QString withReason(const QString& what, const QString& reason) {
     return reason.isEmpty() ? what : QStringLiteral("%1: %2").arg(what, reason);
 }
 
-FileTableModel::StatusCell FileTableModel::statusCell(const UIFile& file, bool inGroup,
-                                                      bool running) {
+FileTableModel::StatusCell FileTableModel::statusCell(const UIFile& file, bool running) {
     const QString newName = shownNewName(file);
     const QColor toDo = color(pendingStatusColor);
     if (file.diskRename == DiskRename::Failed)
@@ -94,35 +89,37 @@ FileTableModel::StatusCell FileTableModel::statusCell(const UIFile& file, bool i
     if (holdsGroup(file))
         return {QStringLiteral("warning"), color(failedRenameColor),
                 tr("Its code was not read, so its group is held: type the code into its QR cell")};
-    if (file.held && !file.heldReason.isEmpty())
+    if (file.held() && !file.planReason.isEmpty())
         return {QStringLiteral("pause_circle"), color(UIColors::blue),
                 tr("Held: its group's code is not in the roster. It keeps its name until the "
                    "roster has the code or the card's code is corrected")};
-    if (file.held)
+    if (file.held())
         return {QStringLiteral("pause_circle"), color(UIColors::blue),
                 tr("Held: its group's card could not be read. It keeps its name until the card has "
                    "a code")};
-    if (file.complete && file.dryRun) {
-        if (file.renamed)
-            return {QStringLiteral("preview"), toDo,
-                    newName.isEmpty() ? tr("Dry run: the name would stay as it is")
-                                      : tr("Dry run: would be renamed to %1").arg(newName)};
-        if (!inGroup)
-            return {QStringLiteral("preview"), toDo,
-                    tr("Dry run: no code before the first card, so the name would stay")};
-    }
-    if (file.renamed && !file.dryRun)
+    switch (file.planKind) {
+    case PlanKind::Refused:
+        return {QStringLiteral("error"), color(failedRenameColor),
+                withReason(tr("Will not be renamed"), file.planReason)};
+    case PlanKind::Moved:
         return {QStringLiteral("check_circle"), color(UIColors::green2),
-                newName.isEmpty() ? tr("Same name: it already has the name its group gives")
-                                  : tr("Renamed to %1").arg(newName)};
-    if (file.complete && !inGroup)
+                tr("Renamed to %1").arg(newName)};
+    case PlanKind::Kept:
+        return {QStringLiteral("check_circle"), color(UIColors::green2),
+                tr("Same name: it already has the name its group gives")};
+    case PlanKind::Rename:
+        return {QStringLiteral("preview"), toDo, tr("Run renames it to %1").arg(newName)};
+    case PlanKind::NoGroup:
         return {QStringLiteral("check_circle"), color(UIColors::blue),
                 tr("No code before the first card: it keeps its name")};
-    if (file.complete)
+    case PlanKind::Held:
+    case PlanKind::Unread:
+        break;
+    }
+    if (file.isRead())
         return {QStringLiteral("circle_outline"), toDo,
                 running ? tr("Read: waiting for its group to be complete")
-                        : tr("Not renamed: the run stopped before its group was named. Run to "
-                             "continue")};
+                        : tr("Not named yet: files after it are not read. Run to continue")};
     return {QStringLiteral("circle_outline"), toDo, tr("Not read yet")};
 }
 
@@ -145,12 +142,15 @@ FileTableModel::NewNameCell FileTableModel::newNameCell(const UIFile& file) {
         return {why, color(failedRenameColor),
                 why + tr("\nThe files after it keep their names until it has a code.")};
     }
-    if (file.held && !file.heldReason.isEmpty())
+    if (file.held() && !file.planReason.isEmpty())
         return {tr("held: code not in the roster"), color(UIColors::blue),
                 tr("The roster has no row for the code “%1”.").arg(file.qr())};
-    if (file.held)
+    if (file.held())
         return {tr("held: card unreadable"), color(UIColors::blue),
                 tr("Its group's card could not be read; type the card's code.")};
+    if (file.planKind == PlanKind::Refused)
+        return {withReason(tr("will not be renamed"), file.planReason), color(failedRenameColor),
+                file.planReason};
     if (!file.newPath().isEmpty()) return companionsNamed(file);
     return {tr("unchanged"), color(UIColors::disabled), QString()};
 }
@@ -222,7 +222,7 @@ QVariant FileTableModel::data(const QModelIndex& index, int role) const {
     switch (index.column()) {
     case StatusColumn: {
         if (role != StatusColorRole && role != StatusIconRole && role != Qt::ToolTipRole) break;
-        const StatusCell cell = statusCell(file, inGroup(index.row()), _state.running);
+        const StatusCell cell = statusCell(file, _state.running);
         if (role == StatusColorRole) return cell.color;
         if (role == StatusIconRole) return cell.icon;
         // Whatever happened to it, a code typed by hand is part of why.

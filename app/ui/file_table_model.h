@@ -53,8 +53,8 @@ class FileTableModel : public QAbstractTableModel {
         QColor color;
         QString toolTip;
     };
-    // `inGroup`: a card comes at or before the file's row. `running`: a run is in progress.
-    static StatusCell statusCell(const UIFile& file, bool inGroup, bool running);
+    // `running`: a run is in progress.
+    static StatusCell statusCell(const UIFile& file, bool running);
 
     struct NewNameCell {
         QString text;
@@ -75,7 +75,6 @@ class FileTableModel : public QAbstractTableModel {
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   private:
-    bool inGroup(int row) const;
     qint64 groupSize(int row) const;
 
     PageState& _state;

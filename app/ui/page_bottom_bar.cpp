@@ -43,9 +43,12 @@ SummaryFacts BrindlePageView::summaryFacts() const {
     SummaryFacts facts;
     facts.summary = _summary;
     facts.phase = phaseOf(_state, _summary);
-    facts.read = std::min<qint64>(_state.renamer().completeCount(), _summary.photos);
+    const Renamer& run = _state.renamer();
+    facts.renaming = run.renaming();
+    facts.done = facts.renaming ? run.renamesDone() : run.readsDone();
+    facts.total = facts.renaming ? run.renames() : run.reads();
     if (facts.phase == PagePhase::Running && _state.runClock.isValid())
-        facts.secondsLeft = secondsLeft(_state.runClock.elapsed(), facts.read, _summary.photos);
+        facts.secondsLeft = secondsLeft(_state.runClock.elapsed(), run.stepsDone(), run.steps());
     facts.restored = std::max<qint64>(_state.restoredNames, 0);
     facts.skipped = _state.skippedReport;
     return facts;

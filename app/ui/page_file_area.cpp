@@ -143,7 +143,8 @@ void BrindlePageView::dropFiles(const QStringList& paths) {
         return;
     }
     // Asked once the drop is over, so the application the files came from is not kept waiting.
-    const bool discardsPreview = _summary.readInDryRun > 0 && _summary.previewed > 0;
+    // The reads are kept for the files that stay; replacing the list drops what was read.
+    const bool discardsPreview = _summary.read > 0;
     QMetaObject::invokeMethod(
         this,
         [this, paths, discardsPreview] {
@@ -158,7 +159,7 @@ void BrindlePageView::showNextRow(const QString& link) {
     if (link == failedRowsLink)
         wanted = [](const UIFile& file) { return file.renameRefused(); };
     else if (link == heldCardsLink)
-        wanted = [](const UIFile& file) { return file.held && file.blocksGroup(); };
+        wanted = [](const UIFile& file) { return file.held() && file.blocksGroup(); };
     else
         return;
     _table->selectNext([this, wanted](int row) {

@@ -24,12 +24,13 @@ QString SummaryText::text(const SummaryFacts& facts) {
         return line;
     }
     case PagePhase::Running: {
-        QString line = tr("Reading %1 / %2").arg(facts.read).arg(s.photos);
+        QString line = facts.renaming ? tr("Renaming %1 / %2").arg(facts.done).arg(facts.total)
+                                      : tr("Reading %1 / %2").arg(facts.done).arg(facts.total);
         if (facts.secondsLeft) line += QStringLiteral(" — ") + timeLeft(*facts.secondsLeft);
         return line;
     }
     case PagePhase::Stopped:
-        return tr("%1 of %2 done — Run to continue").arg(s.complete).arg(s.photos);
+        return tr("%1 of %2 read — Run to continue").arg(s.read).arg(s.photos);
     case PagePhase::Finished:
         return finished(s);
     case PagePhase::Restored: {
@@ -57,19 +58,20 @@ QString SummaryText::listed(const PageSummary& s) {
 
 QString SummaryText::finished(const PageSummary& s) {
     QStringList parts;
-    if (s.readInDryRun > 0) {
-        parts << tr("Preview: %n new names", nullptr, int(s.previewed));
-    } else {
-        parts << tr("Renamed %1").arg(s.renamed);
+    const bool touchedDisk = s.renamed > 0 || s.pending > 0;
+    parts << (touchedDisk ? tr("Renamed %1").arg(s.renamed)
+                          : tr("Preview: %n new names", nullptr, int(s.previewed)));
+    if (touchedDisk || s.failed > 0)
         parts << link(tr("%n failed", nullptr, int(s.failed)), failedRowsLink, s.failed);
-        // A photograph renamed without its sidecar has lost its edits until they are paired
-        // again: as much a failure as its own rename.
-        if (s.companionsFailed > 0)
-            parts << link(tr("%n companion files not renamed", nullptr, int(s.companionsFailed)),
-                          failedRowsLink, s.companionsFailed);
-        if (s.pending > 0) parts << tr("%n waiting for the disk", nullptr, int(s.pending));
-    }
-    parts << held(s, s.readInDryRun == 0);
+    // A photograph renamed without its sidecar has lost its edits until they are paired again:
+    // as much a failure as its own rename.
+    if (s.companionsFailed > 0)
+        parts << link(tr("%n companion files not renamed", nullptr, int(s.companionsFailed)),
+                      failedRowsLink, s.companionsFailed);
+    if (s.pending > 0) parts << tr("%n waiting for the disk", nullptr, int(s.pending));
+    if (touchedDisk && s.previewed > 0)
+        parts << tr("%n still to rename — Run to continue", nullptr, int(s.previewed));
+    parts << held(s, touchedDisk);
     return parts.join(separator);
 }
 

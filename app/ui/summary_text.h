@@ -19,7 +19,9 @@ inline constexpr QLatin1StringView heldCardsLink{"#held"};
 struct SummaryFacts {
     PagePhase phase = PagePhase::Empty;
     PageSummary summary;
-    qint64 read = 0;                   // files the run in progress has done
+    bool renaming = false;             // the run in progress has read and is renaming
+    qint64 done = 0;                   // reads (or renames) the run in progress has made
+    qint64 total = 0;                  // of those it has to make
     std::optional<qint64> secondsLeft; // of the run in progress
     qint64 restored = 0;               // names the last Undo gave back
     QString skipped{}; // what the last intake left out, "3 files skipped: …"; plain text

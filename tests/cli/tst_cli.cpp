@@ -209,17 +209,15 @@ void TestCli::refusedRename() {
 
     const cli_process::Result result = cli({"--journal", journal, _photos->path()});
     QCOMPARE(result.exitCode, 1);
+    // Seen before anything moves: each file says why, and the disk is never asked.
     for (const QByteArray& line : cli_process::lines(result.out))
-        QVERIFY2(line.endsWith("\tfailed: Operation not permitted") || line.endsWith("\tunchanged"),
+        QVERIFY2(line.endsWith(" cannot be written: Operation not permitted") ||
+                     line.endsWith("\tunchanged"),
                  line.constData());
     QCOMPARE(names(_photos->path()), photoNames);
-    // Each intent was written first, and each outcome says it failed: nothing to undo.
     QFile written(journal);
     QVERIFY(written.open(QIODevice::ReadOnly));
-    const QByteArray lines = written.readAll();
-    QCOMPARE(lines.count("\"intent\""), photoNames.size());
-    QCOMPARE(lines.count("\"failed\""), photoNames.size());
-    QVERIFY(!lines.contains("\"done\""));
+    QCOMPARE(written.readAll().count("\"intent\""), 0);
 }
 
 void TestCli::unreadablePath() {

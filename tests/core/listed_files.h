@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/page_state.h"
+#include "core/renamer.h"
 #include "core/ui_file.h"
 #include "disk_fixture.h"
 #include "fake_decoder.h"
@@ -21,4 +22,11 @@ inline void listFiles(brindle::PageState& state, const QString& folder,
         state.files.append(std::make_shared<brindle::UIFile>(path));
         table.append({fileNames[i], 0, codes.value(i)});
     }
+}
+
+// Starts a run of `nameTemplate` over the listed files, as the command line does.
+inline bool startRun(brindle::PageState& state, const QString& nameTemplate) {
+    brindle::RunRequest request;
+    request.nameTemplate = nameTemplate;
+    return state.startRun(request);
 }

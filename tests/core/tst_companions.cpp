@@ -7,6 +7,7 @@
 #include "core/run_undo.h"
 #include "disk_fixture.h"
 #include "fake_decoder.h"
+#include "listed_files.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,7 +28,7 @@ QStringList names(const QString& folder) {
 
 void runToEnd(PageState& state, const QString& nameTemplate) {
     state.running = true;
-    state.renamer().start(nameTemplate);
+    QVERIFY(startRun(state, nameTemplate));
     QTRY_VERIFY_WITH_TIMEOUT(!state.running && state.renamer().pendingRenames() == 0, 20000);
 }
 

@@ -2,6 +2,7 @@
 // are renamed by the groups their codes make; a dry run gives the same names and touches nothing.
 #include "core/page_state.h"
 #include "core/renamer.h"
+#include "listed_files.h"
 #include "shoot_folder.h"
 
 #include <QCryptographicHash>
@@ -79,7 +80,7 @@ void TestEndToEnd::run() {
     state.dryRun = dryRun;
     state.running = true;
     state.renamer().setWorkers(2);
-    state.renamer().start("{qr} {file-name}");
+    QVERIFY(startRun(state, "{qr} {file-name}"));
     QTRY_VERIFY_WITH_TIMEOUT(!state.running && state.renamer().pendingRenames() == 0, 120000);
 
     QStringList expectedOnDisk;

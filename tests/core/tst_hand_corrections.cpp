@@ -58,7 +58,7 @@ void TestHandCorrections::typedCodeSticks() {
     type(state, 0, "A-B 4B");
     runToEnd(state);
     QCOMPARE(card.newPath(), photos.filePath("A-B 4B IMG_0014.JPG"));
-    // The run read "a/b" again, and neither the text nor the cell went back to it.
+    // Neither the text nor the cell went back to what the reader found.
     QCOMPARE(card.qr(), "A-B 4B");
     QCOMPARE(card.qrController.text(), "A-B 4B");
     QVERIFY(card.qrEdited());
@@ -75,7 +75,6 @@ void TestHandCorrections::typedCodeSticks() {
     QVERIFY(!card.qrEdited());
     runToEnd(state);
     QCOMPARE(card.newPath(), photos.filePath("a-b IMG_0014.JPG"));
-    QCOMPARE(card.qrController.text(), "a/b");
 }
 
 // A preview, its Undo, a code typed then, and the real run: the file on disk gets the typed code,

@@ -72,19 +72,19 @@ void TestPageCommands::runStopRun() {
     QVERIFY(!state.running);
     QCOMPARE(state.progress, -1);
 
-    // The first read is still under way when the second run starts over, with the template as
-    // it stands now. That late answer must not count for the new run.
+    // The first read is still under way when the second run starts, with the template as it
+    // stands now. Its answer serves the new run: no file is read twice.
     state.templateController.setText("{qr} {file-name}");
     state._toggleRunning();
     QTRY_VERIFY_WITH_TIMEOUT(!state.running, 10000);
 
     QCOMPARE(state.progress, 100);
     for (const auto& file : std::as_const(state.files)) {
-        QVERIFY2(file->complete, qPrintable(file->name()));
-        QVERIFY(file->renamed);
+        QVERIFY2(file->isRead(), qPrintable(file->name()));
+        QVERIFY(file->named());
         QCOMPARE(file->newPath(), photos.filePath("K1 " + file->name()));
     }
-    QCOMPARE(fake_decoder::calls().size(), 5); // the first file twice, once for each run
+    QCOMPARE(fake_decoder::calls().size(), 4);
     QCOMPARE(names(photos.path()),
              (QStringList{"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "IMG_4.jpg"}));
 }
@@ -137,12 +137,12 @@ void TestPageCommands::undo() {
     QCOMPARE(contentHashes(photos.path()), hashesBefore);
     for (qsizetype i = 0; i < fileNames.size(); ++i) {
         const UIFile& file = *state.files[i];
-        QCOMPARE(file.newPath(), QString());
-        QVERIFY(!file.renamed);
-        QVERIFY(!file.complete);
+        // Back at its listed name, its read kept, and the plan on show again: what Run would do.
+        QVERIFY(!file.renamedOnDisk());
         QCOMPARE(file.diskRename, DiskRename::None);
-        QCOMPARE(file.qr(), codes[i]); // what was read stays
-        QCOMPARE(file.dryRun, dryRun);
+        QVERIFY(file.isRead());
+        QCOMPARE(file.qr(), codes[i]);
+        QCOMPARE(file.newPath(), i == 0 ? QString() : photos.filePath(afterRun[i]));
     }
 
     // Nothing is left to take back.
@@ -165,7 +165,7 @@ void TestPageCommands::undoRefused() {
     QFETCH(QString, reason);
 
     // IMG_3 lives in a folder of its own, where the obstacle is put. IMG_2 is gone before the run,
-    // so its rename fails and it has nothing to be renamed back.
+    // so the plan gives it no name and it has nothing to be renamed back.
     QTemporaryDir root;
     const QString main = root.filePath("main");
     const QString other = root.filePath("other");
@@ -180,7 +180,7 @@ void TestPageCommands::undoRefused() {
     runToEnd(state);
     const UIFile& failedInRun = *state.files[1];
     const UIFile& refused = *state.files[2];
-    QCOMPARE(failedInRun.diskRename, DiskRename::Failed);
+    QCOMPARE(failedInRun.planKind, brindle::PlanKind::Refused);
     QCOMPARE(refused.diskRename, DiskRename::Done);
     const QString renamedPath = other + "/K1 IMG_3.jpg";
 
@@ -204,7 +204,7 @@ void TestPageCommands::undoRefused() {
     QCOMPARE(refused.diskRename, DiskRename::UndoFailed);
     QCOMPARE(refused.renameError, reason);
     QCOMPARE(refused.newPath(), renamedPath);
-    QVERIFY(refused.renamed);
+    QVERIFY(refused.named());
     QVERIFY(refused.renamedOnDisk());
     // The record whose rename failed in the run had nothing to bring back.
     QCOMPARE(failedInRun.diskRename, DiskRename::None);
@@ -230,8 +230,6 @@ void TestPageCommands::undoLeavesRenameUnderWay() {
     // file goes, so it stays as it is for a later Undo.
     PageState state;
     const auto file = std::make_shared<UIFile>("/photos/IMG_1.jpg");
-    file->renamed = true;
-    file->complete = true;
     file->setNewPath("/photos/K1 IMG_1.jpg");
     file->diskRename = DiskRename::Pending;
     state.files.append(file);
@@ -239,7 +237,6 @@ void TestPageCommands::undoLeavesRenameUnderWay() {
     state._undo();
     QCOMPARE(state.pendingRenamesBack(), 0);
     QCOMPARE(file->newPath(), QString("/photos/K1 IMG_1.jpg"));
-    QVERIFY(file->renamed);
     QCOMPARE(file->diskRename, DiskRename::Pending);
 }
 

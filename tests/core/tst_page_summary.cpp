@@ -16,11 +16,10 @@ class TestPageSummary : public QObject {
 
 void TestPageSummary::counts() {
     QList<std::shared_ptr<UIFile>> files;
-    const auto add = [&](const QString& qr, bool complete, DiskRename disk, bool dryRun = false) {
+    const auto add = [&](const QString& qr, bool read, DiskRename disk) {
         auto file = std::make_shared<UIFile>(QStringLiteral("/p/IMG_%1.jpg").arg(files.size()));
         if (!qr.isEmpty()) file->setQr(qr);
-        file->complete = complete;
-        file->dryRun = dryRun;
+        if (read) file->readStatus = qr.isEmpty() ? ReadStatus::NoCode : ReadStatus::Code;
         file->diskRename = disk;
         files.append(file);
     };
@@ -41,13 +40,13 @@ void TestPageSummary::counts() {
     QCOMPARE(s.cards, 2);
     QCOMPARE(s.firstCard, 2);
     QCOMPARE(s.beforeFirstCard, 2);
-    QCOMPARE(s.complete, 6);
+    QCOMPARE(s.read, 6);
     QCOMPARE(s.renamed, 2);
     QCOMPARE(s.failed, 1);
     QCOMPARE(s.pending, 1);
     QCOMPARE(s.undoFailed, 1);
     QCOMPARE(s.companionsFailed, 1);
-    QCOMPARE(s.readInDryRun, 0);
+    QCOMPARE(s.previewed, 0);
 
     // No card yet: nothing is known to come before the first one.
     const PageSummary none = summarize(files.mid(0, 2));

@@ -40,7 +40,7 @@ using disk_fixture::writeFile;
 
 void runToEnd(PageState& state, const QString& nameTemplate) {
     state.running = true;
-    state.renamer().start(nameTemplate);
+    QVERIFY(startRun(state, nameTemplate));
     QTRY_VERIFY_WITH_TIMEOUT(!state.running && state.renamer().pendingRenames() == 0, 20000);
 }
 
@@ -100,8 +100,10 @@ void TestRenamerDisk::run() {
         const UIFile& file = *state.files[i];
         const bool grouped = newNames[i] != "-";
         const bool moves = grouped && !dryRun && newNames[i] != fileNames[i];
-        QCOMPARE(file.newPath(), grouped ? photos.filePath(newNames[i]) : QString());
-        QCOMPARE(file.renamed, grouped);
+        // A file that keeps its name is given none: nothing is asked of the disk for it.
+        const bool newName = grouped && newNames[i] != fileNames[i];
+        QCOMPARE(file.newPath(), newName ? photos.filePath(newNames[i]) : QString());
+        QCOMPARE(file.named(), grouped);
         QCOMPARE(file.diskRename, moves ? DiskRename::Done : DiskRename::None);
         QCOMPARE(file.renamedOnDisk(), moves);
         QVERIFY(file.renameError.isEmpty());
@@ -119,7 +121,8 @@ void TestRenamerDisk::run() {
 }
 
 void TestRenamerDisk::failedRename_data() {
-    QTest::addColumn<bool>("immutableFolder"); // else the listed file is gone before the run
+    // Else the listed file is taken away while the run renames the files before it.
+    QTest::addColumn<bool>("immutableFolder");
 
     QTest::newRow("file gone") << false;
     QTest::newRow("folder refuses renames") << true;
@@ -146,7 +149,8 @@ void TestRenamerDisk::failedRename() {
         if (!lock->isSet())
             QSKIP("cannot mark a folder immutable here (needs root on ext4 or similar)");
     } else {
-        QVERIFY(QFile::remove(bad + "/IMG_4.jpg"));
+        connect(&state, &PageState::renameAnswered, this,
+                [&bad, &root] { QFile::rename(bad + "/IMG_4.jpg", root.filePath("aside")); });
     }
     const QStringList hashesBefore = contentHashes(root.path());
 
@@ -156,9 +160,17 @@ void TestRenamerDisk::failedRename() {
 
     QCOMPARE(state.progress, 100);
     for (const auto& file : std::as_const(state.files)) {
-        const bool refused =
-            file->path() == bad + "/IMG_4.jpg" || (immutableFolder && file->path().startsWith(bad));
-        QVERIFY(file->renamed);
+        // A folder that cannot be written is seen before anything moves: the plan refuses its
+        // files, with the reason, and the disk is never asked.
+        if (immutableFolder && file->path().startsWith(bad)) {
+            QCOMPARE(file->planKind, brindle::PlanKind::Refused);
+            QVERIFY2(file->planReason.contains("cannot be written"), qPrintable(file->planReason));
+            QCOMPARE(file->diskRename, DiskRename::None);
+            QVERIFY(file->newPath().isEmpty());
+            continue;
+        }
+        const bool refused = file->path() == bad + "/IMG_4.jpg";
+        QVERIFY(file->named() || refused);
         QCOMPARE(file->diskRename, refused ? DiskRename::Failed : DiskRename::Done);
         QCOMPARE(file->renameError.isEmpty(), !refused);
         QCOMPARE(file->renamedOnDisk(), !refused);
@@ -174,7 +186,7 @@ void TestRenamerDisk::failedRename() {
 }
 
 void TestRenamerDisk::secondRunSkipsRenamedFiles() {
-    // First run: IMG_2 is gone, so its rename fails; the others are renamed.
+    // First run: IMG_2 is gone, so the plan refuses it a name; the others are renamed.
     QTemporaryDir photos;
     PageState state;
     QList<fake_decoder::Answer> table;
@@ -183,7 +195,8 @@ void TestRenamerDisk::secondRunSkipsRenamedFiles() {
     QVERIFY(QFile::rename(photos.filePath("IMG_2.jpg"), photos.filePath("aside")));
     state.renamer().setWorkers(1);
     runToEnd(state, "{qr} {file-name}");
-    QCOMPARE(state.files[1]->diskRename, DiskRename::Failed);
+    QCOMPARE(state.files[1]->planKind, brindle::PlanKind::Refused);
+    QCOMPARE(state.files[1]->diskRename, DiskRename::None);
 
     // Second run, with the file back and another template: the files already moved are not
     // read or renamed again and keep their names; the one that failed is renamed.
@@ -219,7 +232,7 @@ void TestRenamerDisk::closingDuringRun() {
 
     state->renamer().setWorkers(2);
     state->running = true;
-    state->renamer().start("{qr} {file-name}");
+    QVERIFY(startRun(*state, "{qr} {file-name}"));
     // Wait until the two slow reads are running, then close.
     QTRY_COMPARE_WITH_TIMEOUT(fake_decoder::calls().size(), 4, 10000);
     state.reset();

@@ -5,6 +5,7 @@
 #include "core/page_state.h"
 #include "core/renamer.h"
 #include "fake_decoder.h"
+#include "listed_files.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -51,9 +52,10 @@ void TestRenamerGrouping::groups_data() {
     QTest::newRow("no code at all") << "{qr} {file-name}" << QStringList{"", "", ""} << none << none
                                     << QStringList{"-", "-", "-"} << "000"
                                     << "000";
-    QTest::newRow("empty read keeps earlier text")
+    // A file is read again only when it changed: what it held before says nothing of it now.
+    QTest::newRow("empty read drops earlier text")
         << "{qr} {file-name}" << QStringList{"", "", "", "K2"} << QStringList{"", "OLD", "", ""}
-        << none << QStringList{"-", "OLD f1.jpg", "OLD f2.jpg", "K2 f3.jpg"} << "0111"
+        << none << QStringList{"-", "-", "-", "K2 f3.jpg"} << "0001"
         << "0000";
     QTest::newRow("a read replaces earlier text")
         << "{qr} {file-name}" << QStringList{"NEW", ""} << QStringList{"OLD", ""} << none
@@ -122,11 +124,12 @@ void TestRenamerGrouping::groups() {
     QFETCH(QString, renamed);
     QFETCH(QString, held);
 
-    QTemporaryDir photos; // stays empty: a dry run touches nothing
+    QTemporaryDir photos;
     QList<fake_decoder::Answer> table;
     PageState state;
     for (qsizetype i = 0; i < answers.size(); ++i) {
         const QString name = QString("f%1.jpg").arg(i);
+        disk_fixture::writeFile(photos.filePath(name), name.toUtf8());
         table.append({name, 0, answers[i]});
         state.files.append(std::make_shared<UIFile>(photos.filePath(name)));
         if (!earlierQr.value(i).isEmpty()) state.files.last()->setQrFromReader(earlierQr[i]);
@@ -137,17 +140,16 @@ void TestRenamerGrouping::groups() {
     state.dryRun = true;
     state.running = true;
     state.renamer().setWorkers(1);
-    state.renamer().start(nameTemplate);
+    QVERIFY(startRun(state, nameTemplate));
     QTRY_VERIFY_WITH_TIMEOUT(!state.running, 10000);
 
     QCOMPARE(state.progress, 100);
-    QCOMPARE(state.renamer().completeCount(), answers.size());
+    QCOMPARE(state.renamer().readsDone(), answers.size());
     for (qsizetype i = 0; i < answers.size(); ++i) {
         const UIFile& file = *state.files[i];
-        QVERIFY(file.complete);
-        QVERIFY(file.dryRun);
-        QCOMPARE(file.renamed, renamed[i] == u'1');
-        QCOMPARE(file.held, held[i] == u'1');
+        QVERIFY(file.isRead());
+        QCOMPARE(file.named(), renamed[i] == u'1');
+        QCOMPARE(file.held(), held[i] == u'1');
         if (!typedQr.value(i).isEmpty()) {
             QCOMPARE(file.qr(), typedQr[i]);
             QCOMPARE(file.qrController.text(), typedQr[i]); // the cell still shows what was typed
@@ -157,7 +159,12 @@ void TestRenamerGrouping::groups() {
         QCOMPARE(file.diskRename, brindle::DiskRename::None);
     }
     QCOMPARE(fake_decoder::calls().size(), answers.size());
-    QCOMPARE(QDir(photos.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    // A dry run touches nothing.
+    QStringList listed;
+    for (qsizetype i = 0; i < answers.size(); ++i)
+        listed.append(QString("f%1.jpg").arg(i));
+    QCOMPARE(QDir(photos.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+             listed);
 }
 
 QTEST_GUILESS_MAIN(TestRenamerGrouping)

@@ -3,6 +3,7 @@
 #include "core/page_state.h"
 #include "core/renamer.h"
 #include "fake_decoder.h"
+#include "listed_files.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +61,7 @@ void TestRenamerOrder::everyGroupNamed() {
     PageState state;
     for (qsizetype i = 0; i < codes.size(); ++i) {
         const QString name = QString("f%1.jpg").arg(i);
+        disk_fixture::writeFile(photos.filePath(name), name.toUtf8());
         table.append({name, delays[i], codes[i]});
         state.files.append(std::make_shared<UIFile>(photos.filePath(name)));
     }
@@ -68,7 +70,7 @@ void TestRenamerOrder::everyGroupNamed() {
     state.dryRun = true;
     state.running = true;
     state.renamer().setWorkers(workers);
-    state.renamer().start("{qr} {file-name}");
+    QVERIFY(startRun(state, "{qr} {file-name}"));
     QTRY_VERIFY_WITH_TIMEOUT(!state.running, 20000);
 
     QCOMPARE(state.progress, 100);
@@ -77,7 +79,6 @@ void TestRenamerOrder::everyGroupNamed() {
         QCOMPARE(file.newPath().isEmpty() ? QString("-") : file.newPath(),
                  expectedNames[i] == "-" ? expectedNames[i] : photos.filePath(expectedNames[i]));
     }
-    QCOMPARE(state.renamer().nextToRename(), codes.size());
 }
 
 QTEST_GUILESS_MAIN(TestRenamerOrder)

@@ -4,6 +4,7 @@
 #include "core/page_state.h"
 #include "core/renamer.h"
 #include "fake_decoder.h"
+#include "listed_files.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,12 +65,12 @@ void TestRerun::namedFilesKeepTheirNames() {
     fake_decoder::answer(table);
     state.dryRun = true;
     state.running = true;
-    state.renamer().start(nameTemplate);
+    QVERIFY(startRun(state, nameTemplate));
     QTRY_VERIFY_WITH_TIMEOUT(!state.running, 10000);
 
     for (qsizetype i = 0; i < names.size(); ++i) {
         const UIFile& file = *state.files[i];
-        QVERIFY(file.renamed);
+        QVERIFY(file.named());
         QCOMPARE(file.newPath().isEmpty() ? QString("-") : file.newPath(),
                  newNames[i] == "-" ? newNames[i] : photos.filePath(newNames[i]));
     }

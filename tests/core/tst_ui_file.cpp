@@ -73,7 +73,7 @@ void TestUIFile::numberFromPath() {
     QCOMPARE(file.intFileNumber(), intFileNumber);
     QVERIFY(file.qr().isEmpty());
     QVERIFY(file.newPath().isEmpty());
-    QVERIFY(!file.complete && !file.renamed && !file.dryRun);
+    QVERIFY(!file.isRead() && !file.named());
 }
 
 void TestUIFile::qrSetterUpdatesCell() {

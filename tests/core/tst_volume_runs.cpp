@@ -71,8 +71,8 @@ void TestVolumeRuns::rosterAndCounters() {
     for (qsizetype i = 0; i < names.size(); ++i) {
         const UIFile& file = *state.files[i];
         QCOMPARE(file.newPath(), expected[i].isEmpty() ? QString() : dir.filePath(expected[i]));
-        QCOMPARE(file.held, expected[i].isEmpty());
-        QCOMPARE(file.heldReason, expected[i].isEmpty() ? brindle::notInRosterReason() : QString());
+        QCOMPARE(file.held(), expected[i].isEmpty());
+        QCOMPARE(file.planReason, expected[i].isEmpty() ? brindle::notInRosterReason() : QString());
     }
 }
 

@@ -12,31 +12,43 @@
 
 namespace screen_test {
 
+// In the words of a run: read (`complete`), in a named group (`renamed`), by a dry run (`dryRun`:
+// the plan's rename, not yet made), in a held group (`held`).
 struct RecordState {
     bool complete = false;
     bool renamed = false;
     bool dryRun = false;
     brindle::DiskRename diskRename = brindle::DiskRename::None;
-    QString newPath;
-    QString renameError;
-    QString qr;
+    QString newPath{};
+    QString renameError{};
+    QString qr{};
     brindle::ReadStatus readStatus = brindle::ReadStatus::NotRead;
     QString readError{};
     bool held = false;
+    // Else what the words above give.
+    brindle::PlanKind plan = brindle::PlanKind::Unread;
 };
 
 inline std::shared_ptr<brindle::UIFile> record(const QString& path, const RecordState& s = {}) {
     auto file = std::make_shared<brindle::UIFile>(path);
-    file->complete = s.complete;
-    file->renamed = s.renamed;
-    file->dryRun = s.dryRun;
+    // The plan's word, as a page that read the file and planned it would leave it.
+    using brindle::PlanKind;
+    if (s.plan != PlanKind::Unread)
+        file->planKind = s.plan;
+    else if (s.held)
+        file->planKind = PlanKind::Held;
+    else if (s.renamed && s.dryRun)
+        file->planKind = PlanKind::Rename;
+    else if (s.renamed)
+        file->planKind = s.newPath.isEmpty() ? PlanKind::Kept : PlanKind::Moved;
     file->diskRename = s.diskRename;
     file->setNewPath(s.newPath);
     file->renameError = s.renameError;
     if (!s.qr.isEmpty()) file->setQr(s.qr);
     file->readStatus = s.readStatus;
+    if (s.complete && s.readStatus == brindle::ReadStatus::NotRead)
+        file->readStatus = s.qr.isEmpty() ? brindle::ReadStatus::NoCode : brindle::ReadStatus::Code;
     file->readError = s.readError;
-    file->held = s.held;
     return file;
 }
 

@@ -60,6 +60,7 @@ void TestBars::colours_data() {
     complete.complete = true;
     RecordState renamed;
     renamed.renamed = true;
+    renamed.diskRename = brindle::DiskRename::Done;
     RecordState dryRunDone = complete;
     dryRunDone.dryRun = true;
 
@@ -68,8 +69,9 @@ void TestBars::colours_data() {
                                 << disabled << " Run";
     QTest::newRow("listed, not run")
         << Records{fresh, fresh} << false << text << disabled << QColor() << text << text << " Run";
+    // A dry run leaves nothing on disk for Undo to take back.
     QTest::newRow("a dry run completed a file") << Records{fresh, dryRunDone} << false << text
-                                                << text << QColor() << text << text << " Run";
+                                                << disabled << QColor() << text << text << " Run";
     QTest::newRow("a file renamed, none complete")
         << Records{renamed, fresh} << false << text << text << QColor() << text << text << " Run";
     QTest::newRow("running") << Records{complete, fresh} << true << disabled << disabled << QColor()

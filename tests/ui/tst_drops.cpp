@@ -212,10 +212,8 @@ void TestDrops::dropOntoListAsks() {
     state.setState([&] {
         state.files = {screen_test::record(photos.filePath("IMG_2.jpg")), listedRecord};
         if (preview) {
-            for (auto& file : state.files) {
-                file->complete = file->dryRun = file->renamed = true;
-                file->setNewPath(photos.filePath("K1 " + file->name()));
-            }
+            for (auto& file : state.files)
+                file->readStatus = brindle::ReadStatus::NoCode;
         }
     });
     QCoreApplication::processEvents();

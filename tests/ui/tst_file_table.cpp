@@ -89,7 +89,7 @@ void TestFileTable::rowShowsRecordState_data() {
     QTest::newRow("grouped in dry run")
         << RecordState{true, true, true, DiskRename::None, target, {}, "K1"} << toDo
         << "K1 IMG_0.jpg" << text << "preview"
-        << "Dry run: would be renamed to K1 IMG_0.jpg";
+        << "Run renames it to K1 IMG_0.jpg";
     QTest::newRow("renamed on disk")
         << RecordState{true, true, false, DiskRename::Done, target, {}, "K1"}
         << palette(UIColors::green2) << "K1 IMG_0.jpg" << text << "check_circle"
@@ -99,8 +99,8 @@ void TestFileTable::rowShowsRecordState_data() {
         << "unchanged" << unchanged << "check_circle"
         << "Same name: it already has the name its group gives";
     QTest::newRow("read, in no group")
-        << RecordState{true, false, false, DiskRename::None, {}, {}, {}} << palette(UIColors::blue)
-        << "unchanged" << unchanged << "check_circle"
+        << RecordState{.complete = true, .plan = brindle::PlanKind::NoGroup}
+        << palette(UIColors::blue) << "unchanged" << unchanged << "check_circle"
         << "No code before the first card: it keeps its name";
     // Not done until the file system says so.
     QTest::newRow("rename not confirmed yet")
@@ -232,8 +232,8 @@ void TestFileTable::statusSaysWhyNotRenamed_data() {
     QTest::addColumn<QString>("why");
     QTest::newRow("during the run") << true << "Read: waiting for its group to be complete";
     // Not the blue tick of a file with nothing to do: this one still has a name coming.
-    QTest::newRow("after Stop")
-        << false << "Not renamed: the run stopped before its group was named. Run to continue";
+    QTest::newRow("after Stop") << false
+                                << "Not named yet: files after it are not read. Run to continue";
 }
 
 void TestFileTable::statusSaysWhyNotRenamed() {
@@ -247,6 +247,7 @@ void TestFileTable::statusSaysWhyNotRenamed() {
     state.files = {screen_test::record("/p/IMG_0.jpg", read),
                    screen_test::record("/p/IMG_1.jpg", card),
                    screen_test::record("/p/IMG_2.jpg", read)};
+    state.files[0]->planKind = brindle::PlanKind::NoGroup;
     state.running = running;
     view.build();
     const FileTableModel& model = *view.fileTableModel();
@@ -423,13 +424,13 @@ void TestFileTable::scrollSurvivesRebuilds() {
     // the list without changing it), and a window resize that leaves room for it.
     state.running = true;
     for (int i = 0; i < 5; ++i) {
-        state.files.at(i)->complete = true;
-        state.outsideSetState();
+        state.files.at(i)->readStatus = brindle::ReadStatus::NoCode;
+        state.planInputsChanged();
         QCoreApplication::processEvents();
     }
     state.setState([&] {
         for (auto& file : state.files)
-            file->complete = false;
+            file->readStatus = brindle::ReadStatus::NotRead;
     });
     QCoreApplication::processEvents();
     view.resize(900, 620);
@@ -455,7 +456,8 @@ void TestFileTable::rebuildTouchesOnlyRowsOnShow() {
 
     QSignalSpy resets(table->model(), &QAbstractItemModel::modelReset);
     QSignalSpy changes(table->model(), &QAbstractItemModel::dataChanged);
-    state.files.at(first + 1)->complete = true;
+    state.files.at(first + 1)->readStatus = brindle::ReadStatus::NoCode;
+    state.files.at(first + 1)->planKind = brindle::PlanKind::NoGroup;
     state.outsideSetState();
     QCoreApplication::processEvents();
 
@@ -479,7 +481,7 @@ void TestFileTable::modelStaysConsistent() {
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     fill(state, 20);
     QCoreApplication::processEvents();
-    state.files.at(3)->renamed = true;
+    state.files.at(3)->planKind = brindle::PlanKind::Kept;
     state.outsideSetState();
     QCoreApplication::processEvents();
     fill(state, 5);

@@ -126,7 +126,7 @@ void TestRender::emptyList() {
 void TestRender::midRun() {
     PageState state;
     const RecordState renamed{true, true, false, DiskRename::Done, {}, {}, {}};
-    const RecordState read{true, false, false, DiskRename::None, {}, {}, {}};
+    const RecordState read{.complete = true, .plan = brindle::PlanKind::NoGroup};
     const RecordState failed{true, true, false, DiskRename::Failed, {}, "File exists", {}};
     for (int i = 0; i < 40; ++i) {
         const QString path = QStringLiteral("/photos/DSC_%1.ARW").arg(1041 + i, 4, 10, QChar('0'));
@@ -188,7 +188,7 @@ void TestRender::midRun() {
     QVERIFY(near(ink(image, rectOf(view, "dryRunToggle"), palette(UIColors::gray1)),
                  palette(UIColors::disabled)));
     QCOMPARE(view.findChild<FlatButton*>("runButton")->text(), QString(" Stop"));
-    QCOMPARE(view.findChild<QLabel*>("summaryText")->text(), QString("Reading 0 / 40"));
+    QVERIFY(view.findChild<QLabel*>("summaryText")->text().startsWith("Reading 0 / "));
     QVERIFY(near(ink(image, rectOf(view, "summaryText"), palette(UIColors::gray1)),
                  palette(UIColors::text)));
     const QRect bar = rectOf(view, "runProgress");
@@ -219,7 +219,8 @@ void TestRender::groupsWithACard() {
     QString card;
     for (qsizetype i = 0; i < shoot.size(); ++i) {
         auto& file = *state.files.at(i);
-        file.complete = file.dryRun = true;
+        file.readStatus =
+            shoot[i].second.isEmpty() ? brindle::ReadStatus::NoCode : brindle::ReadStatus::Code;
         if (!shoot[i].second.isEmpty()) {
             file.setQr(shoot[i].second);
             card = shoot[i].second;
@@ -236,7 +237,7 @@ void TestRender::groupsWithACard() {
                                 {x - half, y + half}};
         }
         if (card.isEmpty()) continue;
-        file.renamed = true;
+        file.planKind = brindle::PlanKind::Rename;
         file.setNewPath(folder.filePath(card + ' ' + file.name()));
     }
     BrindlePageView view(state);

@@ -43,7 +43,7 @@ namespace {
 
 SummaryFacts facts(PagePhase phase, const PageSummary& summary, qint64 read = 0,
                    std::optional<qint64> secondsLeft = {}, qint64 restored = 0) {
-    return {phase, summary, read, secondsLeft, restored};
+    return {phase, summary, false, read, summary.photos, secondsLeft, restored};
 }
 
 QString summaryLine(const BrindlePageView& view) {
@@ -119,12 +119,12 @@ void TestSummary::texts_data() {
                               << "Reading 12 / 306 — about 11 min left";
 
     PageSummary stopped = shoot;
-    stopped.complete = 190;
+    stopped.read = 190;
     QTest::newRow("stopped") << facts(PagePhase::Stopped, stopped)
-                             << "190 of 306 done — Run to continue";
+                             << "190 of 306 read — Run to continue";
 
     PageSummary done = shoot;
-    done.complete = 306;
+    done.read = 306;
     done.renamed = 304;
     done.failed = 2;
     QTest::newRow("run with failures")
@@ -137,7 +137,7 @@ void TestSummary::texts_data() {
         << facts(PagePhase::Finished, done)
         << "Renamed 300 · 0 failed · 6 waiting for the disk · 0 held";
     PageSummary sidecars = shoot;
-    sidecars.complete = 306;
+    sidecars.read = 306;
     sidecars.renamed = 306;
     sidecars.companionsFailed = 2;
     QTest::newRow("a sidecar left behind") << facts(PagePhase::Finished, sidecars)
@@ -145,8 +145,7 @@ void TestSummary::texts_data() {
                                               "style=\"color: #ef6f6c\">2 companion files "
                                               "not renamed</a> · 0 held";
     PageSummary preview = shoot;
-    preview.complete = 306;
-    preview.readInDryRun = 306;
+    preview.read = 306;
     preview.previewed = 304;
     QTest::newRow("dry run") << facts(PagePhase::Finished, preview) << "Preview: 304 new names";
     // A held group shows in the summary too, whether the run was real or a preview.
@@ -204,7 +203,8 @@ void TestSummary::keyboardRunUndoClose() {
              QStringList({"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "IMG_4.jpg"}));
     QCOMPARE(summaryLine(view), QString("Restored 4 names"));
 
-    // Ctrl+D toggles the dry run; a dry run's Undo only clears its preview, and says so.
+    // Ctrl+D toggles the dry run. The names given back are on show again as the plan, and a dry
+    // run reads nothing more: the reads are kept. It leaves nothing for Undo to take back.
     press(view, Qt::Key_D);
     QVERIFY(state.dryRun);
     press(view, Qt::Key_Return);
@@ -212,11 +212,10 @@ void TestSummary::keyboardRunUndoClose() {
     QCoreApplication::processEvents();
     QCOMPARE(summaryLine(view), QString("Preview: 4 new names"));
     auto* undo = view.findChild<brindle::FlatButton*>("undoButton");
-    QCOMPARE(undo->text(), QString("  Clear Preview"));
+    QCOMPARE(undo->text(), QString("  Undo"));
     press(view, Qt::Key_Z);
     QCoreApplication::processEvents();
-    QCOMPARE(summaryLine(view), QString("4 photos · 2 cards"));
-    QCOMPARE(undo->text(), QString("  Undo"));
+    QCOMPARE(summaryLine(view), QString("Preview: 4 new names"));
 
     // Closing the list clears the line; Run over nothing does nothing and the page stays usable.
     state._closeFiles();
@@ -239,14 +238,14 @@ void TestSummary::stopSaysWhatIsLeft() {
     showListed(view, state, photos.path(), 150);
     state.dryRun = true;
     press(view, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(state.renamer().completeCount() >= 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(state.renamer().readsDone() >= 1, 10000);
     QTest::keyClick(view.focusWidget(), Qt::Key_Escape);
     QVERIFY(!state.running);
     QCoreApplication::processEvents();
     const qint64 done = std::count_if(state.files.cbegin(), state.files.cend(),
-                                      [](const auto& file) { return file->complete; });
+                                      [](const auto& file) { return file->isRead(); });
     QVERIFY(done >= 1 && done < 4);
-    QCOMPARE(summaryLine(view), QString("%1 of 4 done — Run to continue").arg(done));
+    QCOMPARE(summaryLine(view), QString("%1 of 4 read — Run to continue").arg(done));
     QVERIFY(!progressShown(view));
 }
 
@@ -256,10 +255,13 @@ void TestSummary::failedRowsOneClickAway() {
     view.resize(900, 400);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTemporaryDir photos;
     QList<std::shared_ptr<brindle::UIFile>> files;
     for (int i = 0; i < 300; ++i) {
-        auto file = std::make_shared<brindle::UIFile>(QStringLiteral("/p/IMG_%1.jpg").arg(i));
-        file->complete = true;
+        const QString path = photos.filePath(QStringLiteral("IMG_%1.jpg").arg(i));
+        disk_fixture::writeFile(path, path.toUtf8());
+        auto file = std::make_shared<brindle::UIFile>(path);
+        file->readStatus = brindle::ReadStatus::NoCode;
         if (i == 40 || i == 250) {
             file->diskRename = brindle::DiskRename::Failed;
             file->renameError = "Read-only file system";

@@ -1,0 +1,300 @@
+#include "core/rename_plan.h"
+
+#include "core/folder_listing.h"
+#include "core/free_path.h"
+#include "core/group_name.h"
+#include "core/name_template.h"
+#include "core/native_path.h"
+#include "core/paths.h"
+#include "core/printable.h"
+#include "core/roster.h"
+#include "core/template_tokens.h"
+
+#include <QDebug>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace brindle {
+
+QString notInRosterReason() {
+    return QStringLiteral("code not in the roster");
+}
+
+bool PlanDisk::exists(const QString& path) {
+    return existsOnDisk(path);
+}
+
+NameTarget PlanDisk::target(const QString& folder, const QString& listedName) {
+    const auto found = _targets.constFind(folder);
+    if (found != _targets.cend()) return *found;
+    return *_targets.insert(folder, nameTargetOf(folder, listedName));
+}
+
+SidecarIndex PlanDisk::sidecars(const QString& folder) {
+    auto found = _sidecars.constFind(folder);
+    if (found == _sidecars.cend()) {
+        QString error;
+        const std::optional<QStringList> names = listFolder(folder, &error);
+        // Without a listing no sidecar can be found; the photographs are renamed all the same.
+        if (!names)
+            qWarning().noquote() << "Cannot look for sidecars in" << escapeControls(folder) << "-"
+                                 << error;
+        found = _sidecars.insert(folder, SidecarIndex(folder, names.value_or(QStringList())));
+    }
+    return *found;
+}
+
+QString PlanDisk::folderProblem(const QString& folder) {
+    const auto found = _folderProblems.constFind(folder);
+    if (found != _folderProblems.cend()) return *found;
+    QString problem;
+    const PathFacts facts = pathFacts(folder);
+    if (facts.exists && !facts.directory) {
+        problem = QStringLiteral("%1 is a file, where a folder is needed")
+                      .arg(displayPath(lastComponent(folder)));
+    } else if (facts.exists) {
+        if (::access(encodePath(folder).constData(), W_OK | X_OK) != 0)
+            problem = QStringLiteral("the folder %1 cannot be written: %2")
+                          .arg(displayPath(folder), QString::fromLocal8Bit(std::strerror(errno)));
+    } else if (const QString above = folderOf(folder); above != folder) {
+        // A folder the run would make: its parent must take it.
+        problem = folderProblem(above);
+    }
+    _folderProblems.insert(folder, problem);
+    return problem;
+}
+
+CaptureTime PlanDisk::captureTime(const QString& path) {
+    return captureTimeOf(path);
+}
+
+namespace {
+
+// What follows the new base in a companion's new name. A sidecar named after the photograph's
+// whole name follows the photograph's new extension, which the template may have written.
+QString tailOf(const Companion& companion, const UIFile& file, const QString& newExtension) {
+    if (companion.kind != Companion::Kind::NameSidecar) return companion.extension;
+    const QString owner =
+        companion.ofName == file.name() ? newExtension : extensionOf(companion.ofName);
+    return owner + companion.extension;
+}
+
+QString goneReason() {
+    return QStringLiteral("the file is no longer where it was listed");
+}
+
+// A record the grouping can place: its read is in, or a code was typed for it.
+bool placed(const UIFile& file) {
+    return file.readStatus != ReadStatus::NotRead || file.qrEdited() || file.movedByEarlierRun();
+}
+
+class Planner {
+  public:
+    Planner(const QList<std::shared_ptr<UIFile>>& files, const PlanSettings& settings,
+            PlanDisk& disk)
+        : _files(files), _settings(settings), _disk(disk),
+          _usesRoster(usesToken(settings.nameTemplate, QStringLiteral("roster"))),
+          _usesDate(usesToken(settings.nameTemplate, QStringLiteral("date"))) {}
+
+    QList<PlannedFile> plan() {
+        const qsizetype count = _files.size();
+        QList<PlannedFile> planned(count);
+        // Groups are known up to the first file whose read is not in: it could yet be a card.
+        qsizetype known = 0;
+        while (known < count && placed(*_files.at(known)))
+            ++known;
+        qsizetype first = 0;
+        while (first < known && !_files.at(first)->startsGroup()) {
+            const UIFile& file = *_files.at(first);
+            planned[first].kind = PlanKind::NoGroup;
+            if (!file.movedByEarlierRun() && !_disk.exists(file.path()))
+                _refuse(planned[first], file, goneReason());
+            _reserveWhereItIs(file);
+            ++first;
+        }
+        qint64 group = 0;
+        for (qsizetype start = first; start < known;) {
+            qsizetype end = start + 1;
+            while (end < known && !_files.at(end)->startsGroup())
+                ++end;
+            // The last known group ends only where the list does.
+            if (end == known && known < count) break;
+            _planGroup(planned, start, end, ++group);
+            start = end;
+        }
+        return planned;
+    }
+
+  private:
+    void _planGroup(QList<PlannedFile>& planned, qsizetype start, qsizetype end, qint64 group) {
+        const QString qr = _files.at(start)->qr();
+        // A code the roster does not know may be a misread card or a child missing from the list:
+        // either way no name from the roster is right for it, and no other row must stand in.
+        const bool missing = !qr.isEmpty() && _usesRoster &&
+                             (_settings.roster == nullptr || !_settings.roster->contains(qr));
+        for (qsizetype k = start; k < end; ++k) {
+            PlannedFile& entry = planned[k];
+            entry.group = group;
+            entry.seq = k - start + 1;
+            const UIFile& file = *_files.at(k);
+            if (file.movedByEarlierRun()) {
+                // Giving a moved file another new name would lose the way back for Undo.
+                entry.kind = PlanKind::Moved;
+                entry.newPath = file.newPath();
+                _reserveWhereItIs(file);
+                continue;
+            }
+            if (qr.isEmpty() || missing) {
+                entry.kind = PlanKind::Held;
+                entry.reason = missing ? notInRosterReason() : QString();
+                _reserveWhereItIs(file);
+                continue;
+            }
+            _planFile(entry, file, qr);
+        }
+    }
+
+    void _planFile(PlannedFile& entry, const UIFile& file, const QString& qr) {
+        // Moved or deleted by another program since it was listed: nothing of it can be renamed,
+        // and the row must not promise a name.
+        if (!_disk.exists(file.path())) return _refuse(entry, file, goneReason());
+        const QString folder = folderOf(file.path());
+        const NameTarget target = _disk.target(folder, file.name());
+        NameContext context;
+        context.name = file.name();
+        context.fileNumber = file.fileNumber();
+        context.qr = qr;
+        context.seq = entry.seq;
+        context.group = entry.group;
+        context.roster = _settings.roster.get();
+        if (_usesDate) {
+            entry.captured = file.captured.source == CaptureTime::Source::None
+                                 ? _disk.captureTime(file.path())
+                                 : file.captured;
+            context.captured = entry.captured.when;
+            if (!context.captured.isValid())
+                return _refuse(entry, file,
+                               QStringLiteral("neither its capture date nor the time the file last "
+                                              "changed can be read"));
+        }
+        const ComposedName name = composeName(_settings.nameTemplate, context, target);
+        // The template keeps the name, or the file carries the name this group gives it already,
+        // from an earlier run: it keeps its name.
+        if (name.kind == ComposedName::Kind::Keep ||
+            (name.kind == ComposedName::Kind::Name &&
+             carriesGroupName(_settings.nameTemplate, context, target))) {
+            entry.kind = PlanKind::Kept;
+            return _reserveWhereItIs(file);
+        }
+        if (name.kind == ComposedName::Kind::Empty && !name.stem.isEmpty())
+            return _refuse(entry, file,
+                           QStringLiteral("nothing of a folder's name is left once the characters "
+                                          "a folder name cannot hold are taken out"));
+        if (name.kind == ComposedName::Kind::Empty)
+            return _refuse(entry, file,
+                           QStringLiteral("nothing of the name is left once the characters a file "
+                                          "name cannot hold are taken out"));
+        _planSet(entry, file, name, target);
+    }
+
+    void _planSet(PlannedFile& entry, const UIFile& file, const ComposedName& name,
+                  const NameTarget& target) {
+        const QString ownFolder = folderOf(file.path());
+        // Folders the template makes lie on the photograph's disk: the same naming rule holds,
+        // and the companions go with the photograph.
+        const QString folder =
+            name.folders.isEmpty() ? ownFolder : ownFolder + u'/' + name.folders.join(u'/');
+        QList<Companion> companions;
+        if (const Companion* partner = file.partner()) companions.append(*partner);
+        SidecarIndex& sidecars = _sidecarsOf(ownFolder);
+        QStringList photoNames{file.name()};
+        if (const Companion* partner = file.partner())
+            photoNames.append(lastComponent(partner->path));
+        companions += sidecars.take(withoutExtension(file.name()), photoNames);
+
+        QStringList tails{name.extension};
+        QStringList ownPaths{file.path()};
+        for (const Companion& companion : std::as_const(companions)) {
+            tails.append(tailOf(companion, file, name.extension));
+            ownPaths.append(companion.path);
+        }
+        // A set's own names are free for it; any other file on one of them moves the whole set on
+        // to the next " (n)", so that the names stay paired.
+        const QString base = _given.chooseBase(
+            folder, name.stem, tails, target, [this, &ownPaths](const QString& path) {
+                return !ownPaths.contains(path) && _disk.exists(path);
+            });
+        entry.companions = companions;
+        if (base.isEmpty())
+            return _refuse(entry, file,
+                           QStringLiteral("the name does not fit in the %1 bytes this disk allows")
+                               .arg(target.nameLimit));
+        const QString to = joinPath(folder, base + name.extension);
+        if (to == file.path()) {
+            entry.kind = PlanKind::Kept;
+            entry.companions.clear();
+            return _reserveWhereItIs(file);
+        }
+        // Checked before anything moves, so that the preview shows what the disk will refuse.
+        for (const QString& where : {ownFolder, folder})
+            if (const QString problem = _disk.folderProblem(where); !problem.isEmpty())
+                return _refuse(entry, file, problem);
+        entry.kind = PlanKind::Rename;
+        entry.newPath = to;
+        for (qsizetype i = 0; i < entry.companions.size(); ++i)
+            entry.companions[i].newPath = joinPath(folder, base + tails.at(i + 1));
+        // The old names stay reserved too: Undo must find them free to rename the files back.
+        _reserveWhereItIs(file);
+        _given.reserve(to, target);
+        for (const Companion& companion : std::as_const(entry.companions))
+            _given.reserve(companion.newPath, target);
+    }
+
+    // Shown on the record's row and in the report, and the file keeps its name: a refusal in
+    // plain view rather than a hidden or truncated file.
+    void _refuse(PlannedFile& entry, const UIFile& file, const QString& reason) {
+        entry.kind = PlanKind::Refused;
+        entry.reason = reason;
+        entry.newPath.clear();
+        entry.companions.clear();
+        _reserveWhereItIs(file);
+    }
+
+    // Keeps the names that a record and its companions have, and were given, from being given
+    // again in this plan.
+    void _reserveWhereItIs(const UIFile& file) {
+        const NameTarget target = _disk.target(folderOf(file.path()), file.name());
+        _given.reserve(file.path(), target);
+        if (!file.newPath().isEmpty() && file.movedByEarlierRun())
+            _given.reserve(file.newPath(), target);
+        for (const Companion& companion : file.companions) {
+            _given.reserve(companion.path, target);
+            if (!companion.newPath.isEmpty() && file.movedByEarlierRun())
+                _given.reserve(companion.newPath, target);
+        }
+    }
+
+    SidecarIndex& _sidecarsOf(const QString& folder) {
+        auto found = _sidecars.find(folder);
+        if (found == _sidecars.end()) found = _sidecars.insert(folder, _disk.sidecars(folder));
+        return *found;
+    }
+
+    const QList<std::shared_ptr<UIFile>>& _files;
+    const PlanSettings& _settings;
+    PlanDisk& _disk;
+    const bool _usesRoster;
+    const bool _usesDate;
+    FreeNames _given;
+    QHash<QString, SidecarIndex> _sidecars;
+};
+
+} // namespace
+
+QList<PlannedFile> planRenames(const QList<std::shared_ptr<UIFile>>& files,
+                               const PlanSettings& settings, PlanDisk& disk) {
+    return Planner(files, settings, disk).plan();
+}
+
+} // namespace brindle
