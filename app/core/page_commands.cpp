@@ -111,6 +111,7 @@ void PageState::_closeFiles() {
         restoredNames = -1;
         runError.clear();
     });
+    _watchFolders();
     // The history keeps those runs; the page's Undo no longer reaches them.
     _renamer->forgetJournals();
 }

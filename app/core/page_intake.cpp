@@ -146,6 +146,7 @@ void PageState::_replaceFiles(FileList list, Gathering gathering) {
         restoredNames = -1;
         runError.clear();
     });
+    _watchFolders();
     refreshPlan(AskDiskAgain::Yes);
 }
 

@@ -1,6 +1,7 @@
 #include "core/page_state.h"
 
 #include "core/image_extensions.h"
+#include "core/paths.h"
 #include "core/plugins.h"
 #include "core/renamer.h"
 
@@ -11,6 +12,10 @@ namespace brindle {
 PageState::PageState()
     : extensions(acceptedExtensions()), templateController(QStringLiteral("{qr} {file-name}")),
       _renamer(std::make_unique<Renamer>(*this)), _disk(std::make_unique<PlanDisk>()) {
+    connect(&_folders, &QFileSystemWatcher::directoryChanged, this, [this] {
+        _diskChanged = true;
+        planInputsChanged();
+    });
     // A report of what a run or an undo did belongs to its moment: an edit moves the page on.
     connect(&templateController, &TextHolder::textChanged, this, [this] {
         setState([this] {
@@ -52,13 +57,26 @@ void PageState::setState(const std::function<void()>& change) {
         Qt::QueuedConnection);
 }
 
+void PageState::_watchFolders() {
+    QStringList folders;
+    for (const std::shared_ptr<UIFile>& file : std::as_const(files)) {
+        const QString folder = folderOf(file->path());
+        if (folders.isEmpty() || folders.last() != folder) folders.append(folder);
+    }
+    folders.removeDuplicates();
+    if (const QStringList watched = _folders.directories(); !watched.isEmpty())
+        _folders.removePaths(watched);
+    if (!folders.isEmpty()) _folders.addPaths(folders);
+}
+
 PlanSettings PageState::planSettings() const {
     return {templateController.text(), roster};
 }
 
 void PageState::refreshPlan(AskDiskAgain ask) {
     _planStale = false;
-    if (ask == AskDiskAgain::Yes) _disk = std::make_unique<PlanDisk>();
+    if (ask == AskDiskAgain::Yes || std::exchange(_diskChanged, false))
+        _disk = std::make_unique<PlanDisk>();
     const QList<PlannedFile> plan = planRenames(files, planSettings(), *_disk);
     for (qsizetype i = 0; i < files.size(); ++i) {
         UIFile& file = *files.at(i);

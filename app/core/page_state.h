@@ -11,6 +11,7 @@
 #include "core/ui_file.h"
 
 #include <QElapsedTimer>
+#include <QFileSystemWatcher>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -230,6 +231,11 @@ class PageState : public QObject {
     // request with a change sets it; so do reads and renames, through planInputsChanged.
     bool _planStale = false;
     std::unique_ptr<PlanDisk> _disk;
+    // The folders of the listed files: another program renaming, adding or deleting a file there
+    // changes the plan, which then asks the disk again.
+    QFileSystemWatcher _folders;
+    bool _diskChanged = false;
+    void _watchFolders();
 };
 
 } // namespace brindle

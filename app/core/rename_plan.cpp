@@ -81,7 +81,7 @@ QString tailOf(const Companion& companion, const UIFile& file, const QString& ne
 }
 
 QString goneReason() {
-    return QStringLiteral("the file is no longer where it was listed");
+    return QStringLiteral("the file is no longer there");
 }
 
 // A record the grouping can place: its read is in, or a code was typed for it.
@@ -100,17 +100,21 @@ class Planner {
     QList<PlannedFile> plan() {
         const qsizetype count = _files.size();
         QList<PlannedFile> planned(count);
+        // Moved or deleted by another program since it was listed, or since a run of this page
+        // renamed it: nothing of it can be renamed, and its row must not stand for a file.
+        _gone.resize(count);
+        for (qsizetype i = 0; i < count; ++i) {
+            const UIFile& file = *_files.at(i);
+            _gone[i] = !_disk.exists(file.movedByEarlierRun() ? file.newPath() : file.path());
+        }
         // Groups are known up to the first file whose read is not in: it could yet be a card.
         qsizetype known = 0;
         while (known < count && placed(*_files.at(known)))
             ++known;
         qsizetype first = 0;
         while (first < known && !_files.at(first)->startsGroup()) {
-            const UIFile& file = *_files.at(first);
             planned[first].kind = PlanKind::NoGroup;
-            if (!file.movedByEarlierRun() && !_disk.exists(file.path()))
-                _refuse(planned[first], file, goneReason());
-            _reserveWhereItIs(file);
+            _reserveWhereItIs(*_files.at(first));
             ++first;
         }
         qint64 group = 0;
@@ -123,6 +127,14 @@ class Planner {
             _planGroup(planned, start, end, ++group);
             start = end;
         }
+        for (qsizetype i = 0; i < count; ++i)
+            if (_gone.at(i)) {
+                PlannedFile& entry = planned[i];
+                entry.kind = PlanKind::Refused;
+                entry.reason = goneReason();
+                entry.companions.clear();
+                if (!_files.at(i)->movedByEarlierRun()) entry.newPath.clear();
+            }
         return planned;
     }
 
@@ -151,14 +163,15 @@ class Planner {
                 _reserveWhereItIs(file);
                 continue;
             }
+            if (_gone.at(k)) {
+                _reserveWhereItIs(file);
+                continue;
+            }
             _planFile(entry, file, qr);
         }
     }
 
     void _planFile(PlannedFile& entry, const UIFile& file, const QString& qr) {
-        // Moved or deleted by another program since it was listed: nothing of it can be renamed,
-        // and the row must not promise a name.
-        if (!_disk.exists(file.path())) return _refuse(entry, file, goneReason());
         const QString folder = folderOf(file.path());
         const NameTarget target = _disk.target(folder, file.name());
         NameContext context;
@@ -288,6 +301,7 @@ class Planner {
     const bool _usesDate;
     FreeNames _given;
     QHash<QString, SidecarIndex> _sidecars;
+    QList<bool> _gone; // by list index: nothing stands where the record says its file is
 };
 
 } // namespace

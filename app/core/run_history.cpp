@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -25,9 +26,17 @@ QString runsFolder() {
 }
 
 QString newRunJournalPath(const QDateTime& time) {
-    return joinPath(runsFolder(),
-                    time.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")) +
-                        QStringLiteral("-%1.jsonl").arg(QCoreApplication::applicationPid()));
+    const auto pathAt = [](const QDateTime& when) {
+        return joinPath(runsFolder(),
+                        when.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")) +
+                            QStringLiteral("-%1.jsonl").arg(QCoreApplication::applicationPid()));
+    };
+    // Two runs started within a millisecond are two runs, each with its own journal; the later
+    // one takes the next free millisecond, so that the names still sort in the order of the runs.
+    QDateTime when = time;
+    while (QFileInfo::exists(pathAt(when)))
+        when = when.addMSecs(1);
+    return pathAt(when);
 }
 
 QStringList runJournals() {

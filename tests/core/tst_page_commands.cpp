@@ -204,7 +204,9 @@ void TestPageCommands::undoRefused() {
     QCOMPARE(refused.diskRename, DiskRename::UndoFailed);
     QCOMPARE(refused.renameError, reason);
     QCOMPARE(refused.newPath(), renamedPath);
-    QVERIFY(refused.named());
+    // A file moved away by another program is no longer where its row says: the row says so.
+    QCOMPARE(refused.planKind,
+             obstacle == "gone" ? brindle::PlanKind::Refused : brindle::PlanKind::Moved);
     QVERIFY(refused.renamedOnDisk());
     // The record whose rename failed in the run had nothing to bring back.
     QCOMPARE(failedInRun.diskRename, DiskRename::None);
