@@ -19,6 +19,8 @@ constexpr long kMaxDecoderMemory = 1024L * 1024 * 1024;
 struct ErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
+    // libjpeg's words for the first loss of image data it decoded through, or "".
+    char damage[JMSG_LENGTH_MAX];
 };
 
 void onError(j_common_ptr cinfo) {
@@ -26,8 +28,27 @@ void onError(j_common_ptr cinfo) {
     std::longjmp(errors->jump, 1);
 }
 
-// Corrupt data warnings are common in real files and the decoder goes on regardless; stay silent.
-void onMessage(j_common_ptr, int) {}
+// Every warning but these few means pixels were lost (a stream cut short, corrupt entropy data,
+// a broken progression): libjpeg goes on and paints what it could not decode grey, which reads
+// as a frame without a code. These few leave every pixel as it was written.
+bool losesImageData(int code) {
+    switch (code) {
+    case JWRN_ADOBE_XFORM:
+    case JWRN_JFIF_MAJOR:
+    case JWRN_BOGUS_ICC:
+    case JWRN_TOO_MUCH_DATA:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// Nothing is printed; the first warning of lost data is kept for the caller to judge.
+void onMessage(j_common_ptr cinfo, int level) {
+    auto* errors = reinterpret_cast<ErrorManager*>(cinfo->err);
+    if (level >= 0 || errors->damage[0] != '\0' || !losesImageData(errors->base.msg_code)) return;
+    errors->base.format_message(cinfo, errors->damage);
+}
 
 void onProgress(j_common_ptr cinfo) {
     auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
@@ -40,6 +61,7 @@ struct Decompressor {
     jpeg_progress_mgr progress{};
 
     Decompressor() {
+        errors.damage[0] = '\0';
         cinfo.err = jpeg_std_error(&errors.base);
         errors.base.error_exit = onError;
         errors.base.emit_message = onMessage;
@@ -108,7 +130,7 @@ bool decodeInto(Decompressor& d, Bytes bytes, int scaleDenominator, GreyImage& o
 
 } // namespace
 
-GreyImage decodeJpeg(Bytes bytes, int scaleDenominator) {
+GreyImage decodeJpeg(Bytes bytes, int scaleDenominator, std::string* damage) {
     if (scaleDenominator != 1 && scaleDenominator != 2 && scaleDenominator != 4 &&
         scaleDenominator != 8)
         return {};
@@ -117,6 +139,7 @@ GreyImage decodeJpeg(Bytes bytes, int scaleDenominator) {
     try {
         Decompressor d;
         if (!decodeInto(d, bytes, scaleDenominator, out, cmykRow, false)) return {};
+        if (damage) *damage = d.errors.damage;
     } catch (...) {
         return {};
     }
