@@ -50,9 +50,24 @@ QStringList RenameLog::incompleteLogs() {
 }
 
 QString RenameLog::csvField(const QString& text) {
-    QString quoted = text;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
+    QString quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += u'"';
+    // A spreadsheet takes a cell that begins so for a formula, and a code is anyone's text.
+    if (!text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front())) quoted += u'\'';
+    for (const QChar c : text) {
+        if (c == u'"') {
+            quoted += QStringLiteral("\"\"");
+        } else if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0)) {
+            // A control character would break the line, or hide in it; its code stands instead.
+            quoted += QStringLiteral("\\x") +
+                      QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper();
+        } else {
+            quoted += c;
+        }
+    }
+    quoted += u'"';
+    return quoted;
 }
 
 QString RenameLog::besidePhotos(const QString& folder) {

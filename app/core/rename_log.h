@@ -17,7 +17,9 @@ class RenameLog {
 
     void append(const QString& from, const QString& to, const QString& qr);
 
-    // The field as CSV holds it: quoted, with its quotes doubled.
+    // The field as CSV holds it: quoted, with its quotes doubled, a `'` before a first character
+    // that a spreadsheet would take for a formula (=, +, -, @, tab, CR), and every control
+    // character written as \xHH.
     static QString csvField(const QString& text);
 
     // The log that the window's setting writes beside the photographs of `folder`.
