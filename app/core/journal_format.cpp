@@ -199,18 +199,37 @@ JournalContents readJournal(const QString& fileName) {
         return contents;
     }
     Reader reader(contents);
+    const auto notALine = [&](qint64 number) {
+        contents.problems.append(
+            QStringLiteral("%1:%2: not a journal line").arg(fileName).arg(number));
+    };
+    // A line cut short, as long as nothing but the notes of later undos follows it: there the
+    // journal was cut off, by a crash in the middle of the line, a full disk or a copy that
+    // stopped. Nothing tells these apart, and after the last two the renames that came later
+    // are lost from the journal: what can be undone is, but not in silence.
+    qint64 cutAt = 0;
     qint64 lineNumber = 0;
     while (!file.atEnd()) {
         const QByteArray text = file.readLine().trimmed();
         ++lineNumber;
         if (text.isEmpty()) continue;
         const QJsonDocument line = QJsonDocument::fromJson(text);
-        // A crash can cut the last line short; what it would have said is looked up on the disk.
-        if (line.isObject() && reader.take(line.object())) continue;
-        if (file.atEnd() && !text.endsWith('}')) continue;
-        contents.problems.append(
-            QStringLiteral("%1:%2: not a journal line").arg(fileName).arg(lineNumber));
+        const bool read = line.isObject() && reader.take(line.object());
+        if (cutAt > 0 && !(read && line.object().contains("undone"))) {
+            notALine(cutAt);
+            cutAt = 0;
+        }
+        if (read) continue;
+        if (line.isObject())
+            notALine(lineNumber);
+        else
+            cutAt = lineNumber;
     }
+    if (cutAt > 0)
+        contents.problems.append(
+            QStringLiteral("%1: the journal ends at line %2; files after it are unknown")
+                .arg(fileName)
+                .arg(cutAt));
     return contents;
 }
 

@@ -28,6 +28,8 @@ class TestRunUndo : public QObject {
     void olderJournals();
     void runsSharingAJournal();
     void outcomesWithoutTheirRun();
+    void journalCutOff_data();
+    void journalCutOff();
 };
 
 void TestRunUndo::restore_data() {
@@ -233,6 +235,56 @@ void TestRunUndo::outcomesWithoutTheirRun() {
     QCOMPARE(report.results.size(), 1); // the failed rename of the second run is not tried
     QCOMPARE(report.count(Kind::Restored), 1);
     QCOMPARE(names(root.path()), (QStringList{"IMG_1.jpg", "IMG_2.jpg", "journal.jsonl"}));
+}
+
+// A journal cut off in the middle of a line (a copy that stopped, a full disk): undo brings back
+// what the journal still tells, and says where it ends, since renames after it are unknown.
+void TestRunUndo::journalCutOff_data() {
+    QTest::addColumn<int>("wholeLines");
+    QTest::addColumn<int>("restored");
+    QTest::addColumn<QStringList>("namesAfter");
+
+    // header, intent 1, done 1, intent 2, done 2, intent 3, done 3, end
+    QTest::newRow("inside the last intent")
+        << 5 << 2 << QStringList{"IMG_1.jpg", "IMG_2.jpg", "K IMG_3.jpg", "journal.jsonl"};
+    QTest::newRow("inside the last outcome")
+        << 6 << 3 << QStringList{"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "journal.jsonl"};
+}
+
+void TestRunUndo::journalCutOff() {
+    QFETCH(int, wholeLines);
+    QFETCH(int, restored);
+    QFETCH(QStringList, namesAfter);
+    QTemporaryDir root;
+    const QString journal = root.filePath("journal.jsonl");
+    {
+        RunJournal run({"r", QDateTime::currentDateTimeUtc(), "{qr}", {root.path()}}, {journal});
+        for (const QString name : {"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg"}) {
+            writeFile(root.filePath(name), name.toUtf8());
+            QCOMPARE(renameJournaled(run, root.filePath(name), root.filePath("K " + name)).error,
+                     QString());
+        }
+    }
+    QFile file(journal);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    file.close();
+    QCOMPARE(lines.size(), 9);
+    writeFile(journal, lines.mid(0, wholeLines).join('\n') + '\n' +
+                           lines[wholeLines].left(lines[wholeLines].size() / 2));
+    const QString problem = journal + QStringLiteral(": the journal ends at line %1; files after "
+                                                     "it are unknown")
+                                          .arg(wholeLines + 1);
+
+    const UndoReport report = undoJournal(journal);
+    QCOMPARE(report.problems, QStringList{problem});
+    QVERIFY(!report.ok());
+    QCOMPARE(report.count(Kind::Restored), restored);
+    QCOMPARE(names(root.path()), namesAfter);
+    // The notes of that undo are read again: nothing is tried twice, and the end is still told.
+    const UndoReport again = undoJournal(journal);
+    QCOMPARE(again.problems, QStringList{problem});
+    QCOMPARE(again.results.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestRunUndo)
