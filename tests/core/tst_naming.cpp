@@ -1,9 +1,11 @@
 // New names: the template's tokens and extension rules, the path rules they rest on, and the
 // numbered suffix that keeps a new name from landing on a taken one.
+#include "core/file_identity.h"
 #include "core/free_path.h"
 #include "core/name_template.h"
 #include "core/paths.h"
 
+#include <QDir>
 #include <QSet>
 #include <QTest>
 
@@ -14,6 +16,8 @@ class TestNaming : public QObject {
     void compose();
     void pathParts_data();
     void pathParts();
+    void absolutePaths_data();
+    void absolutePaths();
     void freePathSuffix_data();
     void freePathSuffix();
     void caseInsensitiveReservations();
@@ -200,6 +204,37 @@ void TestNaming::pathParts() {
     QCOMPARE(brindle::extensionOf(name), extension);
     QCOMPARE(brindle::withoutExtension(name) + extension, name);
     QCOMPARE(brindle::joinPath(folder, name), folder == "/" ? "/" + name : folder + "/" + name);
+}
+
+// The texts that the journal keeps: one file, one text, however the run was started.
+void TestNaming::absolutePaths_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("absolute"); // "~" for the current folder
+
+    QTest::newRow("started as .") << "./IMG_1.JPG"
+                                  << "~/IMG_1.JPG";
+    QTest::newRow("the folder itself") << "."
+                                       << "~";
+    QTest::newRow("bare name") << "IMG_1.JPG"
+                               << "~/IMG_1.JPG";
+    QTest::newRow("dots and doubled separators") << "/a/./b//./IMG_1.JPG"
+                                                 << "/a/b/IMG_1.JPG";
+    QTest::newRow("trailing dot") << "/a/b/."
+                                  << "/a/b";
+    // Behind a link, ".." leads elsewhere than the text says: kept as written.
+    QTest::newRow("parent kept") << "../shoot/./IMG_1.JPG"
+                                 << "~/../shoot/IMG_1.JPG";
+    QTest::newRow("a dot inside a name") << "/a/.b/c./IMG.1.JPG"
+                                         << "/a/.b/c./IMG.1.JPG";
+    QTest::newRow("root") << "/"
+                          << "/";
+}
+
+void TestNaming::absolutePaths() {
+    QFETCH(QString, path);
+    QFETCH(QString, absolute);
+    absolute.replace(u'~', QDir::currentPath());
+    QCOMPARE(brindle::absolutePath(path), absolute);
 }
 
 void TestNaming::freePathSuffix_data() {
