@@ -104,22 +104,27 @@ void TestNaming::compose_data() {
                                         << ""
                                         << " K  "
                                         << "K |a.jpg";
-    // Passes run in order, so tokens brought in by an earlier pass are expanded by a later one.
+    // A value is written as it is: a code, or a name, that reads like a token is no template.
     QTest::newRow("qr text holds name token") << "{qr}"
                                               << "IMG_9.jpg"
                                               << "9"
                                               << "x{file-name}"
-                                              << "xIMG_9.jpg";
+                                              << "x{file-name}.jpg";
+    QTest::newRow("qr text holds counter token") << "{qr} {file-number}"
+                                                 << "IMG_9.jpg"
+                                                 << "9"
+                                                 << "x{seq}y"
+                                                 << "x{seq}y 9.jpg";
     QTest::newRow("qr text holds number token") << "{qr}"
                                                 << "IMG_9.jpg"
                                                 << "9"
                                                 << "n{file-number}"
-                                                << "n9.jpg";
+                                                << "n{file-number}.jpg";
     QTest::newRow("name holds number token") << "{file-name}"
                                              << "a{file-number}7.jpg"
                                              << "7"
                                              << "K"
-                                             << "a77.jpg";
+                                             << "a{file-number}7.jpg";
     QTest::newRow("qr token after expansion not re-expanded") << "{file-name}"
                                                               << "{qr}1.jpg"
                                                               << "1"
