@@ -57,6 +57,7 @@ void TestReadQrStatus::initTestCase() {
     };
     QVERIFY(write(shotWithCard("CARD-0042", 0.0), "card.jpg"));
     QVERIFY(write(shotWithCard("CARD-0042", 0.5), "destroyed.jpg"));
+    QVERIFY(write(shotWithCard(std::string("CARD\0-0042", 10), 0.0), "zero byte.jpg"));
     PhotoSpec plain;
     plain.width = kWidth;
     plain.height = kHeight;
@@ -105,6 +106,9 @@ void TestReadQrStatus::statuses_data() {
 
     QTest::newRow("readable card")
         << "card.jpg" << int(VORNIK_CODE) << QByteArray("CARD-0042") << QByteArray();
+    // A C string ends at a zero byte: it becomes a blank, as any control character in a name.
+    QTest::newRow("zero byte in the code")
+        << "zero byte.jpg" << int(VORNIK_CODE) << QByteArray("CARD -0042") << QByteArray();
     QTest::newRow("card with a destroyed centre")
         << "destroyed.jpg" << int(VORNIK_UNDECODABLE) << QByteArray() << QByteArray();
     QTest::newRow("no card") << "plain.jpg" << int(VORNIK_NO_CODE) << QByteArray() << QByteArray();
