@@ -96,6 +96,14 @@ void TestReadQrStatus::initTestCase() {
     QVERIFY(highFile.open(QIODevice::ReadOnly));
     const QByteArray highBytes = highFile.readAll();
     QVERIFY(writeBytes(_dir.filePath("high cut.jpg"), highBytes.left(highBytes.size() * 3 / 4)));
+    // What cameras' files often have after the last pixel: no pixel is lost.
+    QFile plainFile(_dir.filePath("plain.jpg"));
+    QVERIFY(plainFile.open(QIODevice::ReadOnly));
+    const QByteArray plainBytes = plainFile.readAll();
+    QVERIFY(plainBytes.endsWith("\xFF\xD9"));
+    QVERIFY(writeBytes(_dir.filePath("stray bytes.jpg"),
+                       plainBytes.chopped(2) + QByteArray(3, '\x55') + "\xFF\xD9"));
+    QVERIFY(writeBytes(_dir.filePath("no end.jpg"), plainBytes.chopped(2)));
 }
 
 void TestReadQrStatus::statuses_data() {
@@ -177,6 +185,9 @@ void TestReadQrStatus::damagedJpeg_data() {
 
     QTest::newRow("cut to a third") << "cut.jpg" << int(VORNIK_UNREADABLE) << QByteArray();
     QTest::newRow("4 KiB zeroed") << "zeroed.jpg" << int(VORNIK_UNREADABLE) << QByteArray();
+    QTest::newRow("stray bytes before the end marker")
+        << "stray bytes.jpg" << int(VORNIK_NO_CODE) << QByteArray();
+    QTest::newRow("no end marker") << "no end.jpg" << int(VORNIK_NO_CODE) << QByteArray();
     QTest::newRow("cut after its card")
         << "high cut.jpg" << int(VORNIK_CODE) << QByteArray("CARD-0007");
 }

@@ -3,6 +3,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jerror.h>
 #include <jpeglib.h>
@@ -21,6 +22,11 @@ struct ErrorManager {
     std::jmp_buf jump;
     // libjpeg's words for the first loss of image data it decoded through, or "".
     char damage[JMSG_LENGTH_MAX];
+    // Its words for a file that ran out, kept until it is known whether that lost anything.
+    char ranOut[JMSG_LENGTH_MAX];
+    // Every pixel is out: what libjpeg says of the rest of the file (stray bytes before the end
+    // marker, or no end marker at all, both common in cameras' files) costs nothing.
+    bool pixelsRead;
 };
 
 void onError(j_common_ptr cinfo) {
@@ -46,8 +52,22 @@ bool losesImageData(int code) {
 // Nothing is printed; the first warning of lost data is kept for the caller to judge.
 void onMessage(j_common_ptr cinfo, int level) {
     auto* errors = reinterpret_cast<ErrorManager*>(cinfo->err);
-    if (level >= 0 || errors->damage[0] != '\0' || !losesImageData(errors->base.msg_code)) return;
-    errors->base.format_message(cinfo, errors->damage);
+    if (level >= 0 || errors->pixelsRead || errors->damage[0] != '\0' ||
+        !losesImageData(errors->base.msg_code))
+        return;
+    // The entropy decoder reads ahead of the bits it uses, so a one-scan file that merely lacks
+    // its end marker runs out of bytes too; when bits it needed were missing, it says so next
+    // ("premature end of data segment"). A progressive file that runs out has lost whole scans.
+    if (errors->base.msg_code == JWRN_JPEG_EOF && cinfo->is_decompressor &&
+        !reinterpret_cast<j_decompress_ptr>(cinfo)->progressive_mode) {
+        errors->base.format_message(cinfo, errors->ranOut);
+        return;
+    }
+    // A file that ran out is told as such: the cause, not what the decoder then met.
+    if (errors->ranOut[0] != '\0')
+        std::memcpy(errors->damage, errors->ranOut, sizeof errors->damage);
+    else
+        errors->base.format_message(cinfo, errors->damage);
 }
 
 void onProgress(j_common_ptr cinfo) {
@@ -62,6 +82,8 @@ struct Decompressor {
 
     Decompressor() {
         errors.damage[0] = '\0';
+        errors.ranOut[0] = '\0';
+        errors.pixelsRead = false;
         cinfo.err = jpeg_std_error(&errors.base);
         errors.base.error_exit = onError;
         errors.base.emit_message = onMessage;
@@ -124,6 +146,7 @@ bool decodeInto(Decompressor& d, Bytes bytes, int scaleDenominator, GreyImage& o
             }
         }
     }
+    d.errors.pixelsRead = true;
     jpeg_finish_decompress(&d.cinfo);
     return true;
 }
