@@ -2,6 +2,7 @@
 
 #include "core/native_path.h"
 #include "core/printable.h"
+#include "core/rename_log.h"
 #include "core/renamer.h"
 #include "report.h"
 
@@ -99,10 +100,15 @@ void CliRun::_finish() {
     writeStdout(_options.json ? asJson(reports) : asTabLines(reports));
     reportHeldGroups(reports);
     reportDateFallbacks(reports);
+    // A requested log that lost lines is an output not written, as much a failure as the rest.
+    const QStringList incompleteLogs = brindle::RenameLog::incompleteLogs();
+    for (const QString& log : incompleteLogs)
+        qWarning().noquote() << "the rename log is incomplete:" << log;
     // A held group is work left undone, as much as a refused rename.
     const bool anyFailed = std::any_of(reports.cbegin(), reports.cend(),
                                        [](const auto& r) { return r.failed || r.held; });
-    QCoreApplication::exit(anyFailed || !_page.runError.isEmpty() ? 1 : 0);
+    const bool failed = anyFailed || !_page.runError.isEmpty() || !incompleteLogs.isEmpty();
+    QCoreApplication::exit(failed ? 1 : 0);
 }
 
 } // namespace cli

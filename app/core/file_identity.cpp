@@ -27,8 +27,14 @@ std::optional<FileIdentity> identityOf(const QString& path, QString* error) {
 }
 
 QString absolutePath(const QString& path) {
-    if (path.startsWith(u'/')) return path;
-    return joinPath(QDir::currentPath(), path);
+    const QString absolute = path.startsWith(u'/') ? path : joinPath(QDir::currentPath(), path);
+    // "." and an empty component name the folder they stand in, whatever the links: dropped,
+    // one file has one text, and a run started as "brindle-cli ." journals no "/./" that
+    // lengthens every path towards PATH_MAX. ".." stays: behind a link it leads elsewhere.
+    QStringList kept;
+    for (const QString& component : absolute.split(u'/', Qt::SkipEmptyParts))
+        if (component != u".") kept.append(component);
+    return u'/' + kept.join(u'/');
 }
 
 } // namespace brindle

@@ -21,8 +21,9 @@ struct FileIdentity {
 // the link). No value when nothing can be found there; `error`, when given, gets the reason.
 std::optional<FileIdentity> identityOf(const QString& path, QString* error = nullptr);
 
-// `path` made absolute against the current folder, as a plain text: no link is resolved and no
-// ".." is folded, so the text still names exactly what `path` named.
+// `path` made absolute against the current folder, as a plain text without "." components or
+// repeated separators: no link is resolved and no ".." is folded, so the text still names
+// exactly what `path` named.
 QString absolutePath(const QString& path);
 
 } // namespace brindle

@@ -70,12 +70,14 @@ class Reader {
                            false});
             return true;
         }
-        if (line.contains("intent")) return _intent(line);
-        if (line.contains("from") && line.contains("to")) return _legacy(line);
-        if (_contents.runs.isEmpty()) return false;
-        JournalRun& run = _contents.runs.last();
-        if (line.contains("end")) return run.ended = true;
         if (line.contains("undone")) return _undone(line);
+        if (line.contains("from") && line.contains("to") && !line.contains("intent"))
+            return _legacy(line);
+        JournalRun* const found = _runOf(line);
+        if (found == nullptr) return false;
+        JournalRun& run = *found;
+        if (line.contains("intent")) return _intent(run, line);
+        if (line.contains("end")) return run.ended = true;
         if (line.contains("folder")) {
             const QString folder = takePath(line, QStringLiteral("folder"));
             if (folder.isEmpty()) return false;
@@ -92,15 +94,26 @@ class Reader {
     }
 
   private:
-    bool _intent(const QJsonObject& line) {
-        if (_contents.runs.isEmpty()) return false;
+    // The run a line belongs to: the one it names, or in journals written before lines named
+    // their run, the run of the nearest header above it. Runs that share a journal file (ids
+    // start at 1 in each) may interleave their lines, so the name decides.
+    JournalRun* _runOf(const QJsonObject& line) {
+        if (_contents.runs.isEmpty()) return nullptr;
+        if (!line.contains("run")) return &_contents.runs.last();
+        const QString runId = line.value("run").toString();
+        for (auto run = _contents.runs.rbegin(); run != _contents.runs.rend(); ++run)
+            if (!runId.isEmpty() && run->header.run == runId) return &*run;
+        return nullptr;
+    }
+
+    bool _intent(JournalRun& run, const QJsonObject& line) {
         JournalRename rename;
         rename.id = line.value("intent").toInteger();
         rename.from = takePath(line, QStringLiteral("from"));
         rename.to = takePath(line, QStringLiteral("to"));
         rename.identity = identityFrom(line);
         if (rename.from.isEmpty() || rename.to.isEmpty() || !rename.identity) return false;
-        _contents.runs.last().renames.append(rename);
+        run.renames.append(rename);
         return true;
     }
 
@@ -143,8 +156,10 @@ QByteArray header(const RunHeader& header) {
                    {"folders", QJsonArray::fromStringList(header.folders)}});
 }
 
-QByteArray intent(qint64 id, const QString& from, const QString& to, const FileIdentity& identity) {
+QByteArray intent(const QString& run, qint64 id, const QString& from, const QString& to,
+                  const FileIdentity& identity) {
     QJsonObject line{{"intent", id},
+                     {"run", run},
                      {"device", number(identity.device)},
                      {"inode", number(identity.inode)},
                      {"size", QString::number(identity.size)},
@@ -154,23 +169,23 @@ QByteArray intent(qint64 id, const QString& from, const QString& to, const FileI
     return asLine(line);
 }
 
-QByteArray outcome(qint64 id, const QString& error) {
-    if (error.isEmpty()) return asLine({{"done", id}});
-    return asLine({{"failed", id}, {"error", error}});
+QByteArray outcome(const QString& run, qint64 id, const QString& error) {
+    if (error.isEmpty()) return asLine({{"done", id}, {"run", run}});
+    return asLine({{"failed", id}, {"run", run}, {"error", error}});
 }
 
 QByteArray undone(const QString& run, qint64 id) {
     return asLine({{"undone", id}, {"run", run}});
 }
 
-QByteArray folder(const QString& path) {
-    QJsonObject line;
+QByteArray folder(const QString& run, const QString& path) {
+    QJsonObject line{{"run", run}};
     putPath(line, QStringLiteral("folder"), path);
     return asLine(line);
 }
 
-QByteArray end(const QDateTime& time) {
-    return asLine({{"end", time.toUTC().toString(Qt::ISODateWithMs)}});
+QByteArray end(const QString& run, const QDateTime& time) {
+    return asLine({{"end", time.toUTC().toString(Qt::ISODateWithMs)}, {"run", run}});
 }
 
 } // namespace journal_line
@@ -184,18 +199,37 @@ JournalContents readJournal(const QString& fileName) {
         return contents;
     }
     Reader reader(contents);
+    const auto notALine = [&](qint64 number) {
+        contents.problems.append(
+            QStringLiteral("%1:%2: not a journal line").arg(fileName).arg(number));
+    };
+    // A line cut short, as long as nothing but the notes of later undos follows it: there the
+    // journal was cut off, by a crash in the middle of the line, a full disk or a copy that
+    // stopped. Nothing tells these apart, and after the last two the renames that came later
+    // are lost from the journal: what can be undone is, but not in silence.
+    qint64 cutAt = 0;
     qint64 lineNumber = 0;
     while (!file.atEnd()) {
         const QByteArray text = file.readLine().trimmed();
         ++lineNumber;
         if (text.isEmpty()) continue;
         const QJsonDocument line = QJsonDocument::fromJson(text);
-        // A crash can cut the last line short; what it would have said is looked up on the disk.
-        if (line.isObject() && reader.take(line.object())) continue;
-        if (file.atEnd() && !text.endsWith('}')) continue;
-        contents.problems.append(
-            QStringLiteral("%1:%2: not a journal line").arg(fileName).arg(lineNumber));
+        const bool read = line.isObject() && reader.take(line.object());
+        if (cutAt > 0 && !(read && line.object().contains("undone"))) {
+            notALine(cutAt);
+            cutAt = 0;
+        }
+        if (read) continue;
+        if (line.isObject())
+            notALine(lineNumber);
+        else
+            cutAt = lineNumber;
     }
+    if (cutAt > 0)
+        contents.problems.append(
+            QStringLiteral("%1: the journal ends at line %2; files after it are unknown")
+                .arg(fileName)
+                .arg(cutAt));
     return contents;
 }
 

@@ -49,13 +49,16 @@ struct JournalContents {
 
 namespace journal_line {
 
+// Every line after the header names its run (`run`, the header's): several runs may write to
+// one journal file at once, each numbering its renames from 1.
 QByteArray header(const RunHeader& header);
-QByteArray intent(qint64 id, const QString& from, const QString& to, const FileIdentity& identity);
+QByteArray intent(const QString& run, qint64 id, const QString& from, const QString& to,
+                  const FileIdentity& identity);
 // "done" when `error` is empty, else "failed" with the reason.
-QByteArray outcome(qint64 id, const QString& error);
+QByteArray outcome(const QString& run, qint64 id, const QString& error);
 QByteArray undone(const QString& run, qint64 id);
-QByteArray folder(const QString& path);
-QByteArray end(const QDateTime& time);
+QByteArray folder(const QString& run, const QString& path);
+QByteArray end(const QString& run, const QDateTime& time);
 
 } // namespace journal_line
 

@@ -73,29 +73,30 @@ QString RunJournal::intent(const QString& from, const QString& to, const FileIde
     const std::lock_guard lock(_mutex);
     if (const QString why = _readyToWrite(); !why.isEmpty()) return why;
     *id = ++_lastId;
-    _broken = _write(journal_line::intent(*id, from, to, identity), true);
+    _broken = _write(journal_line::intent(_header.run, *id, from, to, identity), true);
     // Where only a copy failed, the history still learns that this file was never renamed.
-    if (!_broken.isEmpty()) _writeWherePossible(journal_line::outcome(*id, _broken));
+    if (!_broken.isEmpty()) _writeWherePossible(journal_line::outcome(_header.run, *id, _broken));
     return _broken;
 }
 
 QString RunJournal::folder(const QString& path) {
     const std::lock_guard lock(_mutex);
     if (const QString why = _readyToWrite(); !why.isEmpty()) return why;
-    _broken = _write(journal_line::folder(path), true);
+    _broken = _write(journal_line::folder(_header.run, path), true);
     return _broken;
 }
 
 void RunJournal::outcome(qint64 id, const QString& error) {
     const std::lock_guard lock(_mutex);
-    if (_opened && _broken.isEmpty()) _broken = _write(journal_line::outcome(id, error), false);
+    if (_opened && _broken.isEmpty())
+        _broken = _write(journal_line::outcome(_header.run, id, error), false);
 }
 
 void RunJournal::end() {
     const std::lock_guard lock(_mutex);
     if (_ended) return;
     _ended = true;
-    const QByteArray line = journal_line::end(QDateTime::currentDateTimeUtc());
+    const QByteArray line = journal_line::end(_header.run, QDateTime::currentDateTimeUtc());
     if (_opened && _broken.isEmpty()) _write(line, true);
     if (_opened && !_broken.isEmpty()) _writeWherePossible(line);
     _close();

@@ -40,7 +40,12 @@ RestoreResult restoreWithoutIdentity(const JournalRename& rename) {
 class UndoNotes {
   public:
     explicit UndoNotes(const QString& fileName)
-        : _fd(::open(encodePath(fileName).constData(), O_WRONLY | O_APPEND | O_CLOEXEC)) {}
+        : _fd(::open(encodePath(fileName).constData(), O_RDWR | O_APPEND | O_CLOEXEC)) {
+        // A journal whose last line was cut short would swallow the first note into that line.
+        char last = '\n';
+        if (_fd >= 0 && ::pread(_fd, &last, 1, ::lseek(_fd, 0, SEEK_END) - 1) == 1 && last != '\n')
+            _write("\n");
+    }
     ~UndoNotes() {
         if (_fd < 0) return;
         ::fsync(_fd);
@@ -49,17 +54,18 @@ class UndoNotes {
     UndoNotes(const UndoNotes&) = delete;
     UndoNotes& operator=(const UndoNotes&) = delete;
 
-    void settled(const QString& run, qint64 id) {
+    void settled(const QString& run, qint64 id) { _write(journal_line::undone(run, id)); }
+
+  private:
+    int _fd;
+
+    void _write(const QByteArray& line) {
         if (_fd < 0) return;
-        const QByteArray line = journal_line::undone(run, id);
         if (::write(_fd, line.constData(), size_t(line.size())) != line.size()) {
             ::close(_fd);
             _fd = -1;
         }
     }
-
-  private:
-    int _fd;
 };
 
 } // namespace

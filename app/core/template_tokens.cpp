@@ -110,39 +110,22 @@ QList<TokenUse> tokenUses(const QString& nameTemplate) {
     return uses;
 }
 
-namespace {
-
-// Every "{name}" (or "{name:argument}") of `token` in `text` replaced by its value.
-QString fillIn(const QString& text, const TemplateToken& token, const NameContext& context) {
-    const QString opening = u'{' + token.name + (token.takesArgument ? u':' : u'}');
-    QString result;
-    qsizetype from = 0;
-    while (true) {
-        const qsizetype start = text.indexOf(opening, from);
-        if (start < 0) break;
-        qsizetype end = start + opening.size();
-        QString argument;
-        if (token.takesArgument) {
-            const qsizetype close = text.indexOf(u'}', end);
-            if (close < 0) break;
-            argument = text.mid(end, close - end);
-            end = close + 1;
-        }
-        result += QStringView(text).mid(from, start - from);
-        result += token.value(context, argument);
-        from = end;
-    }
-    if (from == 0) return text;
-    result += QStringView(text).mid(from);
-    return result;
-}
-
-} // namespace
-
 QString expandTemplate(const QString& nameTemplate, const NameContext& context) {
-    QString text = nameTemplate;
-    for (const TemplateToken& token : templateTokens())
-        text = fillIn(text, token, context);
+    // One pass over the template as written: a value is never read again as a template, so a
+    // code, a file name or a roster value that holds "{seq}" is written as it is.
+    QString text;
+    qsizetype from = 0;
+    for (const TokenUse& use : tokenUses(nameTemplate)) {
+        if (use.token == nullptr) continue;
+        const QString argument = use.token->takesArgument
+                                     ? nameTemplate.mid(use.start + use.token->name.size() + 2,
+                                                        use.length - use.token->name.size() - 3)
+                                     : QString();
+        text += QStringView(nameTemplate).mid(from, use.start - from);
+        text += use.token->value(context, argument);
+        from = use.start + use.length;
+    }
+    text += QStringView(nameTemplate).mid(from);
     return text;
 }
 

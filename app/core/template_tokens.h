@@ -1,6 +1,5 @@
-// The name template's tokens, in one table: what each is called, what it stands for, and the order
-// in which they are filled in. The template's guard and its expansion both read this table, so a
-// new token is one new row here.
+// The name template's tokens, in one table: what each is called and what it stands for. The
+// template's guard and its expansion both read this table, so a new token is one new row here.
 #pragma once
 
 #include <QDateTime>
@@ -34,8 +33,7 @@ struct TemplateToken {
     QString (*argumentProblem)(const QString& argument) = nullptr;
 };
 
-// Every token, in expansion order: each is filled in over the text that the ones before it left,
-// so a QR text that holds "{file-name}" gets it filled in too.
+// Every token. Where two rows share a name, the one that takes an argument is told apart by it.
 const QList<TemplateToken>& templateTokens();
 
 // Whether `nameTemplate` uses the token called `name`, with or without an argument.
@@ -55,7 +53,8 @@ struct TokenUse {
 // length of the rest of the text and no token.
 QList<TokenUse> tokenUses(const QString& nameTemplate);
 
-// `nameTemplate` with every token filled in from `context`, in the table's order. Unknown tokens
+// `nameTemplate` with every token filled in from `context`, left to right. A value is written
+// as it is, never expanded in turn: a code that reads "x{seq}y" gives "x{seq}y". Unknown tokens
 // stay as they are written; the guard refuses such templates before any run.
 QString expandTemplate(const QString& nameTemplate, const NameContext& context);
 

@@ -5,6 +5,7 @@
 #include "disk_fixture.h"
 #include "fake_decoder.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,6 +28,8 @@ class TestCli : public QObject {
     void dryRunReport_data();
     void dryRunReport();
     void journalAndUndo();
+    void journalPathsAreNormal_data();
+    void journalPathsAreNormal();
     void refusedRename();
     void unreadablePath();
     void noImages();
@@ -198,6 +201,38 @@ void TestCli::journalAndUndo() {
     expected.append(QCryptographicHash::hash("another photo", QCryptographicHash::Sha256).toHex());
     expected.sort();
     QCOMPARE(contentHashes(_photos->path()), expected);
+}
+
+// However the folder is named on the command line, the journal names each file by one absolute
+// text, with no "." inside that would lengthen it and hide that two texts are one file.
+void TestCli::journalPathsAreNormal_data() {
+    QTest::addColumn<QString>("folder"); // "~" for the photographs' folder, which is the current
+
+    QTest::newRow("started as .") << ".";
+    QTest::newRow("started as ./") << "./";
+    QTest::newRow("dot inside an absolute path") << "~/./";
+}
+
+void TestCli::journalPathsAreNormal() {
+    QFETCH(QString, folder);
+    makePhotos();
+    folder.replace(u'~', _photos->path());
+    QTemporaryDir journalDir;
+    const QString journal = journalDir.filePath("journal");
+
+    const cli_process::Result result = cli({"--journal", journal, folder}, [this](QProcess& p) {
+        p.setWorkingDirectory(_photos->path());
+    });
+    QCOMPARE(result.exitCode, 0);
+    QFile written(journal);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray lines = written.readAll();
+    QVERIFY2(!lines.contains("/./") && !lines.contains("//"), lines.constData());
+    const QString root = QDir(_photos->path()).canonicalPath();
+    QVERIFY2(lines.contains(("\"from\":\"" + root + "/IMG_1.jpg\"").toUtf8()), lines.constData());
+    QVERIFY2(lines.contains(("\"folders\":[\"" + root + "\"]").toUtf8()), lines.constData());
+    QCOMPARE(cli({"--undo", journal}).exitCode, 0);
+    QCOMPARE(names(_photos->path()), photoNames);
 }
 
 void TestCli::refusedRename() {

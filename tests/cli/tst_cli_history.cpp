@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +23,7 @@ class TestCliHistory : public QObject {
     void undoLastRunFromAnotherFolder();
     void killedRunCanBeUndone();
     void renameLog();
+    void renameLogThatCannotBeWrittenFails();
 
   private:
     cli_process::Result cli(const QStringList& arguments, const QString& workingFolder = {});
@@ -192,6 +194,22 @@ void TestCliHistory::renameLog() {
     QVERIFY2(rows[1].startsWith("\"IMG_1.jpg\"," + code + " IMG_1.jpg\"," + code + "\",\""),
              rows[1].constData());
     QVERIFY2(rows[2].startsWith("\"IMG_2.jpg\"," + code + " IMG_2.jpg\","), rows[2].constData());
+}
+
+// A log asked for and not written is a failed run, even though every file was renamed: the lab
+// that reads it would miss renames without a word.
+void TestCliHistory::renameLogThatCannotBeWrittenFails() {
+    if (!QFileInfo::exists(QStringLiteral("/dev/full"))) QSKIP("no /dev/full here");
+    QTemporaryDir photos;
+    for (const char* name : {"IMG_1.jpg", "IMG_2.jpg"})
+        writeFile(photos.filePath(name), QByteArray(name));
+    fake_decoder::answer({{"IMG_1.jpg", 0, "Anna"}});
+
+    const cli_process::Result run = cli({"--log", "/dev/full", photos.path()});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("the rename log is incomplete: /dev/full: No space left on device"),
+             run.err.constData());
+    QCOMPARE(names(photos.path()), QStringList({"Anna IMG_1.jpg", "Anna IMG_2.jpg"}));
 }
 
 QTEST_GUILESS_MAIN(TestCliHistory)

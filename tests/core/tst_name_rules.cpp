@@ -1,6 +1,7 @@
 // The naming rule that makes any code a name the target disk accepts: hostile codes against the
 // names they give on ext4-like and FAT-like targets, and long names cut to fit the limit.
 #include "core/file_name_rules.h"
+#include "core/name_target.h"
 #include "core/name_template.h"
 
 #include <QTest>
@@ -12,6 +13,8 @@ class TestNameRules : public QObject {
     void hostileCodes();
     void longNamesFit_data();
     void longNamesFit();
+    void windowsFamily_data();
+    void windowsFamily();
 };
 
 namespace {
@@ -120,6 +123,25 @@ void TestNameRules::longNamesFit() {
     QVERIFY(name.endsWith(suffix + ".JPG"));
     QVERIFY(stem.startsWith(name.chopped(suffix.size() + 4)));
     QVERIFY(!name.chopped(suffix.size() + 4).endsWith(u' '));
+}
+
+// The file system types, as the system names them, whose names keep to the Windows rules: a
+// code's ":" or "?" must be replaced there before the rename, not refused by the disk.
+void TestNameRules::windowsFamily_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("windows");
+
+    for (const char* type : {"vfat", "msdos", "exfat", "ntfs", "ntfs3", "fuseblk", "fuse.exfat",
+                             "fuse.ntfs-3g", "fuse.fusefat", "cifs", "smb3", "VFAT"})
+        QTest::newRow(type) << QString(type) << true;
+    for (const char* type : {"ext4", "btrfs", "xfs", "tmpfs", "nfs4", "fuse.sshfs", "apfs", ""})
+        QTest::newRow(*type ? type : "unknown") << QString(type) << false;
+}
+
+void TestNameRules::windowsFamily() {
+    QFETCH(QString, type);
+    QFETCH(bool, windows);
+    QCOMPARE(brindle::isWindowsFamily(type), windows);
 }
 
 QTEST_GUILESS_MAIN(TestNameRules)

@@ -1,9 +1,11 @@
 // New names: the template's tokens and extension rules, the path rules they rest on, and the
 // numbered suffix that keeps a new name from landing on a taken one.
+#include "core/file_identity.h"
 #include "core/free_path.h"
 #include "core/name_template.h"
 #include "core/paths.h"
 
+#include <QDir>
 #include <QSet>
 #include <QTest>
 
@@ -14,6 +16,8 @@ class TestNaming : public QObject {
     void compose();
     void pathParts_data();
     void pathParts();
+    void absolutePaths_data();
+    void absolutePaths();
     void freePathSuffix_data();
     void freePathSuffix();
     void caseInsensitiveReservations();
@@ -100,22 +104,27 @@ void TestNaming::compose_data() {
                                         << ""
                                         << " K  "
                                         << "K |a.jpg";
-    // Passes run in order, so tokens brought in by an earlier pass are expanded by a later one.
+    // A value is written as it is: a code, or a name, that reads like a token is no template.
     QTest::newRow("qr text holds name token") << "{qr}"
                                               << "IMG_9.jpg"
                                               << "9"
                                               << "x{file-name}"
-                                              << "xIMG_9.jpg";
+                                              << "x{file-name}.jpg";
+    QTest::newRow("qr text holds counter token") << "{qr} {file-number}"
+                                                 << "IMG_9.jpg"
+                                                 << "9"
+                                                 << "x{seq}y"
+                                                 << "x{seq}y 9.jpg";
     QTest::newRow("qr text holds number token") << "{qr}"
                                                 << "IMG_9.jpg"
                                                 << "9"
                                                 << "n{file-number}"
-                                                << "n9.jpg";
+                                                << "n{file-number}.jpg";
     QTest::newRow("name holds number token") << "{file-name}"
                                              << "a{file-number}7.jpg"
                                              << "7"
                                              << "K"
-                                             << "a77.jpg";
+                                             << "a{file-number}7.jpg";
     QTest::newRow("qr token after expansion not re-expanded") << "{file-name}"
                                                               << "{qr}1.jpg"
                                                               << "1"
@@ -200,6 +209,37 @@ void TestNaming::pathParts() {
     QCOMPARE(brindle::extensionOf(name), extension);
     QCOMPARE(brindle::withoutExtension(name) + extension, name);
     QCOMPARE(brindle::joinPath(folder, name), folder == "/" ? "/" + name : folder + "/" + name);
+}
+
+// The texts that the journal keeps: one file, one text, however the run was started.
+void TestNaming::absolutePaths_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("absolute"); // "~" for the current folder
+
+    QTest::newRow("started as .") << "./IMG_1.JPG"
+                                  << "~/IMG_1.JPG";
+    QTest::newRow("the folder itself") << "."
+                                       << "~";
+    QTest::newRow("bare name") << "IMG_1.JPG"
+                               << "~/IMG_1.JPG";
+    QTest::newRow("dots and doubled separators") << "/a/./b//./IMG_1.JPG"
+                                                 << "/a/b/IMG_1.JPG";
+    QTest::newRow("trailing dot") << "/a/b/."
+                                  << "/a/b";
+    // Behind a link, ".." leads elsewhere than the text says: kept as written.
+    QTest::newRow("parent kept") << "../shoot/./IMG_1.JPG"
+                                 << "~/../shoot/IMG_1.JPG";
+    QTest::newRow("a dot inside a name") << "/a/.b/c./IMG.1.JPG"
+                                         << "/a/.b/c./IMG.1.JPG";
+    QTest::newRow("root") << "/"
+                          << "/";
+}
+
+void TestNaming::absolutePaths() {
+    QFETCH(QString, path);
+    QFETCH(QString, absolute);
+    absolute.replace(u'~', QDir::currentPath());
+    QCOMPARE(brindle::absolutePath(path), absolute);
 }
 
 void TestNaming::freePathSuffix_data() {

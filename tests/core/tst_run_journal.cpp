@@ -113,14 +113,16 @@ void TestRunJournal::readsWhatWasWritten() {
     QVERIFY(journalInUse(file));
     journal.reset(); // also ends it
     QVERIFY(!journalInUse(file));
-    // A crash in the middle of a line leaves half of it; the reading ignores it.
+    // A crash in the middle of a line leaves half of it; the reading takes what comes before and
+    // says where the journal ends.
     QFile append(file);
     QVERIFY(append.open(QIODevice::Append));
     append.write("{\"done\":3,\"er");
     append.close();
 
     const JournalContents contents = readJournal(file);
-    QCOMPARE(contents.problems, QStringList());
+    QCOMPARE(contents.problems,
+             QStringList{file + ": the journal ends at line 8; files after it are unknown"});
     QCOMPARE(contents.runs.size(), 1);
     const JournalRun& run = contents.runs.first();
     QCOMPARE(run.header.run, QString("run-1"));

@@ -26,6 +26,10 @@ class TestRunUndo : public QObject {
     void undoIsRecorded();
     void liveJournalIsRefused();
     void olderJournals();
+    void runsSharingAJournal();
+    void outcomesWithoutTheirRun();
+    void journalCutOff_data();
+    void journalCutOff();
 };
 
 void TestRunUndo::restore_data() {
@@ -173,6 +177,114 @@ void TestRunUndo::olderJournals() {
     QVERIFY(report.results[1].reason.contains("relative path"));
     QCOMPARE(names(root.filePath("elsewhere/shoot")), QStringList{"Q IMG_1.jpg"});
     QVERIFY(QFileInfo::exists(root.filePath("IMG_2.jpg")));
+}
+
+// Two runs started at once with the same journal copy: their lines interleave and both number
+// their renames from 1, so the second run's failed rename 2 must not hide the first run's
+// rename 2, nor its intents join the wrong run.
+void TestRunUndo::runsSharingAJournal() {
+    QTemporaryDir root;
+    const QStringList original{"IMG_1.jpg", "IMG_2.jpg", "IMG_5.jpg", "IMG_6.jpg", "taken.jpg"};
+    for (const QString& name : original)
+        writeFile(root.filePath(name), name.toUtf8());
+    const QString shared = root.filePath("shared.jsonl");
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    {
+        RunJournal a({"a", now, "{qr}", {root.path()}}, {shared});
+        RunJournal b({"b", now, "{qr}", {root.path()}}, {shared});
+        const auto rename = [&root](RunJournal& journal, const char* from, const char* to) {
+            return renameJournaled(journal, root.filePath(from), root.filePath(to)).error;
+        };
+        QCOMPARE(rename(a, "IMG_1.jpg", "A IMG_1.jpg"), QString());
+        QCOMPARE(rename(b, "IMG_5.jpg", "B IMG_5.jpg"), QString());
+        QCOMPARE(rename(a, "IMG_2.jpg", "A IMG_2.jpg"), QString());
+        QVERIFY(!rename(b, "IMG_6.jpg", "taken.jpg").isEmpty());
+        a.end();
+    }
+
+    const UndoReport report = undoJournal(shared);
+    QVERIFY2(report.ok(), qPrintable(report.problems.join(u'\n')));
+    QCOMPARE(report.count(Kind::Restored), 3);
+    QCOMPARE(names(root.path()), (QStringList{"IMG_1.jpg", "IMG_2.jpg", "IMG_5.jpg", "IMG_6.jpg",
+                                              "shared.jsonl", "taken.jpg"}));
+}
+
+// Journals written before lines named their run: an outcome belongs to the run of the nearest
+// header above it.
+void TestRunUndo::outcomesWithoutTheirRun() {
+    QTemporaryDir root;
+    writeFile(root.filePath("A IMG_1.jpg"), "one");
+    writeFile(root.filePath("IMG_2.jpg"), "two");
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    // As written then: no "run" in the intent either.
+    const auto intent = [&root](const char* from, const char* to, const char* at) {
+        QByteArray line = journal_line::intent(QString(), 1, root.filePath(from), root.filePath(to),
+                                               *identityOf(root.filePath(at)));
+        return line.replace(",\"run\":\"\"", "");
+    };
+    const QString journal = root.filePath("journal.jsonl");
+    writeFile(journal, journal_line::header({"a", now, "{qr}", {root.path()}}) +
+                           intent("IMG_1.jpg", "A IMG_1.jpg", "A IMG_1.jpg") + "{\"done\":1}\n" +
+                           "{\"end\":\"2026-01-01T00:00:00.000Z\"}\n" +
+                           journal_line::header({"b", now, "{qr}", {root.path()}}) +
+                           intent("IMG_2.jpg", "B IMG_2.jpg", "IMG_2.jpg") +
+                           "{\"failed\":1,\"error\":\"File exists\"}\n");
+
+    const UndoReport report = undoJournal(journal);
+    QVERIFY2(report.ok(), qPrintable(report.problems.join(u'\n')));
+    QCOMPARE(report.results.size(), 1); // the failed rename of the second run is not tried
+    QCOMPARE(report.count(Kind::Restored), 1);
+    QCOMPARE(names(root.path()), (QStringList{"IMG_1.jpg", "IMG_2.jpg", "journal.jsonl"}));
+}
+
+// A journal cut off in the middle of a line (a copy that stopped, a full disk): undo brings back
+// what the journal still tells, and says where it ends, since renames after it are unknown.
+void TestRunUndo::journalCutOff_data() {
+    QTest::addColumn<int>("wholeLines");
+    QTest::addColumn<int>("restored");
+    QTest::addColumn<QStringList>("namesAfter");
+
+    // header, intent 1, done 1, intent 2, done 2, intent 3, done 3, end
+    QTest::newRow("inside the last intent")
+        << 5 << 2 << QStringList{"IMG_1.jpg", "IMG_2.jpg", "K IMG_3.jpg", "journal.jsonl"};
+    QTest::newRow("inside the last outcome")
+        << 6 << 3 << QStringList{"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "journal.jsonl"};
+}
+
+void TestRunUndo::journalCutOff() {
+    QFETCH(int, wholeLines);
+    QFETCH(int, restored);
+    QFETCH(QStringList, namesAfter);
+    QTemporaryDir root;
+    const QString journal = root.filePath("journal.jsonl");
+    {
+        RunJournal run({"r", QDateTime::currentDateTimeUtc(), "{qr}", {root.path()}}, {journal});
+        for (const QString name : {"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg"}) {
+            writeFile(root.filePath(name), name.toUtf8());
+            QCOMPARE(renameJournaled(run, root.filePath(name), root.filePath("K " + name)).error,
+                     QString());
+        }
+    }
+    QFile file(journal);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    file.close();
+    QCOMPARE(lines.size(), 9);
+    writeFile(journal, lines.mid(0, wholeLines).join('\n') + '\n' +
+                           lines[wholeLines].left(lines[wholeLines].size() / 2));
+    const QString problem = journal + QStringLiteral(": the journal ends at line %1; files after "
+                                                     "it are unknown")
+                                          .arg(wholeLines + 1);
+
+    const UndoReport report = undoJournal(journal);
+    QCOMPARE(report.problems, QStringList{problem});
+    QVERIFY(!report.ok());
+    QCOMPARE(report.count(Kind::Restored), restored);
+    QCOMPARE(names(root.path()), namesAfter);
+    // The notes of that undo are read again: nothing is tried twice, and the end is still told.
+    const UndoReport again = undoJournal(journal);
+    QCOMPARE(again.problems, QStringList{problem});
+    QCOMPARE(again.results.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestRunUndo)

@@ -48,7 +48,7 @@ class TestReadQrFormats : public QObject {
     void photoWithoutCodeGivesEmptyText();
     void nonAsciiTextAndPathRoundTrip_data();
     void nonAsciiTextAndPathRoundTrip();
-    void textIsCutAtZeroByte();
+    void zeroByteBecomesBlank();
     void largerOfTwoCodesWins_data();
     void largerOfTwoCodesWins();
     void everyOptionReads_data();
@@ -162,14 +162,14 @@ void TestReadQrFormats::nonAsciiTextAndPathRoundTrip() {
     QCOMPARE(readQr(path), text);
 }
 
-// C callers see the text up to the first zero byte; the library says so rather than leaving
-// the rest to be lost by accident.
-void TestReadQrFormats::textIsCutAtZeroByte() {
+// C callers see a text up to its first zero byte; the library writes a blank there instead, so
+// that nothing after it is lost.
+void TestReadQrFormats::zeroByteBecomesBlank() {
     QrPlacement placement;
     placement.text = std::string("before\0after", 12);
     placement.widthFraction = 0.3;
     const QString path = write(makePhoto(standardPhoto(placement)), FileFormat::Png, "zero byte");
-    QCOMPARE(readQr(path), QByteArray("before"));
+    QCOMPARE(readQr(path), QByteArray("before after"));
 }
 
 // Drawn in both orders and on both sides, so that neither the first found nor the first drawn

@@ -40,6 +40,8 @@ class TestReadQrStatus : public QObject {
     void initTestCase();
     void statuses_data();
     void statuses();
+    void damagedJpeg_data();
+    void damagedJpeg();
     void nullPathIsUnreadable();
     void exportsExactlyTheEntryPoints();
     void versionAgreesWithTheSoname();
@@ -55,6 +57,7 @@ void TestReadQrStatus::initTestCase() {
     };
     QVERIFY(write(shotWithCard("CARD-0042", 0.0), "card.jpg"));
     QVERIFY(write(shotWithCard("CARD-0042", 0.5), "destroyed.jpg"));
+    QVERIFY(write(shotWithCard(std::string("CARD\0-0042", 10), 0.0), "zero byte.jpg"));
     PhotoSpec plain;
     plain.width = kWidth;
     plain.height = kHeight;
@@ -75,6 +78,32 @@ void TestReadQrStatus::initTestCase() {
                                                                 24) +
                                                          junk));
     QVERIFY(QDir(_dir.path()).mkdir("folder.jpg"));
+
+    // Damage that libjpeg decodes through with a warning, filling what it lost with grey: a card
+    // in the middle of the frame is gone, one near the top survives a late cut.
+    QFile cardFile(_dir.filePath("card.jpg"));
+    QVERIFY(cardFile.open(QIODevice::ReadOnly));
+    const QByteArray card = cardFile.readAll();
+    QVERIFY(writeBytes(_dir.filePath("cut.jpg"), card.left(card.size() / 3)));
+    QByteArray zeroed = card;
+    zeroed.replace(zeroed.size() / 2, 4096, QByteArray(4096, '\0'));
+    QVERIFY(writeBytes(_dir.filePath("zeroed.jpg"), zeroed));
+    PhotoSpec high = shotWithCard("CARD-0007", 0.0);
+    high.qr->widthFraction = 0.2;
+    high.qr->centreY = 0.2;
+    QVERIFY(write(high, "high.jpg"));
+    QFile highFile(_dir.filePath("high.jpg"));
+    QVERIFY(highFile.open(QIODevice::ReadOnly));
+    const QByteArray highBytes = highFile.readAll();
+    QVERIFY(writeBytes(_dir.filePath("high cut.jpg"), highBytes.left(highBytes.size() * 3 / 4)));
+    // What cameras' files often have after the last pixel: no pixel is lost.
+    QFile plainFile(_dir.filePath("plain.jpg"));
+    QVERIFY(plainFile.open(QIODevice::ReadOnly));
+    const QByteArray plainBytes = plainFile.readAll();
+    QVERIFY(plainBytes.endsWith("\xFF\xD9"));
+    QVERIFY(writeBytes(_dir.filePath("stray bytes.jpg"),
+                       plainBytes.chopped(2) + QByteArray(3, '\x55') + "\xFF\xD9"));
+    QVERIFY(writeBytes(_dir.filePath("no end.jpg"), plainBytes.chopped(2)));
 }
 
 void TestReadQrStatus::statuses_data() {
@@ -85,6 +114,9 @@ void TestReadQrStatus::statuses_data() {
 
     QTest::newRow("readable card")
         << "card.jpg" << int(VORNIK_CODE) << QByteArray("CARD-0042") << QByteArray();
+    // A C string ends at a zero byte: it becomes a blank, as any control character in a name.
+    QTest::newRow("zero byte in the code")
+        << "zero byte.jpg" << int(VORNIK_CODE) << QByteArray("CARD -0042") << QByteArray();
     QTest::newRow("card with a destroyed centre")
         << "destroyed.jpg" << int(VORNIK_UNDECODABLE) << QByteArray() << QByteArray();
     QTest::newRow("no card") << "plain.jpg" << int(VORNIK_NO_CODE) << QByteArray() << QByteArray();
@@ -142,6 +174,40 @@ void TestReadQrStatus::statuses() {
     // Inside the card (0.3 of the width, quiet zone included) and larger than half of it.
     const double side = std::hypot(c[1].x - c[0].x, c[1].y - c[0].y);
     QVERIFY2(side < 0.3 * kWidth && side > 0.15 * kWidth, qPrintable(QString::number(side)));
+}
+
+// A damaged JPEG that shows no code is a failed read, never "no code": its card may be the part
+// that was lost, and a silent "no code" would give its subject's photographs the previous name.
+void TestReadQrStatus::damagedJpeg_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("text");
+
+    QTest::newRow("cut to a third") << "cut.jpg" << int(VORNIK_UNREADABLE) << QByteArray();
+    QTest::newRow("4 KiB zeroed") << "zeroed.jpg" << int(VORNIK_UNREADABLE) << QByteArray();
+    QTest::newRow("stray bytes before the end marker")
+        << "stray bytes.jpg" << int(VORNIK_NO_CODE) << QByteArray();
+    QTest::newRow("no end marker") << "no end.jpg" << int(VORNIK_NO_CODE) << QByteArray();
+    QTest::newRow("cut after its card")
+        << "high cut.jpg" << int(VORNIK_CODE) << QByteArray("CARD-0007");
+}
+
+void TestReadQrStatus::damagedJpeg() {
+    QFETCH(QString, name);
+    QFETCH(int, status);
+    QFETCH(QByteArray, text);
+    const QByteArray path = _dir.filePath(name).toUtf8();
+
+    for (const char* mode : {"0", "1"}) {
+        const vornik_read_status read = *read_qr_status_ffi(path.constData(), mode);
+        QCOMPARE(read.status, status);
+        QCOMPARE(QByteArray(read.text), text);
+        if (status != VORNIK_UNREADABLE) continue;
+        // libjpeg's own words say what it found, after ours.
+        const QByteArray reason(read.reason);
+        QVERIFY2(reason.startsWith("damaged JPEG: ") && reason.size() > 20, reason.constData());
+        QCOMPARE(read.width | read.height, 0);
+    }
 }
 
 void TestReadQrStatus::nullPathIsUnreadable() {

@@ -6,14 +6,17 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace vornik {
 
 using Bytes = std::span<const std::uint8_t>;
 
 // JPEG with DCT scaling: `scaleDenominator` is 1, 2, 4 or 8, and the image comes out that many
-// times smaller on each side (rounded up), at a fraction of the full decode's cost.
-GreyImage decodeJpeg(Bytes bytes, int scaleDenominator);
+// times smaller on each side (rounded up), at a fraction of the full decode's cost. A stream
+// that libjpeg decodes only in part (cut short, corrupt entropy data) still gives an image, with
+// what was lost in grey; `damage`, when given, then receives libjpeg's words for it, else "".
+GreyImage decodeJpeg(Bytes bytes, int scaleDenominator, std::string* damage = nullptr);
 // The full-size dimensions of a JPEG, read from its header alone; {0, 0} when it has none.
 struct Size {
     int width = 0;

@@ -3,6 +3,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jerror.h>
 #include <jpeglib.h>
@@ -19,6 +20,13 @@ constexpr long kMaxDecoderMemory = 1024L * 1024 * 1024;
 struct ErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
+    // libjpeg's words for the first loss of image data it decoded through, or "".
+    char damage[JMSG_LENGTH_MAX];
+    // Its words for a file that ran out, kept until it is known whether that lost anything.
+    char ranOut[JMSG_LENGTH_MAX];
+    // Every pixel is out: what libjpeg says of the rest of the file (stray bytes before the end
+    // marker, or no end marker at all, both common in cameras' files) costs nothing.
+    bool pixelsRead;
 };
 
 void onError(j_common_ptr cinfo) {
@@ -26,8 +34,41 @@ void onError(j_common_ptr cinfo) {
     std::longjmp(errors->jump, 1);
 }
 
-// Corrupt data warnings are common in real files and the decoder goes on regardless; stay silent.
-void onMessage(j_common_ptr, int) {}
+// Every warning but these few means pixels were lost (a stream cut short, corrupt entropy data,
+// a broken progression): libjpeg goes on and paints what it could not decode grey, which reads
+// as a frame without a code. These few leave every pixel as it was written.
+bool losesImageData(int code) {
+    switch (code) {
+    case JWRN_ADOBE_XFORM:
+    case JWRN_JFIF_MAJOR:
+    case JWRN_BOGUS_ICC:
+    case JWRN_TOO_MUCH_DATA:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// Nothing is printed; the first warning of lost data is kept for the caller to judge.
+void onMessage(j_common_ptr cinfo, int level) {
+    auto* errors = reinterpret_cast<ErrorManager*>(cinfo->err);
+    if (level >= 0 || errors->pixelsRead || errors->damage[0] != '\0' ||
+        !losesImageData(errors->base.msg_code))
+        return;
+    // The entropy decoder reads ahead of the bits it uses, so a one-scan file that merely lacks
+    // its end marker runs out of bytes too; when bits it needed were missing, it says so next
+    // ("premature end of data segment"). A progressive file that runs out has lost whole scans.
+    if (errors->base.msg_code == JWRN_JPEG_EOF && cinfo->is_decompressor &&
+        !reinterpret_cast<j_decompress_ptr>(cinfo)->progressive_mode) {
+        errors->base.format_message(cinfo, errors->ranOut);
+        return;
+    }
+    // A file that ran out is told as such: the cause, not what the decoder then met.
+    if (errors->ranOut[0] != '\0')
+        std::memcpy(errors->damage, errors->ranOut, sizeof errors->damage);
+    else
+        errors->base.format_message(cinfo, errors->damage);
+}
 
 void onProgress(j_common_ptr cinfo) {
     auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
@@ -40,6 +81,9 @@ struct Decompressor {
     jpeg_progress_mgr progress{};
 
     Decompressor() {
+        errors.damage[0] = '\0';
+        errors.ranOut[0] = '\0';
+        errors.pixelsRead = false;
         cinfo.err = jpeg_std_error(&errors.base);
         errors.base.error_exit = onError;
         errors.base.emit_message = onMessage;
@@ -102,13 +146,14 @@ bool decodeInto(Decompressor& d, Bytes bytes, int scaleDenominator, GreyImage& o
             }
         }
     }
+    d.errors.pixelsRead = true;
     jpeg_finish_decompress(&d.cinfo);
     return true;
 }
 
 } // namespace
 
-GreyImage decodeJpeg(Bytes bytes, int scaleDenominator) {
+GreyImage decodeJpeg(Bytes bytes, int scaleDenominator, std::string* damage) {
     if (scaleDenominator != 1 && scaleDenominator != 2 && scaleDenominator != 4 &&
         scaleDenominator != 8)
         return {};
@@ -117,6 +162,7 @@ GreyImage decodeJpeg(Bytes bytes, int scaleDenominator) {
     try {
         Decompressor d;
         if (!decodeInto(d, bytes, scaleDenominator, out, cmykRow, false)) return {};
+        if (damage) *damage = d.errors.damage;
     } catch (...) {
         return {};
     }

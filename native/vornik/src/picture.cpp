@@ -8,10 +8,11 @@
 
 namespace vornik {
 
-GreyImage Picture::at(int denominator) const {
+GreyImage Picture::at(int denominator, std::string* damage) const {
+    if (damage) damage->clear();
     switch (_kind) {
     case Kind::Jpeg:
-        return decodeJpeg(_encoded, denominator);
+        return decodeJpeg(_encoded, denominator, damage);
     case Kind::WebP:
         return decodeWebP(_encoded, denominator);
     case Kind::Decoded: {

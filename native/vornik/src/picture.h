@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vornik {
@@ -23,8 +24,9 @@ class Picture {
     int fullLongSide() const { return std::max(_width, _height); }
     std::int64_t fullPixels() const { return static_cast<std::int64_t>(_width) * _height; }
 
-    // The picture with each side divided by `denominator` (1, 2, 4 or 8).
-    GreyImage at(int denominator) const;
+    // The picture with each side divided by `denominator` (1, 2, 4 or 8). A JPEG stream decoded
+    // only in part gives what survived; `damage`, when given, says what was lost, else "".
+    GreyImage at(int denominator, std::string* damage = nullptr) const;
 
   private:
     enum class Kind { Jpeg, WebP, Decoded };

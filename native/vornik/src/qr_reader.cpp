@@ -177,7 +177,7 @@ bool busyAtSmallerLevels(const std::vector<GreyImage>& levels) {
     return false;
 }
 
-ReadAnswer readLevels(const Picture& picture, ReadMode mode) {
+ReadAnswer readLevels(const Picture& picture, ReadMode mode, std::string& damage) {
     Search search(mode);
     const bool cheap = picture.fullPixels() <= kCheapPixels;
 
@@ -189,7 +189,7 @@ ReadAnswer readLevels(const Picture& picture, ReadMode mode) {
     // Decode once at the working scale and build the smaller levels in memory: for JPEG, the
     // entropy decoding that every scale pays dominates the cost.
     std::vector<GreyImage> levels;
-    levels.push_back(picture.at(denominator));
+    levels.push_back(picture.at(denominator, &damage));
     if (levels.back().empty()) return unreadable("damaged or unsupported image data");
     while (longSide(levels.back()) / 2 >= kSmallestSide)
         levels.push_back(halved(levels.back()));
@@ -252,7 +252,13 @@ ReadAnswer readLevels(const Picture& picture, ReadMode mode) {
 }
 
 ReadAnswer readPicture(const Picture& picture, ReadMode mode) {
-    ReadAnswer answer = readLevels(picture, mode);
+    std::string damage;
+    ReadAnswer answer = readLevels(picture, mode, damage);
+    // A damaged stream that yields no code may have lost its card: the read fails, so that the
+    // photographs after it are held rather than given the previous subject's name.
+    if (answer.status != ReadStatus::Code && !damage.empty())
+        return unreadable("damaged JPEG: " + damage);
+    if (answer.status == ReadStatus::Unreadable) return answer;
     answer.width = picture.fullWidth();
     answer.height = picture.fullHeight();
     return answer;

@@ -2,13 +2,21 @@
 #include "qr_reader.h"
 #include "vornik/read_qr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 namespace {
 
-// A zero byte inside a text would be invisible to a C caller anyway; cut there explicitly so
-// that the buffer's length and the C string agree.
+// A C caller reads a text up to its first zero byte, so a code's zero byte would cut off the
+// rest of it. It becomes a blank, as every control character in a name does; the code's text
+// is kept whole.
+void blankZeros(std::string& text) {
+    std::replace(text.begin(), text.end(), '\0', ' ');
+}
+
+// Our own reasons hold no zero byte; cut there explicitly so that the buffer's length and the C
+// string agree whatever a library's message holds.
 void cutAtZero(std::string& text) {
     if (const auto zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
 }
@@ -45,7 +53,7 @@ extern "C" const char* read_qr_ffi(const char* path, const char* option) {
         answer.clear();
         vornik::ReadAnswer found = read(path, option);
         if (found.status == vornik::ReadStatus::Code) answer = std::move(found.text);
-        cutAtZero(answer);
+        blankZeros(answer);
     } catch (...) {
         answer.clear();
     }
@@ -60,7 +68,7 @@ extern "C" const vornik_read_status* read_qr_status_ffi(const char* path, const 
         vornik::ReadAnswer answer = read(path, option);
         text = answer.status == vornik::ReadStatus::Code ? std::move(answer.text) : std::string();
         reason = std::move(answer.reason);
-        cutAtZero(text);
+        blankZeros(text);
         cutAtZero(reason);
         status.status = statusOf(answer.status);
         status.width = answer.width;

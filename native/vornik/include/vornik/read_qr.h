@@ -39,7 +39,7 @@ extern "C" {
 
 /* Returns the text of the QR code, of the largest one when there are several, or "" when there
  * is none for any reason: no code, a code that could not be decoded, a file that could not be
- * read. A text that holds a zero byte is cut there. */
+ * read. A zero byte in a code's text becomes a blank (" "), so the text is never cut short. */
 VORNIK_EXPORT const char* read_qr_ffi(const char* path, const char* option);
 
 /* What one read found. The values are fixed; new ones may be added, so treat an unknown one as
@@ -60,7 +60,7 @@ typedef struct vornik_point {
 
 typedef struct vornik_read_status {
     int32_t status;     /* a vornik_status */
-    const char* text;   /* VORNIK_CODE: the code's text, cut at a zero byte; otherwise "" */
+    const char* text;   /* VORNIK_CODE: the code's text, a zero byte as a blank; else "" */
     const char* reason; /* VORNIK_UNREADABLE: why; otherwise "" */
     int32_t width;      /* the image's size in pixels (for a raw file, of the preview read); */
     int32_t height;     /*   0 and 0 when VORNIK_UNREADABLE */
