@@ -1,6 +1,7 @@
 #include "cli_run.h"
 
 #include "core/native_path.h"
+#include "core/plan_file.h"
 #include "core/printable.h"
 #include "core/rename_log.h"
 #include "core/renamer.h"
@@ -9,7 +10,9 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
+#include <QSaveFile>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -39,6 +42,13 @@ QString appendProblem(const QString& fileName) {
     return QString();
 }
 
+QString planWriteProblem(const QString& fileName) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    file.cancelWriting();
+    return QString();
+}
+
 CliRun::CliRun(brindle::PageState& page, RunOptions options)
     : _page(page), _options(std::move(options)) {
     installMessageHandler(&_bar);
@@ -51,6 +61,7 @@ void CliRun::begin() {
         return;
     }
     const QString nameTemplate = _options.nameTemplate.value_or(_page.templateController.text());
+    _nameTemplate = nameTemplate;
     // Like the template, the roster last loaded in Brindle unless one is given.
     if (!_options.roster) _options.roster = _page.roster;
     // The same guard as the window's Run: a template that cannot name the files is a usage error.
@@ -66,7 +77,7 @@ void CliRun::begin() {
         // A run over no files would never end: the page's run ends when its last file does.
         qWarning("no image files in the paths given");
         writeStdout(_options.json ? asJson({}) : QByteArray());
-        QCoreApplication::exit(0);
+        QCoreApplication::exit(_writePlan() ? 0 : 1);
         return;
     }
     brindle::RunRequest request;
@@ -107,8 +118,21 @@ void CliRun::_finish() {
     // A held group is work left undone, as much as a refused rename.
     const bool anyFailed = std::any_of(reports.cbegin(), reports.cend(),
                                        [](const auto& r) { return r.failed || r.held; });
-    const bool failed = anyFailed || !_page.runError.isEmpty() || !incompleteLogs.isEmpty();
+    const bool planWritten = _writePlan();
+    const bool failed =
+        anyFailed || !_page.runError.isEmpty() || !incompleteLogs.isEmpty() || !planWritten;
     QCoreApplication::exit(failed ? 1 : 0);
+}
+
+bool CliRun::_writePlan() {
+    if (_options.planFile.isEmpty()) return true;
+    const QString problem =
+        brindle::savePlanFile(_options.planFile, brindle::planFileOf(_page.files, _nameTemplate));
+    if (problem.isEmpty()) return true;
+    std::fprintf(stderr, "brindle-cli: cannot write the plan %s: %s\n",
+                 qPrintable(brindle::escapeControls(_options.planFile)),
+                 qPrintable(brindle::escapeControls(problem)));
+    return false;
 }
 
 } // namespace cli

@@ -22,6 +22,7 @@ struct RunOptions {
     QString journal; // an extra copy of the run's journal; none when empty
     QString log;     // the CSV rename log; none when empty
     std::shared_ptr<const brindle::Roster> roster; // for {roster:COLUMN}; none when null
+    QString planFile; // a dry run that writes its plan here for a later --apply; none when empty
     QStringList paths;
 };
 
@@ -37,9 +38,13 @@ class CliRun : public QObject {
   private:
     void _showProgress();
     void _finish();
+    // Writes the plan the records show to the plan file, when one was asked for; false, with the
+    // reason on stderr, when it cannot be written.
+    bool _writePlan();
 
     brindle::PageState& _page;
     RunOptions _options;
+    QString _nameTemplate;
     ProgressBar _bar;
     bool _finished = false;
 };
@@ -50,5 +55,9 @@ QString readProblem(const QString& path);
 
 // The reason a journal copy or a log cannot be added to at `fileName`; empty when it can.
 QString appendProblem(const QString& fileName);
+
+// The reason a plan cannot be written to `fileName`; empty when it can. Asked before the reads,
+// which may take long, rather than after them.
+QString planWriteProblem(const QString& fileName);
 
 } // namespace cli

@@ -6,6 +6,7 @@
 #include "core/printable.h"
 #include "core/vornik.h"
 #include "history_commands.h"
+#include "plan_commands.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -16,6 +17,8 @@ namespace {
 const char usage[] =
     "Usage: brindle-cli [--template T] [--roster FILE] [--dry-run] [--json] [--journal FILE]\n"
     "                  [--log FILE] PATH...\n"
+    "       brindle-cli --plan FILE [--template T] [--roster FILE] [--json] PATH...\n"
+    "       brindle-cli --apply FILE [--json] [--journal FILE] [--log FILE]\n"
     "       brindle-cli --undo [FILE]\n"
     "       brindle-cli --history [--json]\n";
 
@@ -49,13 +52,26 @@ const char help[] =
     "                   file-modified)\n"
     "  --journal FILE   also write the run's journal to FILE (added to, one JSON object a line)\n"
     "  --log FILE       add each rename to the CSV file FILE (old name, new name, code, time)\n"
+    "  --plan FILE      read the photographs as --dry-run does, rename nothing, and write the\n"
+    "                   plan to FILE as JSON: the template, and for each file its path, its\n"
+    "                   identity when read (device, inode, size, mtimeNs), its read (status,\n"
+    "                   qr, qrByHand) and its kind: rename (with newPath and its companions'\n"
+    "                   moves) or why not (unread, no-group, held, kept, refused, moved, and\n"
+    "                   a reason). Prints and exits as --dry-run\n"
+    "  --apply FILE     make the renames of the plan FILE, journaled like a run (--undo takes\n"
+    "                   it back): each photograph and its companions only while the file at\n"
+    "                   its path is still the file planned (\"failed: changed since the plan\",\n"
+    "                   \"failed: gone since the plan\") and no new name of the set is taken;\n"
+    "                   never to a new path outside the file's folder and the folders below it.\n"
+    "                   A file the plan moved before is \"already renamed\", which is no failure\n"
     "  --undo [FILE]    rename back the last run, or every run the journal FILE records; only\n"
     "                   files that are still the files renamed, never over another file\n"
     "  --history        list the runs: time, folder, files renamed, state, journal\n"
     "  -h, --help       show this help\n"
     "\n"
     "Prints one line per file: path, QR text, new path (empty when unchanged) and status\n"
-    "(renamed, unchanged, dry run, failed: reason), separated by tabs; backslash, tab and line\n"
+    "(renamed, unchanged, dry run, already renamed, failed: reason), separated by tabs; backslash, "
+    "tab and line\n"
     "breaks in them are written as \\\\, \\t, \\n and \\r, other control characters as \\xHH\n"
     "or \\u00HH. New names keep the code as written where the disk can hold it; \"/\" (and on\n"
     "FAT, exFAT and NTFS also : * ? \" < > | \\) becomes \"-\", control characters become spaces,\n"
@@ -65,8 +81,9 @@ const char help[] =
     "code (\"held\"), which keep their names, and stderr says why.\n"
     "Exit status: 0 when every rename succeeded, 1 when any failed, a group is held or a path\n"
     "cannot be read, 2 for bad usage, a roster that cannot be used (no header, a code on two\n"
-    "rows) or a template that cannot name the files (empty, an unknown token or roster\n"
-    "column, or an empty name for some file).\n";
+    "rows), a template that cannot name the files (empty, an unknown token or roster\n"
+    "column, or an empty name for some file) or a plan file that is not JSON, of another\n"
+    "version, or has a rename without its file's identity or newPath.\n";
 
 int badUsage(const QString& message) {
     std::fprintf(stderr, "brindle-cli: %s\n%s", qPrintable(brindle::escapeControls(message)),
@@ -107,6 +124,13 @@ int renameFiles(const cli::RunOptions& options) {
                      qPrintable(brindle::escapeControls(file)), qPrintable(problem));
         return 1;
     }
+    if (const QString problem =
+            options.planFile.isEmpty() ? QString() : cli::planWriteProblem(options.planFile);
+        !problem.isEmpty()) {
+        std::fprintf(stderr, "brindle-cli: cannot write the plan %s: %s\n",
+                     qPrintable(brindle::escapeControls(options.planFile)), qPrintable(problem));
+        return 1;
+    }
 
     brindle::plugins::registerPreferenceSource(
         std::make_shared<brindle::QueuedPreferenceSource>([] {
@@ -141,9 +165,12 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption rosterOption("roster", "roster", "FILE");
     const QCommandLineOption undoOption("undo", "undo a run");
     const QCommandLineOption historyOption("history", "list the runs");
+    const QCommandLineOption planOption("plan", "write the plan", "FILE");
+    const QCommandLineOption applyOption("apply", "apply a plan", "FILE");
     const QCommandLineOption helpOption(QStringList{"h", "help"}, "show help");
     parser.addOptions({templateOption, dryRunOption, jsonOption, journalOption, logOption,
-                       rosterOption, undoOption, historyOption, helpOption});
+                       rosterOption, undoOption, historyOption, planOption, applyOption,
+                       helpOption});
     parser.addPositionalArgument("PATH", "photographs or folders", "PATH...");
     if (!parser.parse(QCoreApplication::arguments())) return badUsage(parser.errorText());
 
@@ -152,14 +179,15 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     for (const QCommandLineOption& option :
-         {templateOption, journalOption, logOption, rosterOption})
+         {templateOption, journalOption, logOption, rosterOption, planOption, applyOption})
         if (parser.values(option).size() > 1)
             return badUsage(
                 QStringLiteral("--%1 given more than once").arg(option.names().first()));
 
     const bool runOptions = parser.isSet(templateOption) || parser.isSet(dryRunOption) ||
                             parser.isSet(journalOption) || parser.isSet(logOption) ||
-                            parser.isSet(rosterOption);
+                            parser.isSet(rosterOption) || parser.isSet(planOption) ||
+                            parser.isSet(applyOption);
     if (parser.isSet(undoOption)) {
         if (parser.positionalArguments().size() > 1 || runOptions || parser.isSet(jsonOption) ||
             parser.isSet(historyOption))
@@ -172,11 +200,33 @@ int main(int argc, char* argv[]) {
         return cli::historyCommand(parser.isSet(jsonOption));
     }
 
+    if (parser.isSet(applyOption)) {
+        if (!parser.positionalArguments().isEmpty() || parser.isSet(templateOption) ||
+            parser.isSet(rosterOption) || parser.isSet(dryRunOption) || parser.isSet(planOption))
+            return badUsage("--apply takes a plan and only --json, --journal and --log: the "
+                            "plan says which files, and their new names");
+        cli::ApplyOptions apply{parser.value(applyOption), parser.isSet(jsonOption),
+                                parser.value(journalOption), parser.value(logOption)};
+        if (apply.planFile.isEmpty()) return badUsage("--apply needs a plan file");
+        if (parser.isSet(journalOption) && apply.journal.isEmpty())
+            return badUsage("--journal needs a file name");
+        if (parser.isSet(logOption) && apply.log.isEmpty())
+            return badUsage("--log needs a file name");
+        return cli::applyCommand(apply);
+    }
+    if (parser.isSet(planOption)) {
+        if (parser.isSet(journalOption) || parser.isSet(logOption))
+            return badUsage("--plan renames nothing, so it keeps no journal and no log");
+        if (parser.value(planOption).isEmpty()) return badUsage("--plan needs a file name");
+    }
+
     cli::RunOptions options;
     options.paths = parser.positionalArguments();
     if (options.paths.isEmpty()) return badUsage("no PATH given");
     if (parser.isSet(templateOption)) options.nameTemplate = parser.value(templateOption);
-    options.dryRun = parser.isSet(dryRunOption);
+    options.planFile = parser.value(planOption);
+    // A plan is made by reading, never renaming: it is applied later, perhaps elsewhere.
+    options.dryRun = parser.isSet(dryRunOption) || parser.isSet(planOption);
     options.json = parser.isSet(jsonOption);
     options.journal = parser.value(journalOption);
     options.log = parser.value(logOption);

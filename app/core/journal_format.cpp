@@ -1,6 +1,6 @@
 #include "core/journal_format.h"
 
-#include "core/native_path.h"
+#include "core/json_path.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -18,24 +18,6 @@ QByteArray asLine(const QJsonObject& object) {
 // JSON numbers are doubles: identities are kept as decimal texts so that no bit is lost.
 QString number(quint64 value) {
     return QString::number(value);
-}
-
-// A name whose bytes are not UTF-8 cannot be a JSON text as it is: it is written for the reader
-// (each odd byte as Latin-1) and again, exactly, as base64 of its bytes under "<key>Bytes", which
-// is what an undo renames by.
-void putPath(QJsonObject& line, const QString& key, const QString& path) {
-    if (QString::fromUtf8(path.toUtf8()) == path) {
-        line.insert(key, path);
-        return;
-    }
-    line.insert(key, displayPath(path));
-    line.insert(key + QStringLiteral("Bytes"), QString::fromLatin1(encodePath(path).toBase64()));
-}
-
-QString takePath(const QJsonObject& line, const QString& key) {
-    const QJsonValue bytes = line.value(key + QStringLiteral("Bytes"));
-    if (bytes.isString()) return decodePath(QByteArray::fromBase64(bytes.toString().toLatin1()));
-    return line.value(key).toString();
 }
 
 std::optional<FileIdentity> identityFrom(const QJsonObject& line) {
@@ -79,7 +61,7 @@ class Reader {
         if (line.contains("intent")) return _intent(run, line);
         if (line.contains("end")) return run.ended = true;
         if (line.contains("folder")) {
-            const QString folder = takePath(line, QStringLiteral("folder"));
+            const QString folder = takeJsonPath(line, QStringLiteral("folder"));
             if (folder.isEmpty()) return false;
             run.madeFolders.append(folder);
             return true;
@@ -109,8 +91,8 @@ class Reader {
     bool _intent(JournalRun& run, const QJsonObject& line) {
         JournalRename rename;
         rename.id = line.value("intent").toInteger();
-        rename.from = takePath(line, QStringLiteral("from"));
-        rename.to = takePath(line, QStringLiteral("to"));
+        rename.from = takeJsonPath(line, QStringLiteral("from"));
+        rename.to = takeJsonPath(line, QStringLiteral("to"));
         rename.identity = identityFrom(line);
         if (rename.from.isEmpty() || rename.to.isEmpty() || !rename.identity) return false;
         run.renames.append(rename);
@@ -118,8 +100,8 @@ class Reader {
     }
 
     bool _legacy(const QJsonObject& line) {
-        const QString from = takePath(line, QStringLiteral("from"));
-        const QString to = takePath(line, QStringLiteral("to"));
+        const QString from = takeJsonPath(line, QStringLiteral("from"));
+        const QString to = takeJsonPath(line, QStringLiteral("to"));
         if (from.isEmpty() || to.isEmpty()) return false;
         if (_contents.runs.isEmpty() || !_contents.runs.last().header.run.isEmpty())
             _contents.runs.append(JournalRun{});
@@ -164,8 +146,8 @@ QByteArray intent(const QString& run, qint64 id, const QString& from, const QStr
                      {"inode", number(identity.inode)},
                      {"size", QString::number(identity.size)},
                      {"mtime", QString::number(identity.mtimeNs)}};
-    putPath(line, QStringLiteral("from"), from);
-    putPath(line, QStringLiteral("to"), to);
+    putJsonPath(line, QStringLiteral("from"), from);
+    putJsonPath(line, QStringLiteral("to"), to);
     return asLine(line);
 }
 
@@ -180,7 +162,7 @@ QByteArray undone(const QString& run, qint64 id) {
 
 QByteArray folder(const QString& run, const QString& path) {
     QJsonObject line{{"run", run}};
-    putPath(line, QStringLiteral("folder"), path);
+    putJsonPath(line, QStringLiteral("folder"), path);
     return asLine(line);
 }
 
