@@ -8,19 +8,18 @@ namespace brindle {
 
 QStringList templateParts(const QString& nameTemplate) {
     QStringList parts;
-    QString part;
+    qsizetype start = 0;
     bool inToken = false;
-    for (const QChar c : nameTemplate) {
+    for (qsizetype i = 0; i < nameTemplate.size(); ++i) {
+        const QChar c = nameTemplate.at(i);
         if (c == u'{') inToken = true;
         if (c == u'}') inToken = false;
         if (c == u'/' && !inToken) {
-            parts.append(part);
-            part.clear();
-        } else {
-            part += c;
+            parts.append(nameTemplate.sliced(start, i - start));
+            start = i + 1;
         }
     }
-    parts.append(part);
+    parts.append(nameTemplate.sliced(start));
     return parts;
 }
 

@@ -112,9 +112,10 @@ QList<TokenUse> tokenUses(const QString& nameTemplate) {
 
 namespace {
 
-// Every "{name}" (or "{name:argument}") of `token` in `text` replaced by its value.
-QString fillIn(const QString& text, const TemplateToken& token, const NameContext& context) {
-    const QString opening = u'{' + token.name + (token.takesArgument ? u':' : u'}');
+// Every "{name}" (or "{name:argument}") of `token`, which `opening` starts, in `text` replaced
+// by its value.
+QString fillIn(const QString& text, const TemplateToken& token, const QString& opening,
+               const NameContext& context) {
     QString result;
     qsizetype from = 0;
     while (true) {
@@ -140,9 +141,17 @@ QString fillIn(const QString& text, const TemplateToken& token, const NameContex
 } // namespace
 
 QString expandTemplate(const QString& nameTemplate, const NameContext& context) {
+    // A plan expands the template twice for every file.
+    static const QStringList openings = [] {
+        QStringList texts;
+        for (const TemplateToken& token : templateTokens())
+            texts.append(u'{' + token.name + (token.takesArgument ? u':' : u'}'));
+        return texts;
+    }();
     QString text = nameTemplate;
-    for (const TemplateToken& token : templateTokens())
-        text = fillIn(text, token, context);
+    const QList<TemplateToken>& tokens = templateTokens();
+    for (qsizetype i = 0; i < tokens.size() && text.contains(u'{'); ++i)
+        text = fillIn(text, tokens.at(i), openings.at(i), context);
     return text;
 }
 
