@@ -4,7 +4,8 @@
 //
 //   bench-plan [--files N]... [--dry-run N]... [--runs R]
 //     --files N     list sizes for the re-plan (default 1000, 10000 and 100000)
-//     --dry-run N   list sizes for the dry run (default 5000, 20000 and 100000)
+//     --dry-run N   list sizes for the dry run (default 1000, 2000 and 5000: its time grows with
+//                   the square of the files, see bench/README.md)
 //     --runs R      timed re-plans per list size (default 15)
 //     --rounds D    timed dry runs per list size (default 3)
 #include "core/page_state.h"
@@ -148,7 +149,7 @@ int main(int argc, char* argv[]) {
     }
     if (replanCounts.isEmpty() && dryRunCounts.isEmpty()) {
         replanCounts = {1000, 10000, 100000};
-        dryRunCounts = {5000, 20000, 100000};
+        dryRunCounts = {1000, 2000, 5000};
     }
 
     QTemporaryDir decoderDir;
