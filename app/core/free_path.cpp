@@ -5,6 +5,7 @@
 #include "core/paths.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace brindle {
 
@@ -61,7 +62,10 @@ void FreeNames::clear() {
 }
 
 bool existsOnDisk(const QString& path) {
-    return pathFacts(path).exists;
+    // Asked of every name a plan gives, most of them free: the reason pathFacts words for a
+    // missing path is not wanted here.
+    struct stat facts {};
+    return ::lstat(encodePath(path).constData(), &facts) == 0;
 }
 
 } // namespace brindle

@@ -4,6 +4,8 @@
 #include "core/paths.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
+#include <algorithm>
 
 namespace brindle {
 
@@ -13,6 +15,86 @@ namespace {
 // rewrites holds them, so where they land in the composed name the tokens were.
 const QString kAnyName = QStringLiteral("\uE000");
 const QString kAnyNumber = QStringLiteral("\uE001");
+
+bool isAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+bool isAsciiOrStandIn(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() < 0x80 || c == kAnyName[0] || c == kAnyNumber[0];
+    });
+}
+
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+char16_t asciiLower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+bool sameAscii(QStringView a, QStringView b, bool caseless) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && (!caseless || asciiLower(a[i].unicode()) != asciiLower(b[i].unicode())))
+            return false;
+    return true;
+}
+
+// The regular expression's answer, found without compiling one, where the name and the
+// pattern's own text are all ASCII (letter case is then ASCII's alone): the stem's text, any text
+// for the file name, digits for the file number, an optional " (n)", the extension. A plan asks
+// this of every file at each keystroke, and compiling an expression per file was most of its time.
+// Walks the pieces keeping every place in the name where the pieces so far can end, so no
+// template, however many of its tokens stand for any text, makes it backtrack.
+bool matchesAscii(QStringView name, QStringView stem, QStringView extension, bool caseless) {
+    const qsizetype size = name.size();
+    // reach[i]: the pieces so far can match name[0, i).
+    QVarLengthArray<bool, 256> first(size + 1);
+    QVarLengthArray<bool, 256> second(size + 1);
+    bool* reach = first.data();
+    bool* next = second.data();
+    std::fill_n(reach, size + 1, false);
+    reach[0] = true;
+    qsizetype at = 0;
+    while (at < stem.size()) {
+        const QChar piece = stem[at];
+        if (piece == kAnyName[0] || piece == kAnyNumber[0]) {
+            const bool anyText = piece == kAnyName[0];
+            bool reached = false;
+            for (qsizetype i = 0; i <= size; ++i) {
+                reached = reach[i] || (reached && (anyText || isDigit(name[i - 1])));
+                next[i] = reached;
+            }
+            ++at;
+        } else {
+            qsizetype end = at;
+            while (end < stem.size() && stem[end] != kAnyName[0] && stem[end] != kAnyNumber[0])
+                ++end;
+            const QStringView literal = stem.sliced(at, end - at);
+            for (qsizetype i = 0; i <= size; ++i)
+                next[i] =
+                    i >= literal.size() && reach[i - literal.size()] &&
+                    sameAscii(name.sliced(i - literal.size(), literal.size()), literal, caseless);
+            at = end;
+        }
+        std::swap(reach, next);
+    }
+    // The collision counter sits between the stem and the extension.
+    if (size < extension.size() || !sameAscii(name.last(extension.size()), extension, caseless))
+        return false;
+    const qsizetype stemEnd = size - extension.size();
+    if (reach[stemEnd]) return true;
+    const qsizetype close = stemEnd - 1;
+    if (close < 3 || name[close] != u')') return false;
+    qsizetype open = close;
+    while (open > 0 && isDigit(name[open - 1]))
+        --open;
+    // " (" at least one digit ")"
+    return open < close && open >= 2 && name[open - 1] == u'(' && name[open - 2] == u' ' &&
+           reach[open - 2];
+}
 
 } // namespace
 
@@ -35,6 +117,9 @@ bool carriesGroupName(const QString& nameTemplate, const NameContext& context,
     const ComposedName pattern = composeName(nameTemplate, standIns, target);
     // A template with folders moves the photograph, however it is called where it lies.
     if (pattern.kind != ComposedName::Kind::Name || !pattern.folders.isEmpty()) return false;
+
+    if (isAscii(name) && isAsciiOrStandIn(pattern.stem) && isAscii(pattern.extension))
+        return matchesAscii(name, pattern.stem, pattern.extension, target.caseInsensitive);
 
     QString expression = QRegularExpression::escape(pattern.stem);
     expression.replace(QRegularExpression::escape(kAnyName), QStringLiteral("(?:.*)"));

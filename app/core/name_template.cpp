@@ -4,23 +4,40 @@
 #include "core/paths.h"
 #include "core/template_tokens.h"
 
+#include <algorithm>
+
 namespace brindle {
+
+namespace {
+
+bool isAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Whether `text` ends with `tail` once both are lowered. A plan asks it twice for every file;
+// in ASCII the answer needs no lowered copies.
+bool endsWithLowered(const QString& text, const QString& tail) {
+    if (!isAscii(text) || !isAscii(tail)) return text.toLower().endsWith(tail.toLower());
+    return tail.size() <= text.size() &&
+           QStringView(text).last(tail.size()).compare(tail, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
 
 QStringList templateParts(const QString& nameTemplate) {
     QStringList parts;
-    QString part;
+    qsizetype start = 0;
     bool inToken = false;
-    for (const QChar c : nameTemplate) {
+    for (qsizetype i = 0; i < nameTemplate.size(); ++i) {
+        const QChar c = nameTemplate.at(i);
         if (c == u'{') inToken = true;
         if (c == u'}') inToken = false;
         if (c == u'/' && !inToken) {
-            parts.append(part);
-            part.clear();
-        } else {
-            part += c;
+            parts.append(nameTemplate.sliced(start, i - start));
+            start = i + 1;
         }
     }
-    parts.append(part);
+    parts.append(nameTemplate.sliced(start));
     return parts;
 }
 
@@ -50,7 +67,7 @@ ComposedName composeName(const QString& nameTemplate, const NameContext& context
     const QString expanded = expandTemplate(fileFormat, context);
     const QString fileExtension = extensionOf(name);
     ComposedName composed{ComposedName::Kind::Name, expanded, fileExtension};
-    if (!fileExtension.isEmpty() && expanded.toLower().endsWith(fileExtension.toLower())) {
+    if (!fileExtension.isEmpty() && endsWithLowered(expanded, fileExtension)) {
         // The template wrote the extension itself, in its own letter case.
         composed.stem = expanded.left(expanded.size() - fileExtension.size());
         composed.extension = expanded.right(fileExtension.size());

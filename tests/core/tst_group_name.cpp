@@ -63,6 +63,41 @@ void TestGroupName::carriesGroupName_data() {
     QTest::newRow("letter case elsewhere") << "{qr}"
                                            << "ALPHA.jpg"
                                            << "Alpha" << false << false;
+    // Names and codes outside ASCII, and tokens that stand for any text or any digits, at
+    // either end of the name and more than once.
+    QTest::newRow("a code in Japanese") << "{qr} {file-name}"
+                                        << "山田 IMG_0001 (2).JPG"
+                                        << "山田" << true << false;
+    QTest::newRow("another code in Japanese") << "{qr} {file-name}"
+                                              << "山田 IMG_0001.JPG"
+                                              << "田山" << false << false;
+    QTest::newRow("an accent on FAT") << "{qr}"
+                                      << "ÉTÉ.jpg"
+                                      << "été" << true << true;
+    QTest::newRow("the code last") << "{file-name} {qr}"
+                                   << "IMG_0001 LOT7 (12).JPG"
+                                   << "LOT7" << true << false;
+    QTest::newRow("the code last, another code") << "{file-name} {qr}"
+                                                 << "IMG_0001 LOT8.JPG"
+                                                 << "LOT7" << false << false;
+    QTest::newRow("the name twice") << "{file-name}-{qr}-{file-name}"
+                                    << "a-b-LOT7-c-d.JPG"
+                                    << "LOT7" << true << false;
+    QTest::newRow("the name twice, code missing") << "{file-name}-{qr}-{file-name}"
+                                                  << "a-b-LOT-c-d.JPG"
+                                                  << "LOT7" << false << false;
+    QTest::newRow("digits, then a counter") << "{qr}-{file-number}"
+                                            << "LOT7-0042 (2).nef"
+                                            << "LOT7" << true << false;
+    QTest::newRow("an empty counter") << "{qr}"
+                                      << "LOT7 ().JPG"
+                                      << "LOT7" << false << false;
+    QTest::newRow("a counter without its space") << "{qr}"
+                                                 << "LOT7(2).JPG"
+                                                 << "LOT7" << false << false;
+    QTest::newRow("letter case and a counter on FAT") << "{qr}"
+                                                      << "lot7 (2).JPG"
+                                                      << "LOT7" << true << true;
     QTest::newRow("template without the code") << "{file-name} done"
                                                << "x done.jpg"
                                                << "K" << false << false;
