@@ -12,10 +12,10 @@
 
 #include <QElapsedTimer>
 #include <QFileSystemWatcher>
-#include <QTimer>
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
