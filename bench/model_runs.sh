@@ -6,6 +6,8 @@ set -euo pipefail
 build=${1:?usage: bench/model_runs.sh BUILD_DIR [SEQUENCES [FIRST_SEED]]}
 export BRINDLE_MODEL_SEQUENCES=${2:-10000} BRINDLE_MODEL_SEED=${3:-1} BRINDLE_MODEL_STEPS=50
 export QT_QPA_PLATFORM=offscreen
+# Ten thousand sequences take longer than QtTest lets one test function run by default.
+export QTEST_FUNCTION_TIMEOUT=86400000
 state=$(mktemp -d)
 trap 'rm -rf "$state"' EXIT
 export XDG_STATE_HOME=$state
