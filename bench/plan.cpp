@@ -4,8 +4,7 @@
 //
 //   bench-plan [--files N]... [--dry-run N]... [--runs R]
 //     --files N     list sizes for the re-plan (default 1000, 10000 and 100000)
-//     --dry-run N   list sizes for the dry run (default 1000, 2000 and 5000: its time grows with
-//                   the square of the files, see bench/README.md)
+//     --dry-run N   list sizes for the dry run (default 5000, 20000 and 100000)
 //     --runs R      timed re-plans per list size (default 15)
 //     --rounds D    timed dry runs per list size (default 3)
 #include "core/page_state.h"
@@ -114,10 +113,13 @@ double dryRun(const QStringList& paths, qsizetype* renamed) {
 void timeDryRuns(int count, int rounds) {
     QTemporaryDir folder;
     const QStringList paths = makeFiles(folder, count);
-    QList<fake_decoder::Answer> answers;
-    for (int i = 0; i < count; i += kCardEvery)
-        answers.append({paths.at(i).section(u'/', -1), 0, cardText(i)});
-    fake_decoder::answer(answers);
+    // Each card holds its code: with no table the fake decoder answers from the file, at the
+    // same cost for every list size.
+    for (int i = 0; i < count; i += kCardEvery) {
+        QFile card(paths.at(i));
+        if (card.open(QIODevice::WriteOnly)) card.write("code:" + cardText(i).toUtf8() + '\n');
+    }
+    qunsetenv("BRINDLE_FAKE_VORNIK_TABLE");
     qunsetenv("BRINDLE_FAKE_VORNIK_LOG"); // no log: every read would append to it
     std::vector<double> samples;
     qsizetype renamed = 0;
@@ -149,7 +151,7 @@ int main(int argc, char* argv[]) {
     }
     if (replanCounts.isEmpty() && dryRunCounts.isEmpty()) {
         replanCounts = {1000, 10000, 100000};
-        dryRunCounts = {1000, 2000, 5000};
+        dryRunCounts = {5000, 20000, 100000};
     }
 
     QTemporaryDir decoderDir;

@@ -40,6 +40,15 @@ Entry lookUp(const std::string& fileName) {
     return {};
 }
 
+// With no table, a file answers what its first line holds after "code:", or no code: a benchmark
+// over a hundred thousand files then costs one small read a file, not a scan of a table.
+Entry fromContents(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    if (!std::getline(in, line) || line.rfind("code:", 0) != 0) return {true, 0, ""};
+    return {true, 0, line.substr(5)};
+}
+
 void log(const char* path, const char* option) {
     static std::mutex mutex;
     const char* logPath = std::getenv("BRINDLE_FAKE_VORNIK_LOG");
@@ -52,7 +61,9 @@ void log(const char* path, const char* option) {
 std::string answerFor(const char* path, const char* option) {
     log(path, option);
     const std::string fullPath(path);
-    const Entry entry = lookUp(fullPath.substr(fullPath.rfind('/') + 1));
+    const Entry entry = std::getenv("BRINDLE_FAKE_VORNIK_TABLE") != nullptr
+                            ? lookUp(fullPath.substr(fullPath.rfind('/') + 1))
+                            : fromContents(fullPath);
     std::this_thread::sleep_for(std::chrono::milliseconds(entry.delayMs));
     return entry.answer == "<bad-utf8>" ? std::string("\xC3\x28", 2) : entry.answer;
 }
