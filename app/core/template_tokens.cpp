@@ -111,21 +111,35 @@ QList<TokenUse> tokenUses(const QString& nameTemplate) {
 }
 
 QString expandTemplate(const QString& nameTemplate, const NameContext& context) {
+    return ParsedTemplate(nameTemplate).expand(context);
+}
+
+ParsedTemplate::ParsedTemplate(const QString& nameTemplate) : _text(nameTemplate) {
+    for (const TokenUse& use : tokenUses(nameTemplate)) {
+        if (use.token == nullptr) continue;
+        const qsizetype nameEnd = use.token->name.size() + 2; // "{name:"
+        _uses.append({use, use.token->takesArgument
+                               ? nameTemplate.mid(use.start + nameEnd, use.length - nameEnd - 1)
+                               : QString()});
+    }
+}
+
+bool ParsedTemplate::uses(const QString& name) const {
+    return std::any_of(_uses.cbegin(), _uses.cend(),
+                       [&name](const Use& use) { return use.where.token->name == name; });
+}
+
+QString ParsedTemplate::expand(const NameContext& context) const {
     // One pass over the template as written: a value is never read again as a template, so a
     // code, a file name or a roster value that holds "{seq}" is written as it is.
     QString text;
     qsizetype from = 0;
-    for (const TokenUse& use : tokenUses(nameTemplate)) {
-        if (use.token == nullptr) continue;
-        const QString argument = use.token->takesArgument
-                                     ? nameTemplate.mid(use.start + use.token->name.size() + 2,
-                                                        use.length - use.token->name.size() - 3)
-                                     : QString();
-        text += QStringView(nameTemplate).mid(from, use.start - from);
-        text += use.token->value(context, argument);
-        from = use.start + use.length;
+    for (const Use& use : _uses) {
+        text += QStringView(_text).mid(from, use.where.start - from);
+        text += use.where.token->value(context, use.argument);
+        from = use.where.start + use.where.length;
     }
-    text += QStringView(nameTemplate).mid(from);
+    text += QStringView(_text).mid(from);
     return text;
 }
 
