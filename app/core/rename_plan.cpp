@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace brindle {
 
@@ -249,7 +250,7 @@ class Planner {
         // A set's own names are free for it; any other file on one of them moves the whole set on
         // to the next " (n)", so that the names stay paired. The names are asked of the folder
         // the target was found for, where its listing can tell what is free.
-        const QString entryPrefix = joinPath(folder, QString());
+        const QString entryPrefix = folder.endsWith(u'/') ? folder : folder + u'/';
         const bool missIsFree = folder == ownFolder && !target.caseInsensitive;
         const QString base = _given.chooseBase(
             folder, name.stem, tails, target,
@@ -334,9 +335,12 @@ class Planner {
     // while the plan has asked of it too few names to be worth reading a folder that may be large.
     const QSet<QString>* _listingOf(const QString& folder) {
         constexpr int kAsksBeforeListing = 32;
-        auto found = _listings.find(folder);
-        if (found == _listings.end()) found = _listings.insert(folder, {});
-        Listing& listing = *found;
+        // Most names asked in a row are in one folder.
+        if (_lastListing == nullptr || _lastListingFolder != folder) {
+            _lastListingFolder = folder;
+            _lastListing = &_listings[folder];
+        }
+        Listing& listing = *_lastListing;
         if (listing.names) return &*listing.names;
         if (listing.failed || ++listing.asks <= kAsksBeforeListing) return nullptr;
         std::optional<QStringList> names = listFolder(folder, nullptr);
@@ -365,7 +369,10 @@ class Planner {
         bool failed = false;
         std::optional<QSet<QString>> names;
     };
-    QHash<QString, Listing> _listings;
+    // Node-based: a listing stays where it is while others are added.
+    std::unordered_map<QString, Listing> _listings;
+    QString _lastListingFolder;
+    Listing* _lastListing = nullptr;
     QHash<QString, SidecarIndex> _sidecars;
     QList<bool> _gone; // by list index: nothing stands where the record says its file is
 };

@@ -3,6 +3,7 @@
 #include "core/paths.h"
 #include "core/roster.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 
 namespace brindle {
@@ -132,12 +133,21 @@ bool ParsedTemplate::uses(const QString& name) const {
 QString ParsedTemplate::expand(const NameContext& context) const {
     // One pass over the template as written: a value is never read again as a template, so a
     // code, a file name or a roster value that holds "{seq}" is written as it is.
-    QString text;
-    qsizetype from = 0;
+    // The values first, so that the text is made in one allocation.
+    QVarLengthArray<QString, 8> values;
+    qsizetype size = _text.size();
     for (const Use& use : _uses) {
-        text += QStringView(_text).mid(from, use.where.start - from);
-        text += use.where.token->value(context, use.argument);
-        from = use.where.start + use.where.length;
+        values.append(use.where.token->value(context, use.argument));
+        size += values.last().size() - use.where.length;
+    }
+    QString text;
+    text.reserve(size);
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < _uses.size(); ++i) {
+        const TokenUse& use = _uses.at(i).where;
+        text += QStringView(_text).mid(from, use.start - from);
+        text += values.at(i);
+        from = use.start + use.length;
     }
     text += QStringView(_text).mid(from);
     return text;
