@@ -88,6 +88,10 @@ bool FreeNames::isReserved(const QString& path, const NameTarget& target) const 
     return _reserved.contains(reservationKey(path, target));
 }
 
+void FreeNames::expect(qsizetype paths) {
+    _reserved.reserve(paths);
+}
+
 void FreeNames::clear() {
     _reserved.clear();
     _nextCounter.clear();

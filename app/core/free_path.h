@@ -30,6 +30,9 @@ class FreeNames {
     // Keeps `path` from being chosen again, compared without letter case on targets that ignore it.
     void reserve(const QString& path, const NameTarget& target);
     bool isReserved(const QString& path, const NameTarget& target) const;
+    // Makes room for about `paths` reservations, so that a plan that knows how many it will make
+    // does not grow the set as it goes.
+    void expect(qsizetype paths);
     void clear();
 
   private:

@@ -12,9 +12,11 @@
 
 #include <QDebug>
 #include <QSet>
+#include <QStringBuilder>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -96,6 +98,27 @@ bool isEntryName(QStringView name) {
     return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/');
 }
 
+// The entries of `folder`, "." and ".." among them, each as decodePath reads it; nothing when the
+// folder cannot be listed. A camera's names are ASCII, which needs none of decodePath's work:
+// this listing is taken at every plan.
+std::optional<QSet<QString>> entriesOf(const QString& folder) {
+    DIR* dir = ::opendir(encodePath(folder).constData());
+    if (dir == nullptr) return std::nullopt;
+    QSet<QString> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArrayView bytes(entry->d_name);
+        const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        names.insert(ascii ? QString::fromLatin1(bytes) : decodePath(bytes.toByteArray()));
+        errno = 0;
+    }
+    const int code = errno;
+    ::closedir(dir);
+    if (code != 0) return std::nullopt;
+    return names;
+}
+
 // A record the grouping can place: its read is in, or a code was typed for it.
 bool placed(const UIFile& file) {
     return file.readStatus != ReadStatus::NotRead || file.qrEdited() || file.movedByEarlierRun();
@@ -108,7 +131,10 @@ class Planner {
         : _files(files), _settings(settings), _disk(disk),
           _usesRoster(usesToken(settings.nameTemplate, QStringLiteral("roster"))),
           _usesDate(usesToken(settings.nameTemplate, QStringLiteral("date"))),
-          _composer(settings.nameTemplate), _keepRule(settings.nameTemplate) {}
+          _composer(settings.nameTemplate), _keepRule(settings.nameTemplate) {
+        // Each file's own name and most often a new one.
+        _given.expect(2 * files.size());
+    }
 
     QList<PlannedFile> plan() {
         const qsizetype count = _files.size();
@@ -264,7 +290,7 @@ class Planner {
             return _refuse(entry, file,
                            QStringLiteral("the name does not fit in the %1 bytes this disk allows")
                                .arg(target.nameLimit));
-        const QString to = joinPath(folder, base + name.extension);
+        const QString to = entryPrefix % base % name.extension;
         if (to == file.path()) {
             entry.kind = PlanKind::Kept;
             entry.companions.clear();
@@ -343,9 +369,8 @@ class Planner {
         Listing& listing = *_lastListing;
         if (listing.names) return &*listing.names;
         if (listing.failed || ++listing.asks <= kAsksBeforeListing) return nullptr;
-        std::optional<QStringList> names = listFolder(folder, nullptr);
-        listing.failed = !names;
-        if (names) listing.names.emplace(names->cbegin(), names->cend());
+        listing.names = entriesOf(folder);
+        listing.failed = !listing.names;
         return listing.names ? &*listing.names : nullptr;
     }
 
