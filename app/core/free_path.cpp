@@ -88,8 +88,9 @@ bool FreeNames::isReserved(const QString& path, const NameTarget& target) const 
     return _reserved.contains(reservationKey(path, target));
 }
 
-void FreeNames::expect(qsizetype paths) {
-    _reserved.reserve(paths);
+void FreeNames::expect(qsizetype files) {
+    _reserved.reserve(2 * files);
+    _nextCounter.reserve(files);
 }
 
 void FreeNames::clear() {

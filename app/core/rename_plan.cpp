@@ -132,8 +132,7 @@ class Planner {
           _usesRoster(usesToken(settings.nameTemplate, QStringLiteral("roster"))),
           _usesDate(usesToken(settings.nameTemplate, QStringLiteral("date"))),
           _composer(settings.nameTemplate), _keepRule(settings.nameTemplate) {
-        // Each file's own name and most often a new one.
-        _given.expect(2 * files.size());
+        _given.expect(files.size());
     }
 
     QList<PlannedFile> plan() {
