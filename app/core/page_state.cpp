@@ -12,6 +12,8 @@ namespace brindle {
 PageState::PageState()
     : extensions(acceptedExtensions()), templateController(QStringLiteral("{qr} {file-name}")),
       _renamer(std::make_unique<Renamer>(*this)), _disk(std::make_unique<PlanDisk>()) {
+    _deferredPlan.setSingleShot(true);
+    connect(&_deferredPlan, &QTimer::timeout, this, [this] { outsideSetState(); });
     connect(&_folders, &QFileSystemWatcher::directoryChanged, this, [this] {
         _diskChanged = true;
         planInputsChanged();
@@ -24,6 +26,7 @@ PageState::PageState()
         });
     });
     connect(this, &PageState::runFinished, this, [this] {
+        _watchFolders();
         if (std::exchange(_undoWhenSettled, false)) _undo();
     });
     if (const std::shared_ptr<PreferenceSource> source = plugins::preferenceSource()) {
@@ -51,7 +54,7 @@ void PageState::setState(const std::function<void()>& change) {
         this,
         [this] {
             _changeAnnounced = false;
-            if (_planStale) refreshPlan();
+            if (_planStale && _planNow()) refreshPlan();
             emit changed();
         },
         Qt::QueuedConnection);
@@ -62,6 +65,8 @@ void PageState::_watchFolders() {
     for (const std::shared_ptr<UIFile>& file : std::as_const(files)) {
         const QString folder = folderOf(file->path());
         if (folders.isEmpty() || folders.last() != folder) folders.append(folder);
+        // A run's template may have put it in a folder of its own.
+        if (file->renamedOnDisk()) folders.append(folderOf(file->newPath()));
     }
     folders.removeDuplicates();
     if (const QStringList watched = _folders.directories(); !watched.isEmpty())
@@ -73,8 +78,19 @@ PlanSettings PageState::planSettings() const {
     return {templateController.text(), roster};
 }
 
+bool PageState::_planNow() {
+    if (!running || !_renamer->reading() || !_sinceLastPlan.isValid()) return true;
+    const qint64 wait = std::max<qint64>(100, 4 * _lastPlanMs) - _sinceLastPlan.elapsed();
+    if (wait <= 0) return true;
+    if (!_deferredPlan.isActive()) _deferredPlan.start(std::chrono::milliseconds(wait));
+    return false;
+}
+
 void PageState::refreshPlan(AskDiskAgain ask) {
+    QElapsedTimer clock;
+    clock.start();
     _planStale = false;
+    _deferredPlan.stop();
     if (ask == AskDiskAgain::Yes || std::exchange(_diskChanged, false))
         _disk = std::make_unique<PlanDisk>();
     const QList<PlannedFile> plan = planRenames(files, planSettings(), *_disk);
@@ -90,6 +106,8 @@ void PageState::refreshPlan(AskDiskAgain ask) {
         file.resetCompanions();
         if (planned.kind == PlanKind::Rename) file.companions = planned.companions;
     }
+    _lastPlanMs = clock.elapsed();
+    _sinceLastPlan.start();
 }
 
 void PageState::_typeQr(const std::shared_ptr<UIFile>& file, const QString& text) {

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -235,6 +236,13 @@ class PageState : public QObject {
     // changes the plan, which then asks the disk again.
     QFileSystemWatcher _folders;
     bool _diskChanged = false;
+    // While reads come in, the plan is computed at most once per few times its own cost, so that
+    // a run's planning stays a small share of its time however long the list; the run's end always
+    // plans whole.
+    QElapsedTimer _sinceLastPlan;
+    qint64 _lastPlanMs = 0;
+    QTimer _deferredPlan;
+    bool _planNow();
     void _watchFolders();
 };
 

@@ -111,6 +111,7 @@ void PageState::_applyUndo(const FileList& records, const QList<UndoReport>& rep
         qWarning().noquote() << "Renaming" << file->newPath() << "back to" << file->path()
                              << "failed:" << file->renameError;
     }
+    _watchFolders();
     refreshPlan(AskDiskAgain::Yes);
     outsideSetState();
     emit undoFinished(all);

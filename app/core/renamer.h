@@ -60,6 +60,8 @@ class Renamer {
     qint64 reads() const { return _readQueue.size(); }
     // The reads are in, and the run is renaming; and its renames, made and to make.
     bool renaming() const { return _renaming; }
+    // A run is reading: its plan changes with every answer.
+    bool reading() const { return !_finished && !_renaming; }
     qint64 renamesDone() const { return _renamesDone; }
     qint64 renames() const { return _renameQueue.size(); }
     Vornik& reader() { return _reader; }

@@ -3,10 +3,12 @@
 // the page would like; the host registers the platform halves of the plug-ins in order and the
 // App takes them up; an App registration that fails is told in one console line and start-up goes
 // on to the page.
+#include "../core/fake_decoder.h"
 #include "console_lines.h"
 #include "core/page_state.h"
 #include "core/plugins.h"
 #include "core/preferences.h"
+#include "core/renamer.h"
 #include "entry/brindle_page.h"
 #include "entry/engine_view.h"
 #include "main_window.h"
@@ -42,6 +44,7 @@ class TestMainWindow : public QObject {
     void frameFitsTheScreen();
     void remembersItsFrame();
     void keepsEveryControlUsable();
+    void closeQuestionHoldsRenames();
 
   private:
     QTemporaryDir _settings;
@@ -191,6 +194,58 @@ void TestMainWindow::keepsEveryControlUsable() {
         QVERIFY2(window.rect().contains(inWindow), name);
         QVERIFY2(control->width() >= control->minimumSizeHint().width(), name);
     }
+}
+
+void TestMainWindow::closeQuestionHoldsRenames() {
+    QTemporaryDir decoder;
+    QTemporaryDir photos;
+    fake_decoder::useFolder(decoder.path());
+    QList<fake_decoder::Answer> table;
+    for (int i = 1; i <= 30; ++i) {
+        const QString name = QStringLiteral("IMG_%1.jpg").arg(i, 2, 10, QChar('0'));
+        QFile file(photos.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(name.toUtf8()) > 0);
+        table.append({name, 0, i % 10 == 1 ? QStringLiteral("K%1").arg(i) : QString()});
+    }
+    fake_decoder::answer(table);
+
+    MainWindow window(QRect(0, 0, 900, 600));
+    window.setUp();
+    window.show();
+    QTRY_VERIFY(window.engineView()->homePage() != nullptr);
+    PageState* state = qobject_cast<BrindlePage*>(window.engineView()->homePage())->state();
+    QTRY_VERIFY(state->prefs() != nullptr);
+    state->templateController.setText(QStringLiteral("{qr} {file-name}"));
+    QVERIFY(state->_handleFileDrop({photos.path()}));
+    state->renamer().setWorkers(1);
+    const auto asked = [state] {
+        return std::count_if(state->files.cbegin(), state->files.cend(),
+                             [](const auto& file) { return file->diskRename != DiskRename::None; });
+    };
+
+    // Closing asks; while the question is open (a dialog runs its own event loop) the renames
+    // under way finish and no new one starts. Answered no, the run goes on to its end.
+    bool questioned = false;
+    qint64 startedWhileAsking = -1;
+    window.setStopConfirmation([&] {
+        questioned = true;
+        const qint64 before = asked();
+        QTest::qWait(300);
+        startedWhileAsking = asked() - before;
+        return false;
+    });
+    connect(state, &PageState::renameAnswered, this, [&] {
+        if (!questioned) window.close();
+    });
+    state->dryRun = false;
+    state->_toggleRunning();
+    QTRY_VERIFY_WITH_TIMEOUT(!state->running && state->renamer().pendingRenames() == 0, 20000);
+    QVERIFY(questioned);
+    QCOMPARE(startedWhileAsking, 0);
+    QCOMPARE(std::count_if(state->files.cbegin(), state->files.cend(),
+                           [](const auto& file) { return file->diskRename == DiskRename::Done; }),
+             30);
+    QVERIFY(window.isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)
