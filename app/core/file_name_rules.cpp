@@ -42,9 +42,26 @@ qsizetype utf8Length(QStringView text) {
     return bytes;
 }
 
+// Whether cleanStem would give `stem` back as it is, as it does for most names: then a plan
+// composing ten thousand names need not copy them one character at a time.
+bool alreadyClean(const QString& stem, const NameTarget& target) {
+    if (stem.isEmpty()) return false;
+    for (qsizetype i = 0; i < stem.size(); ++i) {
+        const QChar c = stem.at(i);
+        if (refused(c, target)) return false;
+        if (isBlank(c) &&
+            (isControl(c.unicode()) || (i + 1 < stem.size() && isBlank(stem.at(i + 1)))))
+            return false;
+    }
+    const QChar first = stem.front();
+    const QChar last = stem.back();
+    return first != u'.' && first != u'-' && !first.isSpace() && last != u'.' && !last.isSpace();
+}
+
 } // namespace
 
 QString cleanStem(const QString& stem, const NameTarget& target) {
+    if (alreadyClean(stem, target)) return stem;
     QString clean;
     clean.reserve(stem.size());
     for (qsizetype i = 0; i < stem.size();) {
@@ -71,8 +88,14 @@ QString cleanStem(const QString& stem, const NameTarget& target) {
 
 QString fitName(const QString& stem, const QString& suffix, const QString& extension,
                 const NameTarget& target) {
+    const std::optional<QString> base = fitBase(stem, suffix, extension, target);
+    return base ? *base + extension : QString();
+}
+
+std::optional<QString> fitBase(const QString& stem, const QString& suffix, const QString& extension,
+                               const NameTarget& target) {
     const qsizetype room = target.nameLimit - utf8Length(suffix) - utf8Length(extension);
-    if (utf8Length(stem) <= room) return stem + suffix + extension;
+    if (utf8Length(stem) <= room) return suffix.isEmpty() ? stem : stem + suffix;
     qsizetype bytes = 0;
     qsizetype cut = 0;
     while (cut < stem.size()) {
@@ -83,7 +106,8 @@ QString fitName(const QString& stem, const QString& suffix, const QString& exten
         cut += step;
     }
     const QString kept = trimmedEnd(stem.left(cut));
-    return kept.isEmpty() ? QString() : kept + suffix + extension;
+    if (kept.isEmpty()) return std::nullopt;
+    return kept + suffix;
 }
 
 } // namespace brindle

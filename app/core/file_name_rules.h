@@ -5,6 +5,7 @@
 #include "core/name_target.h"
 
 #include <QString>
+#include <optional>
 
 namespace brindle {
 
@@ -23,6 +24,10 @@ QString cleanStem(const QString& stem, const NameTarget& target);
 // Empty when the cut leaves no stem.
 QString fitName(const QString& stem, const QString& suffix, const QString& extension,
                 const NameTarget& target);
+// The same name without its `extension`: the fitted stem and `suffix`; nothing when the cut
+// leaves no stem.
+std::optional<QString> fitBase(const QString& stem, const QString& suffix, const QString& extension,
+                               const NameTarget& target);
 
 // Whether `c` is a control character: C0, DEL or C1.
 inline bool isControl(char32_t c) {

@@ -30,6 +30,9 @@ class FreeNames {
     // Keeps `path` from being chosen again, compared without letter case on targets that ignore it.
     void reserve(const QString& path, const NameTarget& target);
     bool isReserved(const QString& path, const NameTarget& target) const;
+    // Makes room for the names of about `files` files, each with its own name and a new one, so
+    // that a plan, which knows how many files it names, does not grow its tables as it goes.
+    void expect(qsizetype files);
     void clear();
 
   private:

@@ -108,29 +108,57 @@ bool carriesGroupName(const QString& nameTemplate, const QString& name, const QS
 
 bool carriesGroupName(const QString& nameTemplate, const NameContext& context,
                       const NameTarget& target) {
+    return GroupNameRule(nameTemplate).carries(context, target);
+}
+
+GroupNameRule::GroupNameRule(const QString& nameTemplate)
+    : _composer(nameTemplate), _patternPerFile(_composer.uses(QStringLiteral("seq")) ||
+                                               _composer.uses(QStringLiteral("date"))) {}
+
+bool GroupNameRule::_composedFrom(const Pattern& pattern, const NameContext& context,
+                                  const QString& extension, const NameTarget& target) const {
+    // Beside the template, the stand-ins' composition reads the code, the group's number, the
+    // roster, the file's extension and the target's rules: the file name and number are stand-ins.
+    return !_patternPerFile && pattern.qr == context.qr && pattern.group == context.group &&
+           pattern.roster == context.roster && pattern.extension == extension &&
+           pattern.target.windowsCharacters == target.windowsCharacters &&
+           pattern.target.caseInsensitive == target.caseInsensitive &&
+           pattern.target.nameLimit == target.nameLimit;
+}
+
+bool GroupNameRule::carries(const NameContext& context, const NameTarget& target) {
     const QString& name = context.name;
-    if (!nameTemplate.contains(QStringLiteral("{qr}")) || context.qr.isEmpty()) return false;
+    if (!_composer.writesQr() || context.qr.isEmpty()) return false;
     const QString extension = extensionOf(name);
-    NameContext standIns = context;
-    standIns.name = kAnyName + extension;
-    standIns.fileNumber = kAnyNumber;
-    const ComposedName pattern = composeName(nameTemplate, standIns, target);
+    if (!_last || !_composedFrom(*_last, context, extension, target)) {
+        NameContext standIns = context;
+        standIns.name = kAnyName + extension;
+        standIns.fileNumber = kAnyNumber;
+        Pattern pattern{context.qr, context.group, context.roster,
+                        extension,  target,        _composer.compose(standIns, target)};
+        pattern.ascii =
+            isAsciiOrStandIn(pattern.composed.stem) && isAscii(pattern.composed.extension);
+        _last = std::move(pattern);
+    }
+    const ComposedName& pattern = _last->composed;
     // A template with folders moves the photograph, however it is called where it lies.
     if (pattern.kind != ComposedName::Kind::Name || !pattern.folders.isEmpty()) return false;
 
-    if (isAscii(name) && isAsciiOrStandIn(pattern.stem) && isAscii(pattern.extension))
+    if (_last->ascii && isAscii(name))
         return matchesAscii(name, pattern.stem, pattern.extension, target.caseInsensitive);
 
-    QString expression = QRegularExpression::escape(pattern.stem);
-    expression.replace(QRegularExpression::escape(kAnyName), QStringLiteral("(?:.*)"));
-    expression.replace(QRegularExpression::escape(kAnyNumber), QStringLiteral("(?:[0-9]*)"));
-    // The collision counter sits between the stem and the extension.
-    expression +=
-        QStringLiteral("(?: \\([0-9]+\\))?") + QRegularExpression::escape(pattern.extension);
-    QRegularExpression::PatternOptions options = QRegularExpression::DotMatchesEverythingOption;
-    if (target.caseInsensitive) options |= QRegularExpression::CaseInsensitiveOption;
-    const QRegularExpression matcher(QRegularExpression::anchoredPattern(expression), options);
-    return matcher.match(name).hasMatch();
+    if (!_last->regex) {
+        QString expression = QRegularExpression::escape(pattern.stem);
+        expression.replace(QRegularExpression::escape(kAnyName), QStringLiteral("(?:.*)"));
+        expression.replace(QRegularExpression::escape(kAnyNumber), QStringLiteral("(?:[0-9]*)"));
+        // The collision counter sits between the stem and the extension.
+        expression +=
+            QStringLiteral("(?: \\([0-9]+\\))?") + QRegularExpression::escape(pattern.extension);
+        QRegularExpression::PatternOptions options = QRegularExpression::DotMatchesEverythingOption;
+        if (target.caseInsensitive) options |= QRegularExpression::CaseInsensitiveOption;
+        _last->regex.emplace(QRegularExpression::anchoredPattern(expression), options);
+    }
+    return _last->regex->match(name).hasMatch();
 }
 
 } // namespace brindle

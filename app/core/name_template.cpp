@@ -52,19 +52,35 @@ ComposedName composeName(const QString& nameTemplate, const QString& name,
 
 ComposedName composeName(const QString& nameTemplate, const NameContext& context,
                          const NameTarget& target) {
+    return NameComposer(nameTemplate).compose(context, target);
+}
+
+NameComposer::NameComposer(const QString& nameTemplate)
+    : _writesQr(nameTemplate.contains(QStringLiteral("{qr}"))) {
+    QStringList parts = templateParts(nameTemplate);
+    _file = ParsedTemplate(parts.takeLast());
+    for (const QString& part : std::as_const(parts))
+        _folders.append(ParsedTemplate(part));
+}
+
+bool NameComposer::uses(const QString& name) const {
+    return _file.uses(name) ||
+           std::any_of(_folders.cbegin(), _folders.cend(),
+                       [&name](const ParsedTemplate& part) { return part.uses(name); });
+}
+
+ComposedName NameComposer::compose(const NameContext& context, const NameTarget& target) const {
     const QString& name = context.name;
     const QString& qr = context.qr;
-    QStringList parts = templateParts(nameTemplate);
-    const QString fileFormat = parts.takeLast();
     // A template that files photographs into folders moves them, whatever their names hold.
-    if (parts.isEmpty() && !nameTemplate.contains(QStringLiteral("{qr}"))) {
+    if (_folders.isEmpty() && !_writesQr) {
         // Named after this code already, as it was written or as the rule wrote it.
         const QString writtenQr = cleanStem(qr, target);
         if (name.contains(qr) || (!writtenQr.isEmpty() && name.contains(writtenQr)))
             return {ComposedName::Kind::Keep, {}, {}};
     }
 
-    const QString expanded = expandTemplate(fileFormat, context);
+    const QString expanded = _file.expand(context);
     const QString fileExtension = extensionOf(name);
     ComposedName composed{ComposedName::Kind::Name, expanded, fileExtension};
     if (!fileExtension.isEmpty() && endsWithLowered(expanded, fileExtension)) {
@@ -74,9 +90,9 @@ ComposedName composeName(const QString& nameTemplate, const NameContext& context
     }
     composed.stem = cleanStem(composed.stem, target);
     if (composed.stem.isEmpty()) composed.kind = ComposedName::Kind::Empty;
-    for (const QString& part : std::as_const(parts)) {
+    for (const ParsedTemplate& part : _folders) {
         // Cleaned as a name is: a value of "..", "." or "" leaves nothing, never a way up.
-        composed.folders.append(cleanStem(expandTemplate(part, context), target));
+        composed.folders.append(cleanStem(part.expand(context), target));
         if (composed.folders.last().isEmpty()) composed.kind = ComposedName::Kind::Empty;
     }
     return composed;

@@ -38,4 +38,23 @@ ComposedName composeName(const QString& nameTemplate, const QString& name,
 ComposedName composeName(const QString& nameTemplate, const NameContext& context,
                          const NameTarget& target);
 
+// One template, cut into its parts and read once, composing the names of many files: what a plan
+// uses, since it names every file with the same template.
+class NameComposer {
+  public:
+    explicit NameComposer(const QString& nameTemplate);
+
+    // As composeName(nameTemplate, context, target).
+    ComposedName compose(const NameContext& context, const NameTarget& target) const;
+    // Whether the template uses the token called `name`, with or without an argument.
+    bool uses(const QString& name) const;
+    // Whether the template writes "{qr}" as such.
+    bool writesQr() const { return _writesQr; }
+
+  private:
+    QList<ParsedTemplate> _folders; // the parts before the last "/" outside a token
+    ParsedTemplate _file;
+    bool _writesQr = false;
+};
+
 } // namespace brindle

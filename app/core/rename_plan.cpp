@@ -11,9 +11,14 @@
 #include "core/template_tokens.h"
 
 #include <QDebug>
+#include <QSet>
+#include <QStringBuilder>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace brindle {
 
@@ -84,6 +89,36 @@ QString goneReason() {
     return QStringLiteral("the file is no longer there");
 }
 
+bool isAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// A name a folder's listing can speak for: one entry of it, never the folder itself or its parent.
+bool isEntryName(QStringView name) {
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/');
+}
+
+// The entries of `folder`, "." and ".." among them, each as decodePath reads it; nothing when the
+// folder cannot be listed. A camera's names are ASCII, which needs none of decodePath's work:
+// this listing is taken at every plan.
+std::optional<QSet<QString>> entriesOf(const QString& folder) {
+    DIR* dir = ::opendir(encodePath(folder).constData());
+    if (dir == nullptr) return std::nullopt;
+    QSet<QString> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArrayView bytes(entry->d_name);
+        const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        names.insert(ascii ? QString::fromLatin1(bytes) : decodePath(bytes.toByteArray()));
+        errno = 0;
+    }
+    const int code = errno;
+    ::closedir(dir);
+    if (code != 0) return std::nullopt;
+    return names;
+}
+
 // A record the grouping can place: its read is in, or a code was typed for it.
 bool placed(const UIFile& file) {
     return file.readStatus != ReadStatus::NotRead || file.qrEdited() || file.movedByEarlierRun();
@@ -95,7 +130,10 @@ class Planner {
             PlanDisk& disk)
         : _files(files), _settings(settings), _disk(disk),
           _usesRoster(usesToken(settings.nameTemplate, QStringLiteral("roster"))),
-          _usesDate(usesToken(settings.nameTemplate, QStringLiteral("date"))) {}
+          _usesDate(usesToken(settings.nameTemplate, QStringLiteral("date"))),
+          _composer(settings.nameTemplate), _keepRule(settings.nameTemplate) {
+        _given.expect(files.size());
+    }
 
     QList<PlannedFile> plan() {
         const qsizetype count = _files.size();
@@ -105,7 +143,11 @@ class Planner {
         _gone.resize(count);
         for (qsizetype i = 0; i < count; ++i) {
             const UIFile& file = *_files.at(i);
-            _gone[i] = !_disk.exists(file.movedByEarlierRun() ? file.newPath() : file.path());
+            const QString& path = file.movedByEarlierRun() ? file.newPath() : file.path();
+            // A path with a trailing "/" names a folder or nothing, whatever the listing holds.
+            const QString name = lastComponent(path);
+            const bool listable = isEntryName(name) && !path.endsWith(u'/');
+            _gone[i] = listable ? !_standsIn(folderOf(path), name, false) : !_disk.exists(path);
         }
         // Groups are known up to the first file whose read is not in: it could yet be a card.
         qsizetype known = 0;
@@ -173,7 +215,7 @@ class Planner {
 
     void _planFile(PlannedFile& entry, const UIFile& file, const QString& qr) {
         const QString folder = folderOf(file.path());
-        const NameTarget target = _disk.target(folder, file.name());
+        const NameTarget target = _targetOf(folder, file);
         NameContext context;
         context.name = file.name();
         context.fileNumber = file.fileNumber();
@@ -191,14 +233,13 @@ class Planner {
                                QStringLiteral("neither its capture date nor the time the file last "
                                               "changed can be read"));
         }
-        const ComposedName name = composeName(_settings.nameTemplate, context, target);
+        const ComposedName name = _composer.compose(context, target);
         // The template keeps the name, or the file carries the name this group gives it already,
         // from an earlier run: it keeps its name.
         if (name.kind == ComposedName::Kind::Keep ||
-            (name.kind == ComposedName::Kind::Name &&
-             carriesGroupName(_settings.nameTemplate, context, target))) {
+            (name.kind == ComposedName::Kind::Name && _keepRule.carries(context, target))) {
             entry.kind = PlanKind::Kept;
-            return _reserveWhereItIs(file);
+            return _reserveWhereItIs(file, folder);
         }
         if (name.kind == ComposedName::Kind::Empty && !name.stem.isEmpty())
             return _refuse(entry, file,
@@ -208,12 +249,11 @@ class Planner {
             return _refuse(entry, file,
                            QStringLiteral("nothing of the name is left once the characters a file "
                                           "name cannot hold are taken out"));
-        _planSet(entry, file, name, target);
+        _planSet(entry, file, folder, name, target);
     }
 
-    void _planSet(PlannedFile& entry, const UIFile& file, const ComposedName& name,
-                  const NameTarget& target) {
-        const QString ownFolder = folderOf(file.path());
+    void _planSet(PlannedFile& entry, const UIFile& file, const QString& ownFolder,
+                  const ComposedName& name, const NameTarget& target) {
         // Folders the template makes lie on the photograph's disk: the same naming rule holds,
         // and the companions go with the photograph.
         const QString folder =
@@ -233,21 +273,27 @@ class Planner {
             ownPaths.append(companion.path);
         }
         // A set's own names are free for it; any other file on one of them moves the whole set on
-        // to the next " (n)", so that the names stay paired.
+        // to the next " (n)", so that the names stay paired. The names are asked of the folder
+        // the target was found for, where its listing can tell what is free.
+        const QString entryPrefix = folder.endsWith(u'/') ? folder : folder + u'/';
+        const bool missIsFree = folder == ownFolder && !target.caseInsensitive;
         const QString base = _given.chooseBase(
-            folder, name.stem, tails, target, [this, &ownPaths](const QString& path) {
-                return !ownPaths.contains(path) && _disk.exists(path);
+            folder, name.stem, tails, target,
+            [this, &ownPaths, &folder, &entryPrefix, missIsFree](const QString& path) {
+                if (ownPaths.contains(path)) return false;
+                if (!path.startsWith(entryPrefix)) return _disk.exists(path);
+                return _standsIn(folder, path.sliced(entryPrefix.size()), missIsFree);
             });
         entry.companions = companions;
         if (base.isEmpty())
             return _refuse(entry, file,
                            QStringLiteral("the name does not fit in the %1 bytes this disk allows")
                                .arg(target.nameLimit));
-        const QString to = joinPath(folder, base + name.extension);
+        const QString to = entryPrefix % base % name.extension;
         if (to == file.path()) {
             entry.kind = PlanKind::Kept;
             entry.companions.clear();
-            return _reserveWhereItIs(file);
+            return _reserveWhereItIs(file, ownFolder);
         }
         // Checked before anything moves, so that the preview shows what the disk will refuse.
         for (const QString& where : {ownFolder, folder})
@@ -258,7 +304,7 @@ class Planner {
         for (qsizetype i = 0; i < entry.companions.size(); ++i)
             entry.companions[i].newPath = joinPath(folder, base + tails.at(i + 1));
         // The old names stay reserved too: Undo must find them free to rename the files back.
-        _reserveWhereItIs(file);
+        _reserveWhereItIs(file, ownFolder);
         _given.reserve(to, target);
         for (const Companion& companion : std::as_const(entry.companions))
             _given.reserve(companion.newPath, target);
@@ -276,8 +322,9 @@ class Planner {
 
     // Keeps the names that a record and its companions have, and were given, from being given
     // again in this plan.
-    void _reserveWhereItIs(const UIFile& file) {
-        const NameTarget target = _disk.target(folderOf(file.path()), file.name());
+    void _reserveWhereItIs(const UIFile& file) { _reserveWhereItIs(file, folderOf(file.path())); }
+    void _reserveWhereItIs(const UIFile& file, const QString& folder) {
+        const NameTarget target = _targetOf(folder, file);
         _given.reserve(file.path(), target);
         if (!file.newPath().isEmpty() && file.movedByEarlierRun())
             _given.reserve(file.newPath(), target);
@@ -286,6 +333,44 @@ class Planner {
             if (!companion.newPath.isEmpty() && file.movedByEarlierRun())
                 _given.reserve(companion.newPath, target);
         }
+    }
+
+    // The disk's target for the folder of `file`, remembered for the next file, which is most
+    // often in the same folder.
+    NameTarget _targetOf(const QString& folder, const UIFile& file) {
+        if (!_lastTarget || _lastTarget->first != folder)
+            _lastTarget.emplace(folder, _disk.target(folder, file.name()));
+        return _lastTarget->second;
+    }
+
+    // Whether anything stands at `name` in `folder`. The folder's listing, taken once in this
+    // plan, answers for the names it holds; one it lacks is free if `missIsFree` (the folder
+    // tells names apart by letter case) and the name is ASCII, which no file system writes in
+    // another form; the disk is asked the rest.
+    bool _standsIn(const QString& folder, const QString& name, bool missIsFree) {
+        const QSet<QString>* listed = isEntryName(name) ? _listingOf(folder) : nullptr;
+        if (listed != nullptr) {
+            if (listed->contains(name)) return true;
+            if (missIsFree && isAscii(name)) return false;
+        }
+        return _disk.exists(joinPath(folder, name));
+    }
+
+    // The names in `folder` as this plan first listed them; null when it cannot be listed, or
+    // while the plan has asked of it too few names to be worth reading a folder that may be large.
+    const QSet<QString>* _listingOf(const QString& folder) {
+        constexpr int kAsksBeforeListing = 32;
+        // Most names asked in a row are in one folder.
+        if (_lastListing == nullptr || _lastListingFolder != folder) {
+            _lastListingFolder = folder;
+            _lastListing = &_listings[folder];
+        }
+        Listing& listing = *_lastListing;
+        if (listing.names) return &*listing.names;
+        if (listing.failed || ++listing.asks <= kAsksBeforeListing) return nullptr;
+        listing.names = entriesOf(folder);
+        listing.failed = !listing.names;
+        return listing.names ? &*listing.names : nullptr;
     }
 
     SidecarIndex& _sidecarsOf(const QString& folder) {
@@ -299,7 +384,19 @@ class Planner {
     PlanDisk& _disk;
     const bool _usesRoster;
     const bool _usesDate;
+    const NameComposer _composer;
+    GroupNameRule _keepRule;
     FreeNames _given;
+    std::optional<std::pair<QString, NameTarget>> _lastTarget;
+    struct Listing {
+        int asks = 0;
+        bool failed = false;
+        std::optional<QSet<QString>> names;
+    };
+    // Node-based: a listing stays where it is while others are added.
+    std::unordered_map<QString, Listing> _listings;
+    QString _lastListingFolder;
+    Listing* _lastListing = nullptr;
     QHash<QString, SidecarIndex> _sidecars;
     QList<bool> _gone; // by list index: nothing stands where the record says its file is
 };

@@ -3,6 +3,7 @@
 #include "core/paths.h"
 #include "core/roster.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 
 namespace brindle {
@@ -111,21 +112,44 @@ QList<TokenUse> tokenUses(const QString& nameTemplate) {
 }
 
 QString expandTemplate(const QString& nameTemplate, const NameContext& context) {
-    // One pass over the template as written: a value is never read again as a template, so a
-    // code, a file name or a roster value that holds "{seq}" is written as it is.
-    QString text;
-    qsizetype from = 0;
+    return ParsedTemplate(nameTemplate).expand(context);
+}
+
+ParsedTemplate::ParsedTemplate(const QString& nameTemplate) : _text(nameTemplate) {
     for (const TokenUse& use : tokenUses(nameTemplate)) {
         if (use.token == nullptr) continue;
-        const QString argument = use.token->takesArgument
-                                     ? nameTemplate.mid(use.start + use.token->name.size() + 2,
-                                                        use.length - use.token->name.size() - 3)
-                                     : QString();
-        text += QStringView(nameTemplate).mid(from, use.start - from);
-        text += use.token->value(context, argument);
+        const qsizetype nameEnd = use.token->name.size() + 2; // "{name:"
+        _uses.append({use, use.token->takesArgument
+                               ? nameTemplate.mid(use.start + nameEnd, use.length - nameEnd - 1)
+                               : QString()});
+    }
+}
+
+bool ParsedTemplate::uses(const QString& name) const {
+    return std::any_of(_uses.cbegin(), _uses.cend(),
+                       [&name](const Use& use) { return use.where.token->name == name; });
+}
+
+QString ParsedTemplate::expand(const NameContext& context) const {
+    // One pass over the template as written: a value is never read again as a template, so a
+    // code, a file name or a roster value that holds "{seq}" is written as it is.
+    // The values first, so that the text is made in one allocation.
+    QVarLengthArray<QString, 8> values;
+    qsizetype size = _text.size();
+    for (const Use& use : _uses) {
+        values.append(use.where.token->value(context, use.argument));
+        size += values.last().size() - use.where.length;
+    }
+    QString text;
+    text.reserve(size);
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < _uses.size(); ++i) {
+        const TokenUse& use = _uses.at(i).where;
+        text += QStringView(_text).mid(from, use.start - from);
+        text += values.at(i);
         from = use.start + use.length;
     }
-    text += QStringView(nameTemplate).mid(from);
+    text += QStringView(_text).mid(from);
     return text;
 }
 

@@ -58,4 +58,26 @@ QList<TokenUse> tokenUses(const QString& nameTemplate);
 // stay as they are written; the guard refuses such templates before any run.
 QString expandTemplate(const QString& nameTemplate, const NameContext& context);
 
+// A template read once, for expanding it again and again: a plan expands one template for every
+// file, and finding its tokens anew each time was a fair part of the plan's cost.
+class ParsedTemplate {
+  public:
+    ParsedTemplate() = default;
+    explicit ParsedTemplate(const QString& nameTemplate);
+
+    const QString& text() const { return _text; }
+    // Whether it uses the token called `name`, with or without an argument.
+    bool uses(const QString& name) const;
+    // As expandTemplate(text(), context).
+    QString expand(const NameContext& context) const;
+
+  private:
+    struct Use {
+        TokenUse where;
+        QString argument; // empty for a token that takes none
+    };
+    QString _text;
+    QList<Use> _uses; // the known tokens only: the others stay as they are written
+};
+
 } // namespace brindle
