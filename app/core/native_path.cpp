@@ -1,5 +1,6 @@
 #include "core/native_path.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 #include <system_error>
@@ -50,6 +51,11 @@ bool isEscapedByte(char16_t unit) {
 } // namespace
 
 QString decodePath(const QByteArray& bytes) {
+    // A camera's names are ASCII, which reads as it is: a plan lists whole folders at every
+    // keystroke.
+    if (std::all_of(bytes.cbegin(), bytes.cend(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     QString path;
     path.reserve(bytes.size());
     for (qsizetype i = 0; i < bytes.size();) {

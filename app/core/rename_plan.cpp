@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -98,25 +97,12 @@ bool isEntryName(QStringView name) {
     return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/');
 }
 
-// The entries of `folder`, "." and ".." among them, each as decodePath reads it; nothing when the
-// folder cannot be listed. A camera's names are ASCII, which needs none of decodePath's work:
-// this listing is taken at every plan.
+// The entries of `folder`, as listFolder reads them; nothing when the folder cannot be listed.
 std::optional<QSet<QString>> entriesOf(const QString& folder) {
-    DIR* dir = ::opendir(encodePath(folder).constData());
-    if (dir == nullptr) return std::nullopt;
-    QSet<QString> names;
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArrayView bytes(entry->d_name);
-        const bool ascii = std::all_of(bytes.begin(), bytes.end(),
-                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        names.insert(ascii ? QString::fromLatin1(bytes) : decodePath(bytes.toByteArray()));
-        errno = 0;
-    }
-    const int code = errno;
-    ::closedir(dir);
-    if (code != 0) return std::nullopt;
-    return names;
+    QString error;
+    const std::optional<QStringList> names = listFolder(folder, &error);
+    if (!names) return std::nullopt;
+    return QSet<QString>(names->cbegin(), names->cend());
 }
 
 // A record the grouping can place: its read is in, or a code was typed for it.
