@@ -170,6 +170,14 @@ void TestRenamerDisk::failedRename() {
             continue;
         }
         const bool refused = file->path() == bad + "/IMG_4.jpg";
+        // The folder watcher may see the file go before the run reaches it: then the plan
+        // refuses it and the disk is never asked. Either way it is never reported as renamed.
+        if (refused && file->diskRename == DiskRename::None) {
+            QCOMPARE(file->planKind, brindle::PlanKind::Refused);
+            QVERIFY2(file->planReason.contains("no longer there"), qPrintable(file->planReason));
+            QVERIFY(!file->renamedOnDisk());
+            continue;
+        }
         QVERIFY(file->named() || refused);
         QCOMPARE(file->diskRename, refused ? DiskRename::Failed : DiskRename::Done);
         QCOMPARE(file->renameError.isEmpty(), !refused);
