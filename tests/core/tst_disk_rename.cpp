@@ -1,10 +1,13 @@
 // Disk renames: a taken target is refused and both files stay as they were, by the kernel's
 // no-replace flag and by each way that stands in for it where a file system refuses the flag;
-// every outcome comes back on the UI thread.
+// the run's renames, made on worker threads, answer on the UI thread.
 #include "core/fs/disk_rename.h"
+#include "core/journal/journaled_renames.h"
+#include "core/journal/run_journal.h"
 #include "core/naming/free_path.h"
 #include "disk_fixture.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,25 +91,37 @@ void TestDiskRename::renameNoReplace() {
 }
 
 void TestDiskRename::outcomeOnUiThread() {
+    // Through the queue the run renames with: two files to one name, on two worker threads.
     QTemporaryDir dir;
+    QTemporaryDir history;
     write(dir.filePath("a"), "a");
     write(dir.filePath("b"), "b");
-    brindle::DiskRenames renames;
-    QStringList errors;
+    const auto journal = std::make_shared<brindle::RunJournal>(
+        brindle::RunHeader{"r", QDateTime::currentDateTimeUtc(), "{qr}", {dir.path()}},
+        QStringList{history.filePath("r.jsonl")});
+    brindle::JournaledRenames renames;
+    QList<brindle::RenameAnswer> answers;
     bool onUiThread = true;
-    const auto done = [&](const QString& error) {
+    const auto done = [&](const QList<brindle::RenameAnswer>& set) {
         onUiThread = onUiThread && QThread::currentThread() == qApp->thread();
-        errors.append(error);
+        answers.append(set);
     };
-    renames.rename(dir.filePath("a"), dir.filePath("c"), done);
-    renames.rename(dir.filePath("b"), dir.filePath("c"), done);
-    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 2, 10000);
+    renames.renameSet(journal, {{dir.filePath("a"), dir.filePath("c")}}, done);
+    renames.renameSet(journal, {{dir.filePath("b"), dir.filePath("c")}}, done);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 2, 10000);
     QVERIFY(onUiThread);
     QCOMPARE(renames.pending(), qsizetype(0));
-    // Whichever came first won; the other was refused, with the system's reason.
+    // Whichever came first won; the other was refused, with the system's reason, and both
+    // intents were journaled.
+    QStringList errors;
+    for (const brindle::RenameAnswer& answer : std::as_const(answers)) {
+        QVERIFY(!answer.journalRefused);
+        errors.append(answer.error);
+    }
     QCOMPARE(errors.count(QString()), 1);
     QVERIFY(errors.contains(QString("File exists")));
     QCOMPARE(read(dir.filePath("c")).size(), 1);
+    QCOMPARE(disk_fixture::names(dir.path()).size(), 2);
 }
 
 void TestDiskRename::danglingLinkIsTaken() {

@@ -111,7 +111,10 @@ void TestGroupName::carriesGroupName() {
     QFETCH(bool, fat);
     brindle::NameTarget target;
     target.windowsCharacters = target.caseInsensitive = fat;
-    QCOMPARE(brindle::carriesGroupName(nameTemplate, name, qr, target), carries);
+    brindle::NameContext context;
+    context.name = name;
+    context.qr = qr;
+    QCOMPARE(brindle::carriesGroupName(nameTemplate, context, target), carries);
 }
 
 QTEST_GUILESS_MAIN(TestGroupName)

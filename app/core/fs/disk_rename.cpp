@@ -97,10 +97,4 @@ QString renameThroughPlaceholder(const QString& from, const QString& to) {
     return reason(error);
 }
 
-void DiskRenames::rename(const QString& from, const QString& to,
-                         std::function<void(const QString&)> done) {
-    _replies.start([from, to] { return renameNoReplace(from, to); },
-                   [done = std::move(done)](QString error) { done(error); });
-}
-
 } // namespace brindle

@@ -1,11 +1,8 @@
 // Renames on disk that never replace a file: one call that refuses an existing target on every
-// file system, and a queue that runs such renames off the UI thread and reports each outcome back.
+// file system. Blocking: for a worker thread.
 #pragma once
 
-#include "core/base/reply_channel.h"
-
 #include <QString>
-#include <functional>
 
 namespace brindle {
 
@@ -23,17 +20,5 @@ QString renameWithoutFlag(const QString& from, const QString& to);
 // `from` onto that placeholder of ours; never onto anything else, and removes it again if the
 // rename fails.
 QString renameThroughPlaceholder(const QString& from, const QString& to);
-
-class DiskRenames {
-  public:
-    // `done` runs on this thread with renameNoReplace's answer, unless this object is destroyed
-    // first; the rename itself is then still made, and its outcome is dropped.
-    void rename(const QString& from, const QString& to, std::function<void(const QString&)> done);
-
-    qsizetype pending() const { return _replies.pendingCount(); }
-
-  private:
-    ReplyChannel<QString> _replies;
-};
 
 } // namespace brindle

@@ -60,13 +60,6 @@ QList<RenameAnswer> renameSetJournaled(RunJournal& journal, const QList<Move>& m
     return answers;
 }
 
-void JournaledRenames::rename(std::shared_ptr<RunJournal> journal, const QString& from,
-                              const QString& to, std::function<void(const RenameAnswer&)> done) {
-    renameSet(
-        std::move(journal), {{from, to}},
-        [done = std::move(done)](const QList<RenameAnswer>& answers) { done(answers.first()); });
-}
-
 void JournaledRenames::renameSet(std::shared_ptr<RunJournal> journal, QList<Move> moves,
                                  std::function<void(const QList<RenameAnswer>&)> done) {
     _replies.start([journal = std::move(journal),

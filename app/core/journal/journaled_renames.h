@@ -35,12 +35,9 @@ QList<RenameAnswer> renameSetJournaled(RunJournal& journal, const QList<Move>& m
 
 class JournaledRenames {
   public:
-    // `done` runs on this thread with the answer, unless this object is destroyed first; the
-    // rename and its journal lines are then still made.
-    void rename(std::shared_ptr<RunJournal> journal, const QString& from, const QString& to,
-                std::function<void(const RenameAnswer&)> done);
-
-    // The same for a photograph and its companions (the photograph first).
+    // Renames a photograph and its companions (the photograph first) on a worker thread, as
+    // renameSetJournaled does. `done` runs on this thread with the answers, unless this object is
+    // destroyed first; the renames and their journal lines are then still made.
     void renameSet(std::shared_ptr<RunJournal> journal, QList<Move> moves,
                    std::function<void(const QList<RenameAnswer>&)> done);
 

@@ -98,14 +98,6 @@ bool matchesAscii(QStringView name, QStringView stem, QStringView extension, boo
 
 } // namespace
 
-bool carriesGroupName(const QString& nameTemplate, const QString& name, const QString& qr,
-                      const NameTarget& target) {
-    NameContext context;
-    context.name = name;
-    context.qr = qr;
-    return carriesGroupName(nameTemplate, context, target);
-}
-
 bool carriesGroupName(const QString& nameTemplate, const NameContext& context,
                       const NameTarget& target) {
     return GroupNameRule(nameTemplate).carries(context, target);

@@ -12,13 +12,11 @@
 
 namespace brindle {
 
-// Whether `name` is what `nameTemplate` makes of some file name in a group whose QR text is `qr`,
-// give or take the " (n)" that kept it from colliding with a name already taken. Only templates
-// with "{qr}" can tell: "{file-name}" may stand for any text, "{file-number}" for any digits.
-// The name is compared as the naming rule of `target` writes it.
-bool carriesGroupName(const QString& nameTemplate, const QString& name, const QString& qr,
-                      const NameTarget& target);
-// The same with the other tokens' values of the file in `context`.
+// Whether the file name `context.name` is what `nameTemplate` makes of some file name in a group
+// whose QR text is `context.qr`, with the other tokens' values of that file, give or take the
+// " (n)" that kept it from colliding with a name already taken. Only templates with "{qr}" can
+// tell: "{file-name}" may stand for any text, "{file-number}" for any digits. The name is
+// compared as the naming rule of `target` writes it.
 bool carriesGroupName(const QString& nameTemplate, const NameContext& context,
                       const NameTarget& target);
 
