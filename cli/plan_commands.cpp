@@ -5,6 +5,7 @@
 #include "core/paths.h"
 #include "core/plan_apply.h"
 #include "core/printable.h"
+#include "history_commands.h"
 #include "report.h"
 
 #include <algorithm>
@@ -110,6 +111,7 @@ int applyCommand(const ApplyOptions& options) {
         return unreadable ? 1 : usageError;
     }
 
+    clearLeftPlaceholders();
     brindle::ApplyRequest request;
     if (!options.journal.isEmpty()) request.journalCopies.append(options.journal);
     request.renameLog = options.log;

@@ -60,6 +60,14 @@ bool isWindowsFamily(const QString& fileSystemType) {
     return family.contains(fileSystemType.toLower());
 }
 
+bool keepsInodeNumbers(const QString& fileSystemType) {
+    static const QStringList network{"nfs", "nfs4", "9p", "afs", "ceph", "coda"};
+    const QString type = fileSystemType.toLower();
+    // "fuse", "fuseblk" and "fuse.<daemon>": the daemon numbers files as it likes.
+    return !isWindowsFamily(type) && !type.startsWith(QStringLiteral("fuse")) &&
+           !network.contains(type);
+}
+
 NameTarget nameTargetOf(const QString& folder, const QString& listedName) {
     NameTarget target;
     const QStorageInfo storage(folder);
