@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace disk_fixture;
@@ -31,6 +32,19 @@ QString runTool(const QString& program, const QStringList& arguments, QString* o
         *output = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
     if (process.exitCode() == 0) return QString();
     return program + ": " + QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+}
+
+quint64 inodeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? quint64(info.st_ino) : 0;
+}
+
+// Inode numbers of the files in `folder`, in name order.
+QList<quint64> inodes(const QString& folder) {
+    QList<quint64> numbers;
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        numbers.append(inodeOf(folder + '/' + name));
+    return numbers;
 }
 
 // An exFAT image of 32 MB on a loop device, mounted by exfat-fuse for as long as it lives.
@@ -67,6 +81,9 @@ class ExfatCard {
     }
     // As when the card is taken out and put back: unmounted, its loop device let go, and mounted
     // again on a new one. Empty when it is mounted again.
+    // Afterwards the card's files are looked at in reverse name order, as a file manager might: the
+    // FUSE daemon numbers files in the order it is first asked for them, so most of them then
+    // have inode numbers other than before.
     QString remount() {
         if (QString problem = runTool("umount", {path()}); !problem.isEmpty()) return problem;
         _mounted = false;
@@ -78,6 +95,9 @@ class ExfatCard {
             return problem;
         QString problem = runTool("mount.exfat-fuse", {_loop, path()});
         _mounted = problem.isEmpty();
+        QStringList files = QDir(path()).entryList(QDir::Files, QDir::Name | QDir::Reversed);
+        for (const QString& name : files)
+            inodeOf(path() + '/' + name);
         return problem;
     }
     ~ExfatCard() {
@@ -104,6 +124,7 @@ class TestCliExfat : public QObject {
   private slots:
     void runAndUndoOnCard();
     void undoAfterRemount();
+    void planAppliedAfterRemount();
 };
 
 void TestCliExfat::runAndUndoOnCard() {
@@ -195,14 +216,50 @@ void TestCliExfat::undoAfterRemount() {
     QVERIFY2(done.exitCode == 0, done.err.constData());
     QCOMPARE(names(dcim), (QStringList{"Anna 01.JPG", "Anna 02.JPG", "Anna 03.JPG", "Ben 01.JPG",
                                        "Ben 02.JPG", "Ben 03.JPG"}));
+    const QList<quint64> numbers = inodes(dcim);
 
     const QString problem = card.remount();
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY(inodes(dcim) != numbers);
     QCOMPARE(contentHashes(dcim), hashes);
     const cli_process::Result undone = cli_process::run({"--undo", journal}, env);
     QVERIFY2(undone.exitCode == 0, (undone.out + undone.err).constData());
     QCOMPARE(QString::fromUtf8(undone.out).count("\trestored"), photos.size());
     QCOMPARE(names(dcim), before);
+    QCOMPARE(contentHashes(dcim), hashes);
+}
+
+// A plan made before the card was taken out still knows its files when it is put back.
+void TestCliExfat::planAppliedAfterRemount() {
+    ExfatCard card;
+    if (!card.problem().isEmpty())
+        QSKIP(qPrintable("no FUSE-mounted exFAT card here: " + card.problem()));
+    const QString dcim = card.path();
+    for (const QString name : {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"})
+        writeFile(dcim + '/' + name, QByteArray(200 * 1024, name.at(7).toLatin1()));
+    const QStringList hashes = contentHashes(dcim);
+    QTemporaryDir decoderDir;
+    QTemporaryDir config;
+    fake_decoder::useFolder(decoderDir.path());
+    fake_decoder::answer({{"IMG_0001.JPG", 0, "Anna"}});
+    QProcessEnvironment env = cli_process::environment(config.path());
+    env.insert("LD_LIBRARY_PATH", FAKE_DECODER_DIR);
+    const QString plan = config.filePath("card.plan.json");
+    QCOMPARE(cli_process::run({"--plan", plan, "--template", "{qr} {seq}", dcim}, env).exitCode, 0);
+    QFile planFile(plan);
+    QVERIFY(planFile.open(QIODevice::ReadOnly));
+    for (const QJsonValue& entry : QJsonDocument::fromJson(planFile.readAll())["files"].toArray())
+        QCOMPARE(entry["sample"].toString().size(), 64);
+    const QList<quint64> numbers = inodes(dcim);
+
+    const QString problem = card.remount();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY(inodes(dcim) != numbers);
+    const cli_process::Result applied = cli_process::run({"--json", "--apply", plan}, env);
+    QVERIFY2(applied.exitCode == 0, applied.err.constData());
+    for (const QJsonValue& row : QJsonDocument::fromJson(applied.out).array())
+        QCOMPARE(row["status"].toString(), QString("renamed"));
+    QCOMPARE(names(dcim), (QStringList{"Anna 1.JPG", "Anna 2.JPG", "Anna 3.JPG"}));
     QCOMPARE(contentHashes(dcim), hashes);
 }
 
