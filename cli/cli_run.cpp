@@ -5,6 +5,7 @@
 #include "core/naming/printable.h"
 #include "core/page/renamer.h"
 #include "core/plan/plan_file.h"
+#include "history_commands.h"
 #include "report.h"
 
 #include <QCoreApplication>
@@ -56,6 +57,8 @@ CliRun::CliRun(brindle::PageState& page, RunOptions options)
 
 void CliRun::begin() {
     _page.dryRun = _options.dryRun;
+    // Before the listing: a placeholder left under a new name would be listed as a photograph.
+    if (!_options.dryRun) clearLeftPlaceholders();
     if (!_page._handleFileDrop(_options.paths)) {
         QCoreApplication::exit(1);
         return;

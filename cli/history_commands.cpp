@@ -64,12 +64,24 @@ int undoCommand(const QString& fileName) {
         journal = last->journal;
     }
     const brindle::UndoReport report = brindle::undoJournal(journal);
+    for (const QString& path : report.removedPlaceholders)
+        warn(QStringLiteral("removed the empty placeholder %1 that a stopped rename left")
+                 .arg(brindle::displayPath(path)));
     for (const QString& problem : report.problems)
         warn(problem);
     for (const RestoreResult& result : report.results)
         writeStdout(tabLine({brindle::displayPath(result.to), brindle::displayPath(result.from),
                              statusOf(result)}));
     return report.ok() ? 0 : 1;
+}
+
+void clearLeftPlaceholders() {
+    const brindle::PlaceholderSweep sweep = brindle::clearLeftPlaceholders();
+    for (const QString& path : sweep.removed)
+        warn(QStringLiteral("removed the empty placeholder %1 that a stopped run left")
+                 .arg(brindle::displayPath(path)));
+    for (const QString& left : sweep.left)
+        warn(left);
 }
 
 int historyCommand(bool json) {

@@ -10,6 +10,10 @@ namespace cli {
 // "failed: " and the reason. Returns the exit status: 0 when nothing was left behind.
 int undoCommand(const QString& fileName);
 
+// Before a real run or an apply: removes the empty placeholders that runs stopped in the middle
+// of a rename left, saying so on stderr, and warns of those it must leave.
+void clearLeftPlaceholders();
+
 // Lists the runs of the history, oldest first: time, folder, files renamed, state and journal,
 // as tab-separated lines or, with `json`, as a JSON array.
 int historyCommand(bool json);

@@ -5,6 +5,7 @@
 #include "core/base/paths.h"
 #include "core/naming/printable.h"
 #include "core/plan/plan_apply.h"
+#include "history_commands.h"
 #include "report.h"
 
 #include <algorithm>
@@ -110,6 +111,7 @@ int applyCommand(const ApplyOptions& options) {
         return unreadable ? 1 : usageError;
     }
 
+    clearLeftPlaceholders();
     brindle::ApplyRequest request;
     if (!options.journal.isEmpty()) request.journalCopies.append(options.journal);
     request.renameLog = options.log;

@@ -2,6 +2,7 @@
 // no-replace flag and by each way that stands in for it where a file system refuses the flag;
 // the run's renames, made on worker threads, answer on the UI thread.
 #include "core/fs/disk_rename.h"
+#include "core/fs/file_identity.h"
 #include "core/journal/journaled_renames.h"
 #include "core/journal/run_journal.h"
 #include "core/naming/free_path.h"
@@ -9,6 +10,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -25,6 +27,8 @@ class TestDiskRename : public QObject {
     void danglingLinkIsTaken();
     void targetCreatedAfterPlanning_data();
     void targetCreatedAfterPlanning();
+    void placeholderIsAnnounced_data();
+    void placeholderIsAnnounced();
 };
 
 namespace {
@@ -44,9 +48,13 @@ void addMethodRows(const char* situation, const std::function<void(QTestData&)>&
     const struct {
         const char* name;
         RenameMethod method;
-    } methods[] = {{"flag", brindle::renameNoReplace},
-                   {"link", brindle::renameWithoutFlag},
-                   {"placeholder", brindle::renameThroughPlaceholder}};
+    } methods[] = {{"flag", [](const QString& from,
+                               const QString& to) { return brindle::renameNoReplace(from, to); }},
+                   {"link", [](const QString& from,
+                               const QString& to) { return brindle::renameWithoutFlag(from, to); }},
+                   {"placeholder", [](const QString& from, const QString& to) {
+                        return brindle::renameThroughPlaceholder(from, to);
+                    }}};
     for (const auto& m : methods) {
         QTestData& row = QTest::addRow("%s, %s", m.name, situation) << m.method;
         rest(row);
@@ -151,6 +159,64 @@ void TestDiskRename::targetCreatedAfterPlanning() {
     QCOMPARE(method(dir.filePath("IMG_1.jpg"), to), QString("File exists"));
     QCOMPARE(read(to), QByteArray("someone else's"));
     QCOMPARE(read(dir.filePath("IMG_1.jpg")), QByteArray("photo"));
+}
+
+namespace {
+
+// What the journal would hear, and what stood on the disk each time it heard it.
+class RecordedNotes : public brindle::PlaceholderNotes {
+  public:
+    QString refusal;
+    QStringList heard;
+
+    QString beforeMaking(const QString& path) override {
+        heard.append(QStringLiteral("before, %1").arg(QFile::exists(path) ? "there" : "absent"));
+        return refusal;
+    }
+    void made(const QString& path, const brindle::FileIdentity& identity) override {
+        heard.append(QStringLiteral("made, %1 bytes, on disk %2")
+                         .arg(identity.size)
+                         .arg(QFileInfo(path).size()));
+    }
+};
+
+} // namespace
+
+// The journal hears of the placeholder before it is made, so that a program stopped at any point
+// leaves no empty file the journal does not name; a journal that cannot take the note gets no
+// placeholder made and nothing renamed.
+void TestDiskRename::placeholderIsAnnounced_data() {
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<QStringList>("heard");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("renamed") << "" << false
+                             << QStringList{"before, absent", "made, 0 bytes, on disk 0"} << "";
+    QTest::newRow("journal refuses")
+        << "journal full" << false << QStringList{"before, absent"} << "journal full";
+    QTest::newRow("taken target") << "" << true << QStringList{"before, there"} << "File exists";
+}
+
+void TestDiskRename::placeholderIsAnnounced() {
+    QFETCH(QString, refusal);
+    QFETCH(bool, targetExists);
+    QFETCH(QStringList, heard);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString from = dir.filePath("IMG_1.jpg");
+    const QString to = dir.filePath("LOT7.jpg");
+    write(from, "photo");
+    if (targetExists) write(to, "someone else's");
+    RecordedNotes notes;
+    notes.refusal = refusal;
+
+    QCOMPARE(brindle::renameThroughPlaceholder(from, to, &notes), error);
+    QCOMPARE(notes.heard, heard);
+    QCOMPARE(read(to), error.isEmpty() ? QByteArray("photo")
+                       : targetExists  ? QByteArray("someone else's")
+                                       : QByteArray("<missing>"));
+    QCOMPARE(read(from), error.isEmpty() ? QByteArray("<missing>") : QByteArray("photo"));
 }
 
 QTEST_GUILESS_MAIN(TestDiskRename)

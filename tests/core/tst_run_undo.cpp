@@ -1,6 +1,7 @@
 // Undo from the journal: a file goes back only while it is the very file renamed, never over
 // another file; what the journal cannot say is read from the disk; the history learns what was
 // undone.
+#include "core/base/paths.h"
 #include "core/journal/journal_format.h"
 #include "core/journal/journaled_renames.h"
 #include "core/journal/run_history.h"
@@ -13,6 +14,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace brindle;
 using namespace disk_fixture;
@@ -30,6 +34,9 @@ class TestRunUndo : public QObject {
     void outcomesWithoutTheirRun();
     void journalCutOff_data();
     void journalCutOff();
+    void placeholderOfAStoppedRename_data();
+    void placeholderOfAStoppedRename();
+    void nextRunClearsPlaceholders();
 };
 
 void TestRunUndo::restore_data() {
@@ -285,6 +292,173 @@ void TestRunUndo::journalCutOff() {
     const UndoReport again = undoJournal(journal);
     QCOMPARE(again.problems, QStringList{problem});
     QCOMPARE(again.results.size(), 0);
+}
+
+namespace {
+
+void setMtime(const QString& path, const QDateTime& time) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) ||
+        !file.setFileTime(time, QFileDevice::FileModificationTime))
+        qFatal("cannot set the time of %s", qPrintable(path));
+}
+
+// A run's journal cut where a rename without the no-replace flag was stopped: the intent to rename
+// `from` to `to`, the placeholder announced and, with `noted`, its identity as it stands at `to`.
+QByteArray stoppedRename(const QString& from, const QString& to, bool noted) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QByteArray lines = journal_line::header({"r", now, "{qr}", {folderOf(from)}}) +
+                       journal_line::intent("r", 1, from, to, *identityOf(from)) +
+                       journal_line::placeholder("r", 1, PlaceholderOf::Run, now);
+    if (noted) lines += journal_line::placed("r", 1, PlaceholderOf::Run, *identityOf(to));
+    return lines;
+}
+
+} // namespace
+
+// The program was stopped after a rename put its empty placeholder under the new name, before the
+// rename onto it: undo removes the placeholder, and only that very empty file; anything it cannot
+// show to be the placeholder stays, and the undo fails saying so.
+void TestRunUndo::placeholderOfAStoppedRename_data() {
+    QTest::addColumn<QString>("stopped");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("removed");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("namesAfter");
+
+    const QStringList back{"IMG_1.jpg"};
+    const QStringList removed{"K1.jpg"};
+    QTest::newRow("after the placeholder was noted")
+        << "noted" << int(Kind::InPlace) << removed << true << back;
+    QTest::newRow("before its identity was noted")
+        << "announced" << int(Kind::InPlace) << removed << true << back;
+    QTest::newRow("after the rename onto it")
+        << "renamed" << int(Kind::Restored) << QStringList{} << true << back;
+    QTest::newRow("placeholder gone since")
+        << "gone" << int(Kind::InPlace) << QStringList{} << true << back;
+    QTest::newRow("someone wrote into it") << "filled" << int(Kind::InPlace) << QStringList{}
+                                           << true << QStringList{"IMG_1.jpg", "K1.jpg"};
+    QTest::newRow("another empty file in its place")
+        << "replaced" << int(Kind::InPlace) << QStringList{} << false
+        << QStringList{"IMG_1.jpg", "K1.jpg"};
+    QTest::newRow("an empty file older than the run")
+        << "older" << int(Kind::InPlace) << QStringList{} << false
+        << QStringList{"IMG_1.jpg", "K1.jpg"};
+    QTest::newRow("an undo stopped after its placeholder")
+        << "undo stopped" << int(Kind::Restored) << back << true << back;
+}
+
+void TestRunUndo::placeholderOfAStoppedRename() {
+    QFETCH(QString, stopped);
+    QFETCH(int, kind);
+    QFETCH(QStringList, removed);
+    QFETCH(bool, ok);
+    QFETCH(QStringList, namesAfter);
+    QTemporaryDir root;
+    QVERIFY(QDir().mkpath(root.filePath("photos")));
+    const QString from = root.filePath("photos/IMG_1.jpg");
+    const QString to = root.filePath("photos/K1.jpg");
+    const QString journal = root.filePath("journal.jsonl");
+    writeFile(from, "the photo");
+
+    if (stopped == "undo stopped") {
+        // The run was whole; the undo made its placeholder under the old name and was stopped.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QByteArray lines = journal_line::header({"r", now, "{qr}", {root.filePath("photos")}}) +
+                           journal_line::intent("r", 1, from, to, *identityOf(from)) +
+                           journal_line::outcome("r", 1, QString()) + journal_line::end("r", now);
+        QVERIFY(QFile::rename(from, to));
+        writeFile(from, "");
+        lines += journal_line::placeholder("r", 1, PlaceholderOf::Undo, now) +
+                 journal_line::placed("r", 1, PlaceholderOf::Undo, *identityOf(from));
+        writeFile(journal, lines);
+    } else {
+        writeFile(to, "");
+        writeFile(journal, stoppedRename(from, to, stopped != "announced" && stopped != "older"));
+        if (stopped == "renamed") {
+            QVERIFY(QFile::remove(to));
+            QVERIFY(QFile::rename(from, to));
+        } else if (stopped == "gone") {
+            QVERIFY(QFile::remove(to));
+        } else if (stopped == "filled") {
+            writeFile(to, "someone's notes");
+        } else if (stopped == "replaced") {
+            QVERIFY(QFile::remove(to));
+            writeFile(root.filePath("keeps the inode number taken"), "");
+            writeFile(to, "");
+        } else if (stopped == "older") {
+            setMtime(to, QDateTime::currentDateTimeUtc().addSecs(-3600));
+        }
+    }
+    const QStringList hashesBefore = contentHashes(root.filePath("photos"));
+
+    const UndoReport report = undoJournal(journal);
+    QCOMPARE(report.results.size(), 1);
+    QCOMPARE(int(report.results[0].kind), kind);
+    QStringList removedNames;
+    for (const QString& path : report.removedPlaceholders)
+        removedNames.append(QFileInfo(path).fileName());
+    QCOMPARE(removedNames, removed);
+    QCOMPARE(report.ok(), ok);
+    if (!ok) {
+        QCOMPARE(report.problems.size(), 1);
+        QVERIFY2(report.problems[0].contains("an empty file stands at") &&
+                     report.problems[0].contains("K1.jpg"),
+                 qPrintable(report.problems[0]));
+    }
+    QCOMPARE(names(root.filePath("photos")), namesAfter);
+    // Only empty files went: every file with contents is still there, whole.
+    QStringList hashesAfter = contentHashes(root.filePath("photos"));
+    const QString emptyHash = QCryptographicHash::hash("", QCryptographicHash::Sha256).toHex();
+    QStringList withContents = hashesBefore;
+    withContents.removeAll(emptyHash);
+    hashesAfter.removeAll(emptyHash);
+    QCOMPARE(hashesAfter, withContents);
+
+    // Once settled, a placeholder is not looked for again: an empty file made at its name later
+    // is someone's.
+    for (const QString& path : report.removedPlaceholders) {
+        writeFile(path, "");
+        const UndoReport again = undoJournal(journal);
+        QVERIFY(again.ok() && again.removedPlaceholders.isEmpty());
+        QVERIFY(QFileInfo::exists(path));
+    }
+}
+
+// The start of the next real run removes what a run that was stopped left under a new name,
+// before anything is listed; a run still under way is not touched.
+void TestRunUndo::nextRunClearsPlaceholders() {
+    QTemporaryDir root;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(root.filePath("state")));
+    QVERIFY(QDir().mkpath(runsFolder()));
+    QVERIFY(QDir().mkpath(root.filePath("card")));
+    const auto stoppedRun = [&root](const QString& name) {
+        const QString from = root.filePath("card/" + name);
+        const QString to = root.filePath("card/K " + name);
+        writeFile(from, name.toUtf8());
+        writeFile(to, "");
+        const QString journal = newRunJournalPath(QDateTime::currentDateTimeUtc());
+        writeFile(journal, stoppedRename(from, to, true));
+        return journal;
+    };
+    const QString stopped = stoppedRun("IMG_1.jpg");
+    const QString live = stoppedRun("IMG_2.jpg");
+    // As a run under way holds its journal.
+    const int held = ::open(QFile::encodeName(live).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) == 0);
+
+    const PlaceholderSweep sweep = clearLeftPlaceholders();
+    QCOMPARE(sweep.removed, QStringList{root.filePath("card/K IMG_1.jpg")});
+    QCOMPARE(sweep.left, QStringList{});
+    QCOMPARE(names(root.filePath("card")), (QStringList{"IMG_1.jpg", "IMG_2.jpg", "K IMG_2.jpg"}));
+    ::close(held);
+    QCOMPARE(clearLeftPlaceholders().removed, QStringList{root.filePath("card/K IMG_2.jpg")});
+    // The journals still undo their runs, with nothing left to remove.
+    for (const QString& journal : {stopped, live}) {
+        const UndoReport report = undoJournal(journal);
+        QVERIFY(report.ok() && report.removedPlaceholders.isEmpty());
+    }
+    QCOMPARE(names(root.filePath("card")), (QStringList{"IMG_1.jpg", "IMG_2.jpg"}));
 }
 
 QTEST_GUILESS_MAIN(TestRunUndo)

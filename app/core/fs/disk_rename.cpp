@@ -2,6 +2,7 @@
 
 #include "core/base/native_path.h"
 #include "core/base/paths.h"
+#include "core/fs/file_identity.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -41,7 +42,7 @@ bool isOurPlaceholder(const QByteArray& path) {
 
 } // namespace
 
-QString renameNoReplace(const QString& from, const QString& to) {
+QString renameNoReplace(const QString& from, const QString& to, PlaceholderNotes* notes) {
     const QByteArray source = encodePath(from);
     const QByteArray target = encodePath(to);
 #if defined(__APPLE__)
@@ -56,11 +57,11 @@ QString renameNoReplace(const QString& from, const QString& to) {
     const int error = errno;
     // Never a plain rename here: checking first and renaming after leaves a window for another
     // writer, and the file replaced would be someone's photograph.
-    if (flagRefused(error)) return renameWithoutFlag(from, to);
+    if (flagRefused(error)) return renameWithoutFlag(from, to, notes);
     return reason(error);
 }
 
-QString renameWithoutFlag(const QString& from, const QString& to) {
+QString renameWithoutFlag(const QString& from, const QString& to, PlaceholderNotes* notes) {
     const QByteArray source = encodePath(from);
     const QByteArray target = encodePath(to);
     struct stat info;
@@ -76,14 +77,16 @@ QString renameWithoutFlag(const QString& from, const QString& to) {
         if (errno == EEXIST) return reason(EEXIST);
     }
     // No hard links here (exFAT, FAT): the placeholder does the same work.
-    return renameThroughPlaceholder(from, to);
+    return renameThroughPlaceholder(from, to, notes);
 }
 
-QString renameThroughPlaceholder(const QString& from, const QString& to) {
+QString renameThroughPlaceholder(const QString& from, const QString& to, PlaceholderNotes* notes) {
     const QByteArray source = encodePath(from);
     const QByteArray target = encodePath(to);
     struct stat info;
     if (::lstat(source.constData(), &info) != 0) return reason(errno);
+    if (notes != nullptr)
+        if (const QString refused = notes->beforeMaking(to); !refused.isEmpty()) return refused;
     const int fd =
         ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return creationProblem(errno, to);
@@ -91,9 +94,16 @@ QString renameThroughPlaceholder(const QString& from, const QString& to) {
     // Between the two steps the name holds an empty file of ours: only a writer who deletes it
     // and puts an empty file in its place could be replaced, and then nothing is lost.
     if (!isOurPlaceholder(target)) return reason(EEXIST);
+    if (notes != nullptr)
+        if (const std::optional<FileIdentity> made = identityOf(to)) notes->made(to, *made);
     if (::rename(source.constData(), target.constData()) == 0) return QString();
     const int error = errno;
-    if (isOurPlaceholder(target)) ::unlink(target.constData());
+    if (isOurPlaceholder(target) && ::unlink(target.constData()) != 0) {
+        const int left = errno;
+        return QStringLiteral("%1, and the empty placeholder made for it at %2 could not be "
+                              "removed: %3")
+            .arg(reason(error), displayPath(to), reason(left));
+    }
     return reason(error);
 }
 

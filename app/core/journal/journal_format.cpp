@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cstring>
 
 namespace brindle {
 
@@ -25,9 +26,28 @@ std::optional<FileIdentity> identityFrom(const QJsonObject& line) {
     FileIdentity identity{line.value("device").toString().toULongLong(&ok[0]),
                           line.value("inode").toString().toULongLong(&ok[1]),
                           line.value("size").toString().toLongLong(&ok[2]),
-                          line.value("mtime").toString().toLongLong(&ok[3])};
+                          line.value("mtime").toString().toLongLong(&ok[3]),
+                          {}};
     if (!(ok[0] && ok[1] && ok[2] && ok[3])) return std::nullopt;
+    // Journals from before samples were kept have none: their identities compare by inode.
+    if (line.contains("sample")) {
+        identity.sample = QByteArray::fromHex(line.value("sample").toString().toLatin1());
+        if (identity.sample.isEmpty()) return std::nullopt;
+    }
     return identity;
+}
+
+void putIdentity(QJsonObject& line, const FileIdentity& identity) {
+    line.insert("device", number(identity.device));
+    line.insert("inode", number(identity.inode));
+    line.insert("size", QString::number(identity.size));
+    line.insert("mtime", QString::number(identity.mtimeNs));
+    if (!identity.sample.isEmpty())
+        line.insert("sample", QString::fromLatin1(identity.sample.toHex()));
+}
+
+const char* placeholderKey(PlaceholderOf of) {
+    return of == PlaceholderOf::Undo ? "undo" : "rename";
 }
 
 JournalRename* findRename(JournalRun& run, qint64 id) {
@@ -53,6 +73,8 @@ class Reader {
             return true;
         }
         if (line.contains("undone")) return _undone(line);
+        for (const char* key : {"placeholder", "placed", "cleared"})
+            if (line.contains(QLatin1String(key))) return _placeholder(line, key);
         if (line.contains("from") && line.contains("to") && !line.contains("intent"))
             return _legacy(line);
         JournalRun* const found = _runOf(line);
@@ -115,6 +137,27 @@ class Reader {
         return true;
     }
 
+    bool _placeholder(const QJsonObject& line, const char* key) {
+        JournalRun* const run = _runOf(line);
+        JournalRename* const rename =
+            run != nullptr ? findRename(*run, line.value(QLatin1String(key)).toInteger()) : nullptr;
+        if (rename == nullptr) return false;
+        std::optional<JournalPlaceholder>& placeholder =
+            line.value("of").toString() == QLatin1String(placeholderKey(PlaceholderOf::Undo))
+                ? rename->undoPlaceholder
+                : rename->placeholder;
+        if (std::strcmp(key, "placeholder") == 0) {
+            // An undo tried again announces another; what the last one made is what may stand.
+            placeholder = JournalPlaceholder{
+                QDateTime::fromString(line.value("at").toString(), Qt::ISODateWithMs), {}, false};
+            return placeholder->announced.isValid();
+        }
+        if (!placeholder) return false;
+        if (std::strcmp(key, "cleared") == 0) return placeholder->cleared = true;
+        placeholder->identity = identityFrom(line);
+        return placeholder->identity.has_value();
+    }
+
     bool _undone(const QJsonObject& line) {
         const QString runId = line.value("run").toString();
         for (JournalRun& run : _contents.runs)
@@ -140,12 +183,8 @@ QByteArray header(const RunHeader& header) {
 
 QByteArray intent(const QString& run, qint64 id, const QString& from, const QString& to,
                   const FileIdentity& identity) {
-    QJsonObject line{{"intent", id},
-                     {"run", run},
-                     {"device", number(identity.device)},
-                     {"inode", number(identity.inode)},
-                     {"size", QString::number(identity.size)},
-                     {"mtime", QString::number(identity.mtimeNs)}};
+    QJsonObject line{{"intent", id}, {"run", run}};
+    putIdentity(line, identity);
     putJsonPath(line, QStringLiteral("from"), from);
     putJsonPath(line, QStringLiteral("to"), to);
     return asLine(line);
@@ -158,6 +197,23 @@ QByteArray outcome(const QString& run, qint64 id, const QString& error) {
 
 QByteArray undone(const QString& run, qint64 id) {
     return asLine({{"undone", id}, {"run", run}});
+}
+
+QByteArray placeholder(const QString& run, qint64 id, PlaceholderOf of, const QDateTime& time) {
+    return asLine({{"placeholder", id},
+                   {"run", run},
+                   {"of", placeholderKey(of)},
+                   {"at", time.toUTC().toString(Qt::ISODateWithMs)}});
+}
+
+QByteArray placed(const QString& run, qint64 id, PlaceholderOf of, const FileIdentity& identity) {
+    QJsonObject line{{"placed", id}, {"run", run}, {"of", placeholderKey(of)}};
+    putIdentity(line, identity);
+    return asLine(line);
+}
+
+QByteArray cleared(const QString& run, qint64 id, PlaceholderOf of) {
+    return asLine({{"cleared", id}, {"run", run}, {"of", placeholderKey(of)}});
 }
 
 QByteArray folder(const QString& run, const QString& path) {

@@ -21,6 +21,17 @@ struct RunHeader {
     QStringList folders;
 };
 
+// The empty file that a rename without the kernel's no-replace flag makes under the name it
+// takes, and renames onto: announced before it is made, its identity noted after.
+struct JournalPlaceholder {
+    QDateTime announced;
+    std::optional<FileIdentity> identity; // none when the program stopped before it was noted
+    bool cleared = false;                 // found gone, or removed, since
+};
+
+// Whose placeholder: a run's, under the new name, or an undo's, under the old one.
+enum class PlaceholderOf { Run, Undo };
+
 struct JournalRename {
     enum class Outcome { Unknown, Done, Failed };
 
@@ -31,8 +42,10 @@ struct JournalRename {
     // renames the file system had confirmed.
     std::optional<FileIdentity> identity;
     Outcome outcome = Outcome::Unknown;
-    QString error;       // the file system's reason, when Failed
-    bool undone = false; // an undo found the file back at `from`
+    QString error;                                     // the file system's reason, when Failed
+    bool undone = false;                               // an undo found the file back at `from`
+    std::optional<JournalPlaceholder> placeholder;     // the run's, at `to`
+    std::optional<JournalPlaceholder> undoPlaceholder; // an undo's, at `from`
 };
 
 struct JournalRun {
@@ -57,6 +70,10 @@ QByteArray intent(const QString& run, qint64 id, const QString& from, const QStr
 // "done" when `error` is empty, else "failed" with the reason.
 QByteArray outcome(const QString& run, qint64 id, const QString& error);
 QByteArray undone(const QString& run, qint64 id);
+// The placeholders of rename `id`: about to be made, made (with its identity), and cleared.
+QByteArray placeholder(const QString& run, qint64 id, PlaceholderOf of, const QDateTime& time);
+QByteArray placed(const QString& run, qint64 id, PlaceholderOf of, const FileIdentity& identity);
+QByteArray cleared(const QString& run, qint64 id, PlaceholderOf of);
 QByteArray folder(const QString& run, const QString& path);
 QByteArray end(const QString& run, const QDateTime& time);
 

@@ -32,6 +32,20 @@ RenameAnswer makeFolders(RunJournal& journal, const QString& folder) {
     return {};
 }
 
+// The placeholder of one journaled rename, announced in its run's journal.
+class RunPlaceholder : public PlaceholderNotes {
+  public:
+    RunPlaceholder(RunJournal& journal, qint64 id) : _journal(journal), _id(id) {}
+    QString beforeMaking(const QString&) override { return _journal.placeholder(_id); }
+    void made(const QString&, const FileIdentity& identity) override {
+        _journal.placed(_id, identity);
+    }
+
+  private:
+    RunJournal& _journal;
+    qint64 _id;
+};
+
 } // namespace
 
 RenameAnswer renameJournaled(RunJournal& journal, const QString& from, const QString& to) {
@@ -44,9 +58,12 @@ RenameAnswer renameJournaled(RunJournal& journal, const QString& from, const QSt
     qint64 id = 0;
     error = journal.intent(absolutePath(from), absolutePath(to), *identity, &id);
     if (!error.isEmpty()) return {error, true};
-    error = renameNoReplace(from, to);
+    RunPlaceholder placeholder(journal, id);
+    error = renameNoReplace(from, to, &placeholder);
     journal.outcome(id, error);
-    return {error};
+    // A journal that could not take the placeholder's announcement stops the run as a refused
+    // intent does.
+    return {error, !error.isEmpty() && !journal.brokenReason().isEmpty()};
 }
 
 QList<RenameAnswer> renameSetJournaled(RunJournal& journal, const QList<Move>& moves) {

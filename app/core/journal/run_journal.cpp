@@ -79,6 +79,22 @@ QString RunJournal::intent(const QString& from, const QString& to, const FileIde
     return _broken;
 }
 
+QString RunJournal::placeholder(qint64 id) {
+    const std::lock_guard lock(_mutex);
+    if (const QString why = _readyToWrite(); !why.isEmpty()) return why;
+    _broken = _write(journal_line::placeholder(_header.run, id, PlaceholderOf::Run,
+                                               QDateTime::currentDateTimeUtc()),
+                     true);
+    return _broken;
+}
+
+void RunJournal::placed(qint64 id, const FileIdentity& identity) {
+    const std::lock_guard lock(_mutex);
+    if (_opened && _broken.isEmpty())
+        _broken =
+            _write(journal_line::placed(_header.run, id, PlaceholderOf::Run, identity), false);
+}
+
 QString RunJournal::folder(const QString& path) {
     const std::lock_guard lock(_mutex);
     if (const QString why = _readyToWrite(); !why.isEmpty()) return why;

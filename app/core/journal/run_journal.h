@@ -32,6 +32,13 @@ class RunJournal {
     // The rename's outcome: done when `error` is empty. Not waited for: a missing outcome is
     // read from the disk.
     void outcome(qint64 id, const QString& error);
+    // Writes that rename `id` is about to make its placeholder (an empty file under the new name,
+    // where the file system refuses the no-replace flag) and waits until the disk holds it, so
+    // that whatever stops the program, the placeholder is known to be the run's. Refuses as
+    // `intent` does.
+    QString placeholder(qint64 id);
+    // The placeholder's identity, once it is made. Not waited for: the announcement suffices.
+    void placed(qint64 id, const FileIdentity& identity);
     // Writes that the run is about to make the folder `path` and waits until the disk holds it,
     // so that an undo, also after a crash, knows to remove it. Refuses as `intent` does.
     QString folder(const QString& path);

@@ -1,12 +1,17 @@
 #include "core/journal/run_undo.h"
 
 #include "core/base/native_path.h"
+#include "core/base/paths.h"
 #include "core/fs/disk_rename.h"
 #include "core/journal/run_history.h"
 
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace brindle {
@@ -22,7 +27,7 @@ RestoreResult unsettled(const JournalRename& rename) {
     return result;
 }
 
-RestoreResult restoreWithoutIdentity(const JournalRename& rename) {
+RestoreResult restoreWithoutIdentity(const JournalRename& rename, PlaceholderNotes* notes) {
     RestoreResult result = unsettled(rename);
     // Such a path meant the folder the run was started in, which nobody wrote down.
     if (!rename.from.startsWith(u'/') || !rename.to.startsWith(u'/')) {
@@ -30,7 +35,7 @@ RestoreResult restoreWithoutIdentity(const JournalRename& rename) {
                                        "is not known");
         return result;
     }
-    result.reason = renameNoReplace(rename.to, rename.from);
+    result.reason = renameNoReplace(rename.to, rename.from, notes);
     if (result.reason.isEmpty()) result.kind = Kind::Restored;
     return result;
 }
@@ -55,6 +60,21 @@ class UndoNotes {
     UndoNotes& operator=(const UndoNotes&) = delete;
 
     void settled(const QString& run, qint64 id) { _write(journal_line::undone(run, id)); }
+    void cleared(const QString& run, qint64 id, PlaceholderOf of) {
+        _write(journal_line::cleared(run, id, of));
+    }
+    // An undo's placeholder is announced like a run's, and on the disk before it is made; a
+    // journal that cannot say so gets no placeholder made.
+    QString announce(const QString& run, qint64 id) {
+        _write(journal_line::placeholder(run, id, PlaceholderOf::Undo,
+                                         QDateTime::currentDateTimeUtc()));
+        if (_fd < 0 || ::fsync(_fd) != 0)
+            return QStringLiteral("the journal cannot note the placeholder this needs");
+        return QString();
+    }
+    void placed(const QString& run, qint64 id, const FileIdentity& identity) {
+        _write(journal_line::placed(run, id, PlaceholderOf::Undo, identity));
+    }
 
   private:
     int _fd;
@@ -68,13 +88,103 @@ class UndoNotes {
     }
 };
 
+// The placeholder of one rename back, announced in the run's journal.
+class UndoPlaceholder : public PlaceholderNotes {
+  public:
+    UndoPlaceholder(UndoNotes& notes, const QString& run, qint64 id)
+        : _notes(notes), _run(run), _id(id) {}
+    QString beforeMaking(const QString&) override { return _notes.announce(_run, _id); }
+    void made(const QString&, const FileIdentity& identity) override {
+        _notes.placed(_run, _id, identity);
+    }
+
+  private:
+    UndoNotes& _notes;
+    const QString& _run;
+    qint64 _id;
+};
+
+// FAT keeps modification times to 2 seconds, exFAT through FUSE to the second; a placeholder
+// stamped further than this from its announcement was not made by the rename that announced it.
+constexpr qint64 placeholderClockSlackMs = 3000;
+
+bool isRecordedPlaceholder(const QString& path, const JournalPlaceholder& recorded) {
+    const std::optional<FileIdentity> now = identityOf(path);
+    if (!now) return false;
+    if (recorded.identity) return *now == *recorded.identity;
+    const qint64 stamped = now->mtimeNs / 1000000;
+    return std::abs(stamped - recorded.announced.toMSecsSinceEpoch()) <= placeholderClockSlackMs;
+}
+
+// Looks at the placeholders of `rename` that may still stand, removes those that do, and notes in
+// the journal each one settled. Appends what it removed and what it had to leave.
+void settlePlaceholders(UndoNotes& notes, const QString& run, const JournalRename& rename,
+                        QStringList* removed, QStringList* left) {
+    struct Candidate {
+        const std::optional<JournalPlaceholder>& recorded;
+        QString path;
+        PlaceholderOf of;
+        bool open;
+    };
+    // A run's placeholder is taken by its rename or removed when that fails; only a rename whose
+    // outcome is not known may have left it. An undo's is checked until the file is back.
+    const Candidate candidates[] = {
+        {rename.placeholder, rename.to, PlaceholderOf::Run,
+         rename.outcome == JournalRename::Outcome::Unknown},
+        {rename.undoPlaceholder, rename.from, PlaceholderOf::Undo, !rename.undone},
+    };
+    for (const Candidate& candidate : candidates) {
+        if (!candidate.recorded || candidate.recorded->cleared || !candidate.open) continue;
+        const PlaceholderFate fate = clearPlaceholder(candidate.path, *candidate.recorded);
+        switch (fate.kind) {
+        case PlaceholderFate::Kind::Removed:
+            removed->append(candidate.path);
+            [[fallthrough]];
+        case PlaceholderFate::Kind::Gone:
+            notes.cleared(run, rename.id, candidate.of);
+            break;
+        case PlaceholderFate::Kind::Left:
+            left->append(fate.reason);
+            break;
+        case PlaceholderFate::Kind::Unreachable:
+            break;
+        }
+    }
+}
+
 } // namespace
 
-RestoreResult restoreRename(const JournalRename& rename) {
-    if (!rename.identity) return restoreWithoutIdentity(rename);
+PlaceholderFate clearPlaceholder(const QString& path, const JournalPlaceholder& recorded) {
+    const QByteArray name = encodePath(path);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0) {
+        struct stat folder {};
+        // A card taken out shows no file either: only a folder that is there shows it gone.
+        const bool folderThere =
+            ::stat(encodePath(folderOf(path)).constData(), &folder) == 0 && S_ISDIR(folder.st_mode);
+        return {folderThere ? PlaceholderFate::Kind::Gone : PlaceholderFate::Kind::Unreachable, {}};
+    }
+    // The rename onto it was made, or someone's file has taken the name: no placeholder of ours.
+    if (!S_ISREG(info.st_mode) || info.st_size != 0) return {};
+    if (!isRecordedPlaceholder(path, recorded))
+        return {PlaceholderFate::Kind::Left,
+                QStringLiteral("an empty file stands at %1, where a rename was stopped after "
+                               "making its placeholder, but it is not the placeholder the journal "
+                               "recorded, so it was left; delete it if nobody made it")
+                    .arg(displayPath(path))};
+    if (::unlink(name.constData()) != 0)
+        return {PlaceholderFate::Kind::Left,
+                QStringLiteral("the empty placeholder at %1, left by a rename that was stopped, "
+                               "cannot be removed: %2")
+                    .arg(displayPath(path), QString::fromLocal8Bit(std::strerror(errno)))};
+    return {PlaceholderFate::Kind::Removed, {}};
+}
+
+RestoreResult restoreRename(const JournalRename& rename, PlaceholderNotes* notes) {
+    if (!rename.identity) return restoreWithoutIdentity(rename, notes);
     RestoreResult result = unsettled(rename);
     if (identityOf(rename.to) == rename.identity) {
-        result.reason = renameNoReplace(rename.to, rename.from);
+        result.reason = renameNoReplace(rename.to, rename.from, notes);
         if (result.reason.isEmpty()) result.kind = Kind::Restored;
         return result;
     }
@@ -113,10 +223,20 @@ UndoReport undoJournal(const QString& fileName) {
     UndoNotes notes(fileName);
     // The last rename first: a later rename may have taken a name that an earlier one gave up.
     for (auto run = contents.runs.crbegin(); run != contents.runs.crend(); ++run) {
+        const QString& runId = run->header.run;
         for (auto rename = run->renames.crbegin(); rename != run->renames.crend(); ++rename) {
-            if (rename->undone || rename->outcome == JournalRename::Outcome::Failed) continue;
-            const RestoreResult result = restoreRename(*rename);
-            if (result.kind != Kind::Refused) notes.settled(run->header.run, rename->id);
+            if (rename->outcome == JournalRename::Outcome::Failed) continue;
+            // First, so that a placeholder under the old name does not stand in the file's way,
+            // and also for a file brought back before: a placeholder an older undo left stays
+            // known until it is gone.
+            settlePlaceholders(notes, runId, *rename, &report.removedPlaceholders,
+                               &report.problems);
+            if (rename->undone) continue;
+            // Journals from before lines named their run cannot name a placeholder's run.
+            UndoPlaceholder placeholder(notes, runId, rename->id);
+            const RestoreResult result =
+                restoreRename(*rename, runId.isEmpty() ? nullptr : &placeholder);
+            if (result.kind != Kind::Refused) notes.settled(runId, rename->id);
             report.results.append(result);
         }
         // Deepest first; a folder that holds anything, such as a file whose undo was refused
@@ -125,6 +245,27 @@ UndoReport undoJournal(const QString& fileName) {
             ::rmdir(encodePath(*folder).constData());
     }
     return report;
+}
+
+PlaceholderSweep clearLeftPlaceholders() {
+    PlaceholderSweep sweep;
+    for (const QString& journal : runJournals()) {
+        // Most journals need no parsing: one that names no placeholder, or whose run ended (every
+        // placeholder of an ended run was taken by its rename or removed), has none to leave.
+        QFile file(journal);
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QByteArray text = file.readAll();
+        file.close();
+        if (!text.contains("\"placeholder\"") || text.contains("\"end\":") || journalInUse(journal))
+            continue;
+        const JournalContents contents = readJournal(journal);
+        UndoNotes notes(journal);
+        for (const JournalRun& run : contents.runs)
+            for (const JournalRename& rename : run.renames)
+                if (rename.outcome != JournalRename::Outcome::Failed)
+                    settlePlaceholders(notes, run.header.run, rename, &sweep.removed, &sweep.left);
+    }
+    return sweep;
 }
 
 } // namespace brindle

@@ -24,12 +24,35 @@ struct RestoreResult {
     QString reason;
 };
 
-// Brings one journaled rename back, looking at the disk for what the journal cannot say.
-RestoreResult restoreRename(const JournalRename& rename);
+class PlaceholderNotes;
+
+// Brings one journaled rename back, looking at the disk for what the journal cannot say. Where the
+// rename back needs a placeholder under the old name, `notes` hears of it.
+RestoreResult restoreRename(const JournalRename& rename, PlaceholderNotes* notes = nullptr);
+
+// What became of a placeholder that a journal names.
+struct PlaceholderFate {
+    enum class Kind {
+        Gone,        // nothing of it stands any more: nothing there, or a file with contents
+        Removed,     // it stood, empty and the very one recorded, and is removed now
+        Unreachable, // its folder is not there (a card taken out): nothing can be said
+        Left,        // an empty file stands there that cannot be shown to be it; `reason` says
+    };
+    Kind kind = Kind::Gone;
+    QString reason;
+};
+
+// Removes the placeholder `recorded` at `path` if it is still there: only an empty regular file,
+// and only the one the journal recorded (its identity; or, when the program stopped before the
+// identity was written, made within moments of the announcement). Never anything with contents.
+PlaceholderFate clearPlaceholder(const QString& path, const JournalPlaceholder& recorded);
 
 struct UndoReport {
     QList<RestoreResult> results; // the last rename first
-    QStringList problems;         // with the journal itself
+    // With the journal itself, and whatever the undo had to leave unsettled besides the files,
+    // such as an empty placeholder it cannot show to be the run's
+    QStringList problems;
+    QStringList removedPlaceholders; // empty files the run, or an undo, was stopped from replacing
 
     qint64 count(RestoreResult::Kind kind) const;
     bool ok() const;
@@ -38,6 +61,17 @@ struct UndoReport {
 // Brings back every rename of every run in `fileName` that is not undone yet, the last first,
 // and notes in the journal each one that is settled, so that the history knows. Refuses a
 // journal that a run is still writing.
+// Also removes the placeholders the journal names that are still there.
 UndoReport undoJournal(const QString& fileName);
+
+struct PlaceholderSweep {
+    QStringList removed; // their paths
+    QStringList left;    // what stands where a placeholder was, and why it stays
+};
+
+// For the start of a real run: removes the placeholders that runs of the history which were cut
+// short (their program stopped) left under a new name, so that no empty file is listed as a
+// photograph or takes a name. Journals of runs still under way are not touched.
+PlaceholderSweep clearLeftPlaceholders();
 
 } // namespace brindle

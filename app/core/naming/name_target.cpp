@@ -51,15 +51,6 @@ std::optional<bool> probeCaseInsensitive(const QString& folder, const QString& l
 
 } // namespace
 
-bool isWindowsFamily(const QString& fileSystemType) {
-    // "fuseblk" is a FUSE file system on a block device: on desktops, NTFS (ntfs-3g) or exFAT.
-    // "fuse.fusefat" is FAT mounted by fusefat, where no kernel driver is at hand.
-    static const QStringList family{
-        "vfat",       "msdos",        "fat",          "exfat", "ntfs", "ntfs3", "fuseblk",
-        "fuse.exfat", "fuse.ntfs-3g", "fuse.fusefat", "cifs",  "smb3", "smbfs"};
-    return family.contains(fileSystemType.toLower());
-}
-
 NameTarget nameTargetOf(const QString& folder, const QString& listedName) {
     NameTarget target;
     const QStorageInfo storage(folder);

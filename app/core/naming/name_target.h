@@ -1,6 +1,8 @@
 // What the file system of one folder can hold in a file name, found out without writing to it.
 #pragma once
 
+#include "core/fs/file_system_type.h"
+
 #include <QString>
 
 namespace brindle {
@@ -17,9 +19,5 @@ struct NameTarget {
 // The facts for `folder`, whose file `listedName` (a name that exists in it) serves to probe
 // whether names differ by letter case there.
 NameTarget nameTargetOf(const QString& folder, const QString& listedName);
-
-// Whether a file system type, as the system names it ("vfat", "fuseblk", "msdos", ...), keeps to
-// the Windows rules for names.
-bool isWindowsFamily(const QString& fileSystemType);
 
 } // namespace brindle

@@ -3,6 +3,7 @@
 #include "core/base/paths.h"
 #include "core/fs/file_identity.h"
 #include "core/journal/rename_log.h"
+#include "core/journal/run_undo.h"
 #include "core/page/page_state.h"
 #include "core/page/preferences.h"
 #include "core/page/renamer.h"
@@ -41,6 +42,16 @@ static QString flagText(bool flag) {
 }
 
 void PageState::_start() {
+    // What a run that was stopped in the middle of a rename left under a new name goes before
+    // this run lists or names anything; a dry run leaves the disk as it is.
+    if (!dryRun) {
+        const PlaceholderSweep sweep = clearLeftPlaceholders();
+        for (const QString& path : sweep.removed)
+            qInfo().noquote() << "Removed the empty placeholder" << path
+                              << "that a stopped run left";
+        for (const QString& left : sweep.left)
+            qWarning().noquote() << left;
+    }
     const QString nameTemplate = templateController.text();
     if (_prefs) {
         _prefs->setString(templateKey, nameTemplate);

@@ -116,7 +116,14 @@ std::optional<FileIdentity> identityFrom(const QJsonObject& object) {
     if (!device || !inode || !size || !mtime || *size > quint64(LLONG_MAX) ||
         *mtime > quint64(LLONG_MAX))
         return std::nullopt;
-    return FileIdentity{*device, *inode, static_cast<qint64>(*size), static_cast<qint64>(*mtime)};
+    FileIdentity identity{
+        *device, *inode, static_cast<qint64>(*size), static_cast<qint64>(*mtime), {}};
+    // As in the journal: where inode numbers are renewed, the sample is what names the file.
+    if (object.contains("sample")) {
+        identity.sample = QByteArray::fromHex(object.value("sample").toString().toLatin1());
+        if (identity.sample.isEmpty()) return std::nullopt;
+    }
+    return identity;
 }
 
 QJsonObject entryObject(const PlanFileEntry& entry) {
@@ -127,6 +134,8 @@ QJsonObject entryObject(const PlanFileEntry& entry) {
         object.insert("inode", identityText(entry.identity->inode));
         object.insert("size", identityText(quint64(entry.identity->size)));
         object.insert("mtimeNs", identityText(quint64(entry.identity->mtimeNs)));
+        if (!entry.identity->sample.isEmpty())
+            object.insert("sample", QString::fromLatin1(entry.identity->sample.toHex()));
     }
     object.insert("status", readStatusName(entry.readStatus));
     object.insert("qr", entry.qr);
