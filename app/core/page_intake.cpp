@@ -1,6 +1,8 @@
 // The page's file intake: drops, the two dialogs and folder listings, each building a list sorted
 // by file number that replaces the old one whole or is added to it.
 #include "core/companion_files.h"
+#include "core/earlier_names.h"
+#include "core/file_identity.h"
 #include "core/folder_listing.h"
 #include "core/frame_pairs.h"
 #include "core/native_path.h"
@@ -103,6 +105,23 @@ FileList PageState::_readDir(const QString& folder) const {
     return gathering.files;
 }
 
+void PageState::_recallNamesBeforeRuns(const FileList& list) {
+    QStringList folders;
+    for (const std::shared_ptr<UIFile>& file : list)
+        if (const QString folder = absolutePath(folderOf(file->path())); !folders.contains(folder))
+            folders.append(folder);
+    const EarlierNames earlier = EarlierNames::fromHistory(folders);
+    if (earlier.isEmpty()) return;
+    for (const std::shared_ptr<UIFile>& file : list) {
+        // A record the page renamed keeps its place: its path is still the one it was listed by.
+        if (file->nameBeforeRuns() != file->name() || file->movedByEarlierRun()) continue;
+        const std::optional<FileIdentity> identity = identityOf(file->path());
+        if (!identity) continue;
+        const QString before = earlier.pathBeforeRuns(absolutePath(file->path()), *identity);
+        file->setNameBeforeRuns(lastComponent(before));
+    }
+}
+
 void PageState::_sortByFileNumber(FileList& list) {
     const auto before = [](const QString& x, const QString& y) {
         return std::lexicographical_compare(x.utf16(), x.utf16() + x.size(), y.utf16(),
@@ -114,10 +133,12 @@ void PageState::_sortByFileNumber(FileList& list) {
     std::stable_sort(list.begin(), list.end(), [&before](const auto& a, const auto& b) {
         if (a->intFileNumber() != b->intFileNumber())
             return a->intFileNumber() < b->intFileNumber();
-        const CounterSplit x = splitCounter(withoutExtension(a->name()));
-        const CounterSplit y = splitCounter(withoutExtension(b->name()));
+        const CounterSplit x = splitCounter(withoutExtension(a->nameBeforeRuns()));
+        const CounterSplit y = splitCounter(withoutExtension(b->nameBeforeRuns()));
         if (x.stem != y.stem) return before(x.stem, y.stem);
         if (x.counter != y.counter) return x.counter < y.counter;
+        if (a->nameBeforeRuns() != b->nameBeforeRuns())
+            return before(a->nameBeforeRuns(), b->nameBeforeRuns());
         return before(a->name(), b->name());
     });
 }
@@ -125,6 +146,7 @@ void PageState::_sortByFileNumber(FileList& list) {
 void PageState::_replaceFiles(FileList list, Gathering gathering) {
     joinRawPairs(list);
     gathering.settleSidecars(list);
+    _recallNamesBeforeRuns(list);
     _sortByFileNumber(list);
     const QString report = skippedLine(gathering.skipped);
     if (!report.isEmpty()) qWarning().noquote() << report;

@@ -150,8 +150,10 @@ class PageState : public QObject {
     // The regular files directly in `folder` whose extension is accepted, in listing order;
     // symbolic links are not taken. Throws IntakeError when the folder cannot be listed.
     FileList _readDir(const QString& folder) const;
-    // By file number, then by name in UTF-16 code units; names that differ only in a rename's
-    // " (n)" by n, after the name without it.
+    // Files an earlier run renamed take their place by the names they had before it.
+    static void _recallNamesBeforeRuns(const FileList& list);
+    // By the file number and the name before runs, then by name in UTF-16 code units; names
+    // that differ only in a rename's " (n)" by n, after the name without it.
     static void _sortByFileNumber(FileList& list);
 
     FileList files;

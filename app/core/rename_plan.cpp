@@ -1,5 +1,6 @@
 #include "core/rename_plan.h"
 
+#include "core/file_name_rules.h"
 #include "core/folder_listing.h"
 #include "core/free_path.h"
 #include "core/group_name.h"
@@ -23,6 +24,10 @@ namespace brindle {
 
 QString notInRosterReason() {
     return QStringLiteral("code not in the roster");
+}
+
+QString alreadyNamedReason() {
+    return QStringLiteral("already named");
 }
 
 bool PlanDisk::exists(const QString& path) {
@@ -117,7 +122,9 @@ class Planner {
         : _files(files), _settings(settings), _disk(disk),
           _usesRoster(usesToken(settings.nameTemplate, QStringLiteral("roster"))),
           _usesDate(usesToken(settings.nameTemplate, QStringLiteral("date"))),
-          _composer(settings.nameTemplate), _keepRule(settings.nameTemplate) {
+          _composer(settings.nameTemplate),
+          _rosterColumns(_composer.arguments(QStringLiteral("roster"))),
+          _keepRule(settings.nameTemplate) {
         _given.expect(files.size());
     }
 
@@ -142,6 +149,7 @@ class Planner {
         qsizetype first = 0;
         while (first < known && !_files.at(first)->startsGroup()) {
             planned[first].kind = PlanKind::NoGroup;
+            planned[first].reason = QStringLiteral("before the first card");
             _reserveWhereItIs(*_files.at(first));
             ++first;
         }
@@ -173,6 +181,8 @@ class Planner {
         // either way no name from the roster is right for it, and no other row must stand in.
         const bool missing = !qr.isEmpty() && _usesRoster &&
                              (_settings.roster == nullptr || !_settings.roster->contains(qr));
+        const QString unusable =
+            qr.isEmpty() || missing ? QString() : _unusableName(qr, *_files.at(start));
         for (qsizetype k = start; k < end; ++k) {
             PlannedFile& entry = planned[k];
             entry.group = group;
@@ -185,9 +195,9 @@ class Planner {
                 _reserveWhereItIs(file);
                 continue;
             }
-            if (qr.isEmpty() || missing) {
+            if (qr.isEmpty() || missing || !unusable.isEmpty()) {
                 entry.kind = PlanKind::Held;
-                entry.reason = missing ? notInRosterReason() : QString();
+                entry.reason = missing ? notInRosterReason() : unusable;
                 _reserveWhereItIs(file);
                 continue;
             }
@@ -197,6 +207,19 @@ class Planner {
             }
             _planFile(entry, file, qr);
         }
+    }
+
+    // A code or a roster value that leaves nothing once cleaned names nobody: the group's files
+    // would be named by the rest of the template alone, as if they were another child's.
+    QString _unusableName(const QString& qr, const UIFile& card) {
+        const NameTarget target = _targetOf(folderOf(card.path()), card);
+        if (_composer.uses(QStringLiteral("qr")) && cleanStem(qr, target).isEmpty())
+            return QStringLiteral("the code gives no usable name");
+        if (_settings.roster == nullptr) return QString();
+        for (const QString& column : _rosterColumns)
+            if (cleanStem(_settings.roster->value(qr, column), target).isEmpty())
+                return QStringLiteral("roster column %1 is empty for this code").arg(column);
+        return QString();
     }
 
     void _planFile(PlannedFile& entry, const UIFile& file, const QString& qr) {
@@ -222,11 +245,8 @@ class Planner {
         const ComposedName name = _composer.compose(context, target);
         // The template keeps the name, or the file carries the name this group gives it already,
         // from an earlier run: it keeps its name.
-        if (name.kind == ComposedName::Kind::Keep ||
-            (name.kind == ComposedName::Kind::Name && _keepRule.carries(context, target))) {
-            entry.kind = PlanKind::Kept;
-            return _reserveWhereItIs(file, folder);
-        }
+        if (name.kind == ComposedName::Kind::Name && _keepRule.carries(context, target))
+            return _keep(entry, file, folder);
         if (name.kind == ComposedName::Kind::Empty && !name.stem.isEmpty())
             return _refuse(entry, file,
                            QStringLiteral("nothing of a folder's name is left once the characters "
@@ -276,11 +296,7 @@ class Planner {
                            QStringLiteral("the name does not fit in the %1 bytes this disk allows")
                                .arg(target.nameLimit));
         const QString to = entryPrefix % base % name.extension;
-        if (to == file.path()) {
-            entry.kind = PlanKind::Kept;
-            entry.companions.clear();
-            return _reserveWhereItIs(file, ownFolder);
-        }
+        if (to == file.path()) return _keep(entry, file, ownFolder);
         // Checked before anything moves, so that the preview shows what the disk will refuse.
         for (const QString& where : {ownFolder, folder})
             if (const QString problem = _disk.folderProblem(where); !problem.isEmpty())
@@ -294,6 +310,13 @@ class Planner {
         _given.reserve(to, target);
         for (const Companion& companion : std::as_const(entry.companions))
             _given.reserve(companion.newPath, target);
+    }
+
+    void _keep(PlannedFile& entry, const UIFile& file, const QString& folder) {
+        entry.kind = PlanKind::Kept;
+        entry.reason = alreadyNamedReason();
+        entry.companions.clear();
+        _reserveWhereItIs(file, folder);
     }
 
     // Shown on the record's row and in the report, and the file keeps its name: a refusal in
@@ -371,6 +394,7 @@ class Planner {
     const bool _usesRoster;
     const bool _usesDate;
     const NameComposer _composer;
+    const QStringList _rosterColumns; // that the template writes
     GroupNameRule _keepRule;
     FreeNames _given;
     std::optional<std::pair<QString, NameTarget>> _lastTarget;

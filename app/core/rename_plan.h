@@ -62,5 +62,7 @@ QList<PlannedFile> planRenames(const QList<std::shared_ptr<UIFile>>& files,
 
 // Why a group whose card was read is held all the same.
 QString notInRosterReason();
+// Why a file keeps its name.
+QString alreadyNamedReason();
 
 } // namespace brindle

@@ -15,8 +15,13 @@ void UIFile::setPath(const QString& path) {
     _path = path;
     _name = lastComponent(path);
     _fileNumber = _extractFileNumber(path);
+    setNameBeforeRuns(_name);
+}
+
+void UIFile::setNameBeforeRuns(const QString& name) {
+    _nameBeforeRuns = name;
     bool fits = false;
-    const qint64 value = _fileNumber.toLongLong(&fits, 10);
+    const qint64 value = _extractFileNumber(name).toLongLong(&fits, 10);
     _intFileNumber = fits ? value : 0;
 }
 

@@ -66,13 +66,18 @@ class UIFile {
     void setPath(const QString& path);
 
     const QString& name() const { return _name; }
+    // The name it had before Brindle's runs renamed it, by which a list is put in order: its
+    // name, unless the history of runs knows an earlier one.
+    const QString& nameBeforeRuns() const { return _nameBeforeRuns; }
+    void setNameBeforeRuns(const QString& name);
     const QString& newPath() const { return _newPath; }
     void setNewPath(const QString& path) { _newPath = path; }
     // The last digit run of the name without its extension and without a trailing " (n)" that
     // a rename added, leading zeros kept.
     const QString& fileNumber() const { return _fileNumber; }
-    // 0 when there is no digit run, and also when the run is too long for 64 bits: such a name
-    // sorts with the unnumbered ones rather than refusing the whole intake.
+    // That of the name before runs, which puts the list in order. 0 when there is no digit run,
+    // and also when the run is too long for 64 bits: such a name sorts with the unnumbered ones
+    // rather than refusing the whole intake.
     qint64 intFileNumber() const { return _intFileNumber; }
     const QString& qr() const { return _qr; }
     // Keeps the QR cell showing the same text.
@@ -152,6 +157,7 @@ class UIFile {
   private:
     QString _path;
     QString _name;
+    QString _nameBeforeRuns;
     QString _newPath;
     QString _fileNumber;
     qint64 _intFileNumber = 0;
