@@ -3,8 +3,8 @@
 // file the same name and so a " (n)" counter up to N. Run by hand; see bench/README.md.
 //
 //   bench-naming [--files N]...   group sizes (default 10000 and 100000)
-#include "core/page_state.h"
-#include "core/renamer.h"
+#include "core/page/page_state.h"
+#include "core/page/renamer.h"
 #include "fake_decoder.h"
 
 #include <QCoreApplication>

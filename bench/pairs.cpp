@@ -5,8 +5,8 @@
 // both halves of every frame would add. Run by hand; see bench/README.md.
 //
 //   bench-pairs [--frames N] [--rounds R] [--megapixels MP]   (default 16 frames, 3 rounds, 24)
-#include "core/page_state.h"
-#include "core/renamer.h"
+#include "core/page/page_state.h"
+#include "core/page/renamer.h"
 #include "photo_fixtures.h"
 
 #include <QCoreApplication>

@@ -7,8 +7,8 @@
 //     --dry-run N   list sizes for the dry run (default 5000, 20000 and 100000)
 //     --runs R      timed re-plans per list size (default 15)
 //     --rounds D    timed dry runs per list size (default 3)
-#include "core/page_state.h"
-#include "core/renamer.h"
+#include "core/page/page_state.h"
+#include "core/page/renamer.h"
 #include "fake_decoder.h"
 
 #include <QCoreApplication>

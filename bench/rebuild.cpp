@@ -3,8 +3,8 @@
 // Run by hand; see bench/README.md.
 //
 //   bench-rebuild [--runs N]   N timed rebuilds per list size (default 400)
-#include "core/page_state.h"
-#include "core/renamer.h"
+#include "core/page/page_state.h"
+#include "core/page/renamer.h"
 #include "ui/brindle_page_view.h"
 #include "ui/file_table_view.h"
 

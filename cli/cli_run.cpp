@@ -1,10 +1,10 @@
 #include "cli_run.h"
 
-#include "core/native_path.h"
-#include "core/plan_file.h"
-#include "core/printable.h"
-#include "core/rename_log.h"
-#include "core/renamer.h"
+#include "core/base/native_path.h"
+#include "core/journal/rename_log.h"
+#include "core/naming/printable.h"
+#include "core/page/renamer.h"
+#include "core/plan/plan_file.h"
 #include "report.h"
 
 #include <QCoreApplication>

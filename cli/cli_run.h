@@ -3,8 +3,8 @@
 // been answered.
 #pragma once
 
-#include "core/page_state.h"
-#include "core/roster.h"
+#include "core/naming/roster.h"
+#include "core/page/page_state.h"
 #include "terminal.h"
 
 #include <QObject>

@@ -1,9 +1,9 @@
 #include "history_commands.h"
 
-#include "core/native_path.h"
-#include "core/printable.h"
-#include "core/run_history.h"
-#include "core/run_undo.h"
+#include "core/base/native_path.h"
+#include "core/journal/run_history.h"
+#include "core/journal/run_undo.h"
+#include "core/naming/printable.h"
 #include "report.h"
 
 #include <QJsonArray>

@@ -1,10 +1,10 @@
 // brindle-cli: renames photographs by their QR codes from the command line, with the same run as
 // the screen's Run; or renames back a run that the history or a journal records.
 #include "cli_run.h"
-#include "core/page_state.h"
-#include "core/plugins.h"
-#include "core/printable.h"
-#include "core/vornik.h"
+#include "core/naming/printable.h"
+#include "core/page/page_state.h"
+#include "core/page/plugins.h"
+#include "core/run/vornik.h"
 #include "history_commands.h"
 #include "plan_commands.h"
 

@@ -1,10 +1,10 @@
 #include "plan_commands.h"
 
 #include "cli_run.h"
-#include "core/native_path.h"
-#include "core/paths.h"
-#include "core/plan_apply.h"
-#include "core/printable.h"
+#include "core/base/native_path.h"
+#include "core/base/paths.h"
+#include "core/naming/printable.h"
+#include "core/plan/plan_apply.h"
 #include "report.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "report.h"
 
-#include "core/native_path.h"
-#include "core/printable.h"
-#include "core/renamer.h"
+#include "core/base/native_path.h"
+#include "core/naming/printable.h"
+#include "core/page/renamer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

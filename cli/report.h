@@ -1,7 +1,7 @@
 // What brindle-cli prints when a run ends: one line per file, tab-separated, or a JSON array.
 #pragma once
 
-#include "core/page_state.h"
+#include "core/page/page_state.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "terminal.h"
 
-#include "core/printable.h"
+#include "core/naming/printable.h"
 
 #include <QString>
 #include <algorithm>

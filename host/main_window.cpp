@@ -1,7 +1,7 @@
 #include "main_window.h"
 
-#include "core/page_state.h"
-#include "core/renamer.h"
+#include "core/page/page_state.h"
+#include "core/page/renamer.h"
 #include "entry/brindle_page.h"
 #include "entry/engine_view.h"
 #include "generated_plugin_registrant.h"

@@ -1,7 +1,7 @@
 #include "platform_plugins.h"
 
-#include "core/plugins.h"
-#include "core/preferences.h"
+#include "core/page/plugins.h"
+#include "core/page/preferences.h"
 #include "dialogs/qt_file_dialogs.h"
 #include "entry/plugin_registry.h"
 

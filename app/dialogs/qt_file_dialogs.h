@@ -2,7 +2,7 @@
 // handling its events while the user chooses.
 #pragma once
 
-#include "core/file_dialogs.h"
+#include "core/page/file_dialogs.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "entry/brindle_page.h"
 
-#include "core/page_state.h"
-#include "core/vornik.h"
+#include "core/page/page_state.h"
+#include "core/run/vornik.h"
 #include "ui/brindle_page_view.h"
 #include "ui/icons.h"
 #include "ui/plain_widgets.h"

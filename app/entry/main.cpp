@@ -1,6 +1,6 @@
 #include "entry/main.h"
 
-#include "core/plugins.h"
+#include "core/page/plugins.h"
 #include "entry/engine_view.h"
 #include "entry/my_app.h"
 #include "ui/translations.h"

@@ -1,7 +1,7 @@
 #include "ui/brindle_page_view.h"
 
-#include "core/page_state.h"
-#include "core/renamer.h"
+#include "core/page/page_state.h"
+#include "core/page/renamer.h"
 #include "ui/drop_area.h"
 #include "ui/file_table_model.h"
 #include "ui/file_table_view.h"

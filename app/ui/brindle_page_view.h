@@ -3,8 +3,8 @@
 // every visible property to them again, so what shows is always a function of the state.
 #pragma once
 
-#include "core/page_state.h"
-#include "core/page_summary.h"
+#include "core/page/page_state.h"
+#include "core/page/page_summary.h"
 
 #include <QHash>
 #include <QKeySequence>

@@ -1,9 +1,9 @@
 #include "ui/file_table_model.h"
 
-#include "core/native_path.h"
-#include "core/page_state.h"
-#include "core/paths.h"
-#include "core/rename_plan.h"
+#include "core/base/native_path.h"
+#include "core/base/paths.h"
+#include "core/page/page_state.h"
+#include "core/plan/rename_plan.h"
 #include "ui/ui_colors.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // rebuild only has to say which rows may look different.
 #pragma once
 
-#include "core/ui_file.h"
+#include "core/record/ui_file.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

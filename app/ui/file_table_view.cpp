@@ -1,6 +1,6 @@
 #include "ui/file_table_view.h"
 
-#include "core/ui_file.h"
+#include "core/record/ui_file.h"
 #include "ui/file_table_model.h"
 #include "ui/icons.h"
 #include "ui/ui_colors.h"

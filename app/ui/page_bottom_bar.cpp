@@ -1,7 +1,7 @@
 // The bottom of the screen: the summary line with the run's progress bar, the rename log and
 // dry-run toggles and Run/Stop.
-#include "core/page_state.h"
-#include "core/renamer.h"
+#include "core/page/page_state.h"
+#include "core/page/renamer.h"
 #include "ui/brindle_page_view.h"
 #include "ui/flat_button.h"
 #include "ui/plain_widgets.h"

@@ -1,7 +1,7 @@
 // The file area: the drop zone while nothing is listed, else the file table with the picture of
 // its current row beside it; and what a drop onto either does.
-#include "core/native_path.h"
-#include "core/page_state.h"
+#include "core/base/native_path.h"
+#include "core/page/page_state.h"
 #include "ui/brindle_page_view.h"
 #include "ui/drop_area.h"
 #include "ui/file_table_model.h"

@@ -1,8 +1,8 @@
 // The roster beside the token chips: the "Roster…" button, the loaded file's name and row count
 // or why the chosen file cannot be used, and a chip for each of its columns.
-#include "core/page_state.h"
-#include "core/paths.h"
-#include "core/roster.h"
+#include "core/base/paths.h"
+#include "core/naming/roster.h"
+#include "core/page/page_state.h"
 #include "ui/brindle_page_view.h"
 #include "ui/flat_button.h"
 #include "ui/plain_widgets.h"

@@ -1,7 +1,7 @@
 // The page's keyboard shortcuts. Each one presses the control it stands for, so a key obeys the
 // same rules as a click: nothing that changes the list acts during a run, Run never starts over
 // an empty list, and Undo acts only when there is something to undo.
-#include "core/page_state.h"
+#include "core/page/page_state.h"
 #include "ui/brindle_page_view.h"
 #include "ui/flat_button.h"
 #include "ui/shortcut_keys.h"

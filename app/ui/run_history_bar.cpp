@@ -1,7 +1,7 @@
 #include "ui/run_history_bar.h"
 
-#include "core/page_state.h"
-#include "core/run_history.h"
+#include "core/journal/run_history.h"
+#include "core/page/page_state.h"
 #include "ui/flat_button.h"
 #include "ui/plain_widgets.h"
 #include "ui/ui_colors.h"

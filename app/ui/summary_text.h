@@ -3,7 +3,7 @@
 // such row.
 #pragma once
 
-#include "core/page_summary.h"
+#include "core/page/page_summary.h"
 
 #include <QCoreApplication>
 #include <QString>

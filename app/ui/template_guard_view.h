@@ -2,7 +2,7 @@
 // template field, and the tokens nobody knows marked in the field itself.
 #pragma once
 
-#include "core/template_guard.h"
+#include "core/naming/template_guard.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,7 +1,7 @@
 // brindle-cli over the fake decoder: usage, the template's sources, the report, the journal and
 // its undo, failures and their exit status, and the progress bar on a terminal only.
 #include "cli_process.h"
-#include "core/preferences.h"
+#include "core/page/preferences.h"
 #include "disk_fixture.h"
 #include "fake_decoder.h"
 

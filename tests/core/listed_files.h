@@ -2,9 +2,9 @@
 // beside them.
 #pragma once
 
-#include "core/page_state.h"
-#include "core/renamer.h"
-#include "core/ui_file.h"
+#include "core/page/page_state.h"
+#include "core/page/renamer.h"
+#include "core/record/ui_file.h"
 #include "disk_fixture.h"
 #include "fake_decoder.h"
 

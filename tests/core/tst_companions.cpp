@@ -2,9 +2,9 @@
 // RAW+JPEG frame are renamed with it to one new base, a collision on any of them moves the whole
 // set to the next " (n)", the pair is read once, a refused companion is told on the photograph's
 // row, and undoing the run's journal brings every file back unchanged.
-#include "core/page_state.h"
-#include "core/renamer.h"
-#include "core/run_undo.h"
+#include "core/journal/run_undo.h"
+#include "core/page/page_state.h"
+#include "core/page/renamer.h"
 #include "disk_fixture.h"
 #include "fake_decoder.h"
 #include "listed_files.h"

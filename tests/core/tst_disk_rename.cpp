@@ -1,8 +1,8 @@
 // Disk renames: a taken target is refused and both files stay as they were, by the kernel's
 // no-replace flag and by each way that stands in for it where a file system refuses the flag;
 // every outcome comes back on the UI thread.
-#include "core/disk_rename.h"
-#include "core/free_path.h"
+#include "core/fs/disk_rename.h"
+#include "core/naming/free_path.h"
 #include "disk_fixture.h"
 
 #include <QFile>

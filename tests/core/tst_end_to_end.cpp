@@ -1,7 +1,7 @@
 // The whole road with the real decoder: photographs with and without QR cards, made on the fly,
 // are renamed by the groups their codes make; a dry run gives the same names and touches nothing.
-#include "core/page_state.h"
-#include "core/renamer.h"
+#include "core/page/page_state.h"
+#include "core/page/renamer.h"
 #include "listed_files.h"
 #include "shoot_folder.h"
 

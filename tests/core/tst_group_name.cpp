@@ -1,5 +1,5 @@
 // Which names already carry what their group would give them, so that a second run leaves them.
-#include "core/group_name.h"
+#include "core/naming/group_name.h"
 
 #include <QTest>
 

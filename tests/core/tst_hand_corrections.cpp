@@ -1,7 +1,7 @@
 // A code typed into a QR cell sticks: runs, reads and Undo keep it, the disk gets it, and clearing
 // the cell gives the file back what the reader found.
-#include "core/page_state.h"
-#include "core/renamer.h"
+#include "core/page/page_state.h"
+#include "core/page/renamer.h"
 #include "disk_fixture.h"
 #include "fake_decoder.h"
 #include "listed_files.h"

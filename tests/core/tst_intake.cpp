@@ -1,8 +1,8 @@
 // File intake: drops and the two dialogs build one list, sorted by file number, that replaces the
 // old one; folders give their accepted files one level deep; dropped files are filtered like a
 // folder's; symbolic links and a file reached twice are skipped, and every skip is reported.
-#include "core/page_state.h"
-#include "core/plugins.h"
+#include "core/page/page_state.h"
+#include "core/page/plugins.h"
 #include "disk_fixture.h"
 
 #include <QPointer>

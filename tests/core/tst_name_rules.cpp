@@ -1,8 +1,8 @@
 // The naming rule that makes any code a name the target disk accepts: hostile codes against the
 // names they give on ext4-like and FAT-like targets, and long names cut to fit the limit.
-#include "core/file_name_rules.h"
-#include "core/name_target.h"
-#include "core/name_template.h"
+#include "core/naming/file_name_rules.h"
+#include "core/naming/name_target.h"
+#include "core/naming/name_template.h"
 
 #include <QTest>
 

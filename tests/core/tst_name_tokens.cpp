@@ -1,9 +1,9 @@
 // The counters, capture date and roster tokens of the name template: their values, the arguments
 // the guard refuses, and where the capture date comes from when a photograph has none.
-#include "core/capture_time.h"
-#include "core/name_template.h"
-#include "core/roster.h"
-#include "core/template_guard.h"
+#include "core/fs/capture_time.h"
+#include "core/naming/name_template.h"
+#include "core/naming/roster.h"
+#include "core/naming/template_guard.h"
 
 #include <QImage>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // New names: the template's tokens and extension rules, the path rules they rest on, and the
 // numbered suffix that keeps a new name from landing on a taken one.
-#include "core/file_identity.h"
-#include "core/free_path.h"
-#include "core/name_template.h"
-#include "core/paths.h"
+#include "core/base/paths.h"
+#include "core/fs/file_identity.h"
+#include "core/naming/free_path.h"
+#include "core/naming/name_template.h"
 
 #include <QDir>
 #include <QSet>

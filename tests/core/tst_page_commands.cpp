@@ -1,7 +1,7 @@
 // The page's commands over the fake decoder: Run, Stop and Run again; Undo after a dry run and
 // after a real run, also where a rename back is refused; nothing on disk is ever lost.
-#include "core/page_state.h"
-#include "core/renamer.h"
+#include "core/page/page_state.h"
+#include "core/page/renamer.h"
 #include "disk_fixture.h"
 #include "fake_decoder.h"
 #include "listed_files.h"

@@ -10,11 +10,11 @@
 // A failing sequence is shrunk to the fewest steps that still fail, and printed with its seed.
 // BRINDLE_MODEL_SEQUENCES and BRINDLE_MODEL_STEPS set how many and how long (bench/model_runs.sh
 // runs ten thousand); BRINDLE_MODEL_SEED starts from another seed.
-#include "core/free_path.h"
-#include "core/journal_format.h"
-#include "core/page_state.h"
-#include "core/renamer.h"
-#include "core/roster.h"
+#include "core/journal/journal_format.h"
+#include "core/naming/free_path.h"
+#include "core/naming/roster.h"
+#include "core/page/page_state.h"
+#include "core/page/renamer.h"
 #include "disk_fixture.h"
 #include "fake_decoder.h"
 

@@ -1,5 +1,5 @@
 // PageState: rebuild requests apply at once and are announced once per turn of the event loop.
-#include "core/page_state.h"
+#include "core/page/page_state.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,6 +1,6 @@
 // The summary's counts over a list, and the time a run has left at its pace.
-#include "core/page_summary.h"
-#include "core/ui_file.h"
+#include "core/page/page_summary.h"
+#include "core/record/ui_file.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // The careful route, dry run, check, fix, run, undo, as the window takes it: what the page shows
 // is what Run then does, every read is made once, and what the page reports is what the disk did.
-#include "core/page_state.h"
-#include "core/page_summary.h"
-#include "core/rename_log.h"
-#include "core/renamer.h"
+#include "core/journal/rename_log.h"
+#include "core/page/page_state.h"
+#include "core/page/page_summary.h"
+#include "core/page/renamer.h"
 #include "disk_fixture.h"
 #include "fake_decoder.h"
 #include "listed_files.h"

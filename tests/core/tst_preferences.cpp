@@ -1,9 +1,9 @@
 // The name template and the dry-run choice kept in the preference store: loaded when the store
 // arrives, saved at every Run, also when Run came before the store; in a store of the test's own,
 // never the user's.
-#include "core/page_state.h"
-#include "core/plugins.h"
-#include "core/preferences.h"
+#include "core/page/page_state.h"
+#include "core/page/plugins.h"
+#include "core/page/preferences.h"
 
 #include <QFile>
 #include <QPointer>

@@ -1,8 +1,8 @@
 // Names that are not UTF-8 (Latin-1 from old cameras and Windows shares) are listed, read and
 // renamed through their own bytes, and shown with those bytes read as Latin-1.
-#include "core/native_path.h"
-#include "core/page_state.h"
-#include "core/renamer.h"
+#include "core/base/native_path.h"
+#include "core/page/page_state.h"
+#include "core/page/renamer.h"
 #include "disk_fixture.h"
 #include "fake_decoder.h"
 

@@ -1,6 +1,6 @@
 // The CSV rename log as a spreadsheet opens it: a cell never turns into a formula, and a code's
 // control characters never break its line.
-#include "core/rename_log.h"
+#include "core/journal/rename_log.h"
 
 #include <QFile>
 #include <QTemporaryDir>

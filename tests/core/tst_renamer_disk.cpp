@@ -1,8 +1,8 @@
 // Runs over real files, with the fake decoder answering: exactly the grouped files are renamed,
 // to the template's names; a dry run touches nothing; no file is ever replaced, a taken name gets
 // a numbered suffix, a refused rename shows as failed, and no file is lost or changed.
-#include "core/page_state.h"
-#include "core/renamer.h"
+#include "core/page/page_state.h"
+#include "core/page/renamer.h"
 #include "disk_fixture.h"
 #include "fake_decoder.h"
 #include "listed_files.h"

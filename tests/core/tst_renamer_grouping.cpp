@@ -2,8 +2,8 @@
 // the first code keep their names, a read without a code keeps the text a file already has, and
 // a card that cannot be read holds its group until a code is typed for it. Dry runs over the fake
 // decoder, so nothing here needs files on disk.
-#include "core/page_state.h"
-#include "core/renamer.h"
+#include "core/page/page_state.h"
+#include "core/page/renamer.h"
 #include "fake_decoder.h"
 #include "listed_files.h"
 

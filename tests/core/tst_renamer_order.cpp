@@ -1,7 +1,7 @@
 // Reads that complete out of order, several at a time: every group is still named, and named as
 // an in-order run would name it.
-#include "core/page_state.h"
-#include "core/renamer.h"
+#include "core/page/page_state.h"
+#include "core/page/renamer.h"
 #include "fake_decoder.h"
 #include "listed_files.h"
 

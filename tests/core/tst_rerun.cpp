@@ -1,8 +1,8 @@
 // Running a template again over files that an earlier run named from their group renames nothing
 // and regroups nothing; a file that a failed rename left behind still gets its name. Dry runs over
 // the fake decoder, with the names as a folder listed again shows them.
-#include "core/page_state.h"
-#include "core/renamer.h"
+#include "core/page/page_state.h"
+#include "core/page/renamer.h"
 #include "fake_decoder.h"
 #include "listed_files.h"
 

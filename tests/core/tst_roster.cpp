@@ -1,6 +1,6 @@
 // Rosters as schools and booking systems export them: the encodings, separators and quoting they
 // are written in, and the files that must be refused when loaded rather than name the wrong child.
-#include "core/roster.h"
+#include "core/naming/roster.h"
 
 #include <QTemporaryDir>
 #include <QTest>

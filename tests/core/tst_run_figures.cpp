@@ -1,5 +1,5 @@
 // The run's figures: reads in flight per processor count, and the rounding of the percentage.
-#include "core/run_figures.h"
+#include "core/run/run_figures.h"
 
 #include <QTest>
 

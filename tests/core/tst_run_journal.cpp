@@ -1,11 +1,11 @@
 // The write-ahead journal: no rename without its intent on disk first, a journal that cannot be
 // written renames nothing more, and what is written reads back, also when cut short.
-#include "core/journal_format.h"
-#include "core/journaled_renames.h"
-#include "core/native_path.h"
-#include "core/run_history.h"
-#include "core/run_journal.h"
-#include "core/run_undo.h"
+#include "core/base/native_path.h"
+#include "core/journal/journal_format.h"
+#include "core/journal/journaled_renames.h"
+#include "core/journal/run_history.h"
+#include "core/journal/run_journal.h"
+#include "core/journal/run_undo.h"
 #include "disk_fixture.h"
 
 #include <QFile>

@@ -1,11 +1,11 @@
 // Undo from the journal: a file goes back only while it is the very file renamed, never over
 // another file; what the journal cannot say is read from the disk; the history learns what was
 // undone.
-#include "core/journal_format.h"
-#include "core/journaled_renames.h"
-#include "core/run_history.h"
-#include "core/run_journal.h"
-#include "core/run_undo.h"
+#include "core/journal/journal_format.h"
+#include "core/journal/journaled_renames.h"
+#include "core/journal/run_history.h"
+#include "core/journal/run_journal.h"
+#include "core/journal/run_undo.h"
 #include "disk_fixture.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The guard in front of Run: which templates it refuses, why, and which "{...}" it marks; and the
 // token table that both it and the expansion read.
-#include "core/roster.h"
-#include "core/template_guard.h"
+#include "core/naming/roster.h"
+#include "core/naming/template_guard.h"
 
 #include <QTest>
 

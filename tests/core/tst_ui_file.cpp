@@ -1,5 +1,5 @@
 // UIFile: the name and number taken from a path, and the QR text kept in step with its cell.
-#include "core/ui_file.h"
+#include "core/record/ui_file.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 // Runs over a shoot of several subjects: names from the roster, a group whose code the roster
 // lacks held whole, the counters within and across groups, and the capture date with its
 // fallback. Dry runs over the fake decoder.
-#include "core/page_state.h"
-#include "core/renamer.h"
-#include "core/roster.h"
-#include "core/run_undo.h"
+#include "core/journal/run_undo.h"
+#include "core/naming/roster.h"
+#include "core/page/page_state.h"
+#include "core/page/renamer.h"
 #include "fake_decoder.h"
 
 #include <QDir>

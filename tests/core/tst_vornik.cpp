@@ -1,6 +1,6 @@
 // The decoder bridge, against the fake libvornik: what reaches the library, what comes back, that
 // every read answers once on the UI thread, and that a bridge may go before its answer arrives.
-#include "core/vornik.h"
+#include "core/run/vornik.h"
 #include "fake_decoder.h"
 
 #include <QTemporaryDir>

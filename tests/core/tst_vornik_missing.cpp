@@ -1,7 +1,7 @@
 // Without libvornik where the program's runpath points, the bridge refuses to be made, and with it
 // the page, instead of failing at the first read.
-#include "core/page_state.h"
-#include "core/vornik.h"
+#include "core/page/page_state.h"
+#include "core/run/vornik.h"
 
 #include <QTest>
 

@@ -5,8 +5,8 @@
 // back with the same contents. The fake decoder answers and logs each read, so the reads of each
 // run are counted, not guessed from the screen.
 #include "brindle_application.h"
-#include "core/page_state.h"
-#include "core/renamer.h"
+#include "core/page/page_state.h"
+#include "core/page/renamer.h"
 #include "disk_fixture.h"
 #include "entry/brindle_page.h"
 #include "entry/engine_view.h"

@@ -4,8 +4,8 @@
 // Input comes through the X server (XTEST), the drag from a program of its own (drag_source), the
 // codes from the real decoder; the summary line is read after each step.
 #include "brindle_application.h"
-#include "core/page_state.h"
-#include "core/renamer.h"
+#include "core/page/page_state.h"
+#include "core/page/renamer.h"
 #include "entry/brindle_page.h"
 #include "entry/engine_view.h"
 #include "main_window.h"

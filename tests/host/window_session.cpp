@@ -2,7 +2,7 @@
 // folder given, presses Run, says on stdout when the run starts and when it has finished, and
 // ends when its window is closed. With --confirm-close it answers yes when closing asks, and
 // says so.
-#include "core/page_state.h"
+#include "core/page/page_state.h"
 #include "entry/brindle_page.h"
 #include "entry/engine_view.h"
 #include "main_window.h"

@@ -1,7 +1,7 @@
 // What the screen tests share: records in a chosen state, and reading colours off a render.
 #pragma once
 
-#include "core/ui_file.h"
+#include "core/record/ui_file.h"
 #include "ui/flat_button.h"
 
 #include <QColor>

@@ -1,6 +1,6 @@
 // The bars: which controls act and in which colour they are drawn, the press rule of the bar
 // button, the template chips and field, and one rebuild per turn.
-#include "core/page_state.h"
+#include "core/page/page_state.h"
 #include "screen_helpers.h"
 #include "ui/brindle_page_view.h"
 #include "ui/ui_colors.h"

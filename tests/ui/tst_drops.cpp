@@ -1,7 +1,7 @@
 // Drops: the drop area's reports for synthetic drags, the page's highlight over both forms of
 // the file area, the switch between the drop zone and the table, and the question a drop onto a
 // listed page asks.
-#include "core/page_state.h"
+#include "core/page/page_state.h"
 #include "screen_helpers.h"
 #include "ui/brindle_page_view.h"
 #include "ui/drop_area.h"

@@ -1,7 +1,7 @@
 // The file table: what each row shows and says for each record state, the groups' cards, its
 // shape and headers, typing in a QR cell by mouse and keyboard, moving with the keyboard, and
 // rebuilds that keep the scroll position and touch only the rows on show.
-#include "core/page_state.h"
+#include "core/page/page_state.h"
 #include "screen_helpers.h"
 #include "ui/brindle_page_view.h"
 #include "ui/file_table_model.h"

@@ -1,7 +1,7 @@
 // The picture beside the table: it follows the current row, loads away from the screen's thread,
 // draws the code's outline where the decoder's corners put it, and says so when a file cannot be
 // shown.
-#include "core/page_state.h"
+#include "core/page/page_state.h"
 #include "ui/brindle_page_view.h"
 #include "ui/file_table_view.h"
 #include "ui/preview_pane.h"

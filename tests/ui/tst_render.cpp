@@ -2,7 +2,7 @@
 // a dry run's groups and a card's picture, and after a run with a refusal and a held group, checked
 // against the palette where each part should be. The renders are saved in the build tree (renders/)
 // for a person to look at; docs/ holds copies.
-#include "core/page_state.h"
+#include "core/page/page_state.h"
 #include "screen_helpers.h"
 #include "shoot_folder.h"
 #include "ui/brindle_page_view.h"

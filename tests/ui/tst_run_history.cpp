@@ -1,8 +1,8 @@
 // The run history on the screen: the last run of an earlier session offered for undo (also one
 // cut short), the undo it gives, and a run stopped because its journal cannot be written.
-#include "core/page_state.h"
-#include "core/renamer.h"
-#include "core/run_history.h"
+#include "core/journal/run_history.h"
+#include "core/page/page_state.h"
+#include "core/page/renamer.h"
 #include "disk_fixture.h"
 #include "fake_decoder.h"
 #include "listed_files.h"

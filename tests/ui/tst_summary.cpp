@@ -1,8 +1,8 @@
 // The summary line and the keyboard: the line's texts for each phase of the page, and a page
 // driven by its shortcuts alone (list, run, undo, stop, close, Run over nothing), with the line
 // and the progress bar after each step.
-#include "core/page_state.h"
-#include "core/renamer.h"
+#include "core/page/page_state.h"
+#include "core/page/renamer.h"
 #include "disk_fixture.h"
 #include "fake_decoder.h"
 #include "listed_files.h"

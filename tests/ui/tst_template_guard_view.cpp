@@ -1,6 +1,6 @@
 // The template guard on the screen: the reason under the template field, Run drawn disabled and
 // inert, and unknown tokens marked in red in the field, all following the template as it is typed.
-#include "core/page_state.h"
+#include "core/page/page_state.h"
 #include "screen_helpers.h"
 #include "ui/brindle_page_view.h"
 #include "ui/ui_colors.h"

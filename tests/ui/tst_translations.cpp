@@ -1,7 +1,7 @@
 // The translations: the German one covers every text lupdate finds in the sources, and the page
 // speaks German under a German locale; under a locale Brindle has no translation for, English
 // with its plural forms.
-#include "core/page_state.h"
+#include "core/page/page_state.h"
 #include "ui/brindle_page_view.h"
 #include "ui/flat_button.h"
 #include "ui/translations.h"

@@ -1,0 +1,218 @@
+#include "core/journal/journal_format.h"
+
+#include "core/base/json_path.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace brindle {
+
+namespace {
+
+QByteArray asLine(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}
+
+// JSON numbers are doubles: identities are kept as decimal texts so that no bit is lost.
+QString number(quint64 value) {
+    return QString::number(value);
+}
+
+std::optional<FileIdentity> identityFrom(const QJsonObject& line) {
+    bool ok[4] = {};
+    FileIdentity identity{line.value("device").toString().toULongLong(&ok[0]),
+                          line.value("inode").toString().toULongLong(&ok[1]),
+                          line.value("size").toString().toLongLong(&ok[2]),
+                          line.value("mtime").toString().toLongLong(&ok[3])};
+    if (!(ok[0] && ok[1] && ok[2] && ok[3])) return std::nullopt;
+    return identity;
+}
+
+JournalRename* findRename(JournalRun& run, qint64 id) {
+    for (JournalRename& rename : run.renames)
+        if (rename.id == id) return &rename;
+    return nullptr;
+}
+
+class Reader {
+  public:
+    explicit Reader(JournalContents& contents) : _contents(contents) {}
+
+    // False when the line means nothing to a journal.
+    bool take(const QJsonObject& line) {
+        if (line.contains("run") && line.contains("time")) {
+            _contents.runs.append(
+                JournalRun{{line.value("run").toString(),
+                            QDateTime::fromString(line.value("time").toString(), Qt::ISODateWithMs),
+                            line.value("template").toString(),
+                            line.value("folders").toVariant().toStringList()},
+                           {},
+                           false});
+            return true;
+        }
+        if (line.contains("undone")) return _undone(line);
+        if (line.contains("from") && line.contains("to") && !line.contains("intent"))
+            return _legacy(line);
+        JournalRun* const found = _runOf(line);
+        if (found == nullptr) return false;
+        JournalRun& run = *found;
+        if (line.contains("intent")) return _intent(run, line);
+        if (line.contains("end")) return run.ended = true;
+        if (line.contains("folder")) {
+            const QString folder = takeJsonPath(line, QStringLiteral("folder"));
+            if (folder.isEmpty()) return false;
+            run.madeFolders.append(folder);
+            return true;
+        }
+        const char* kind = line.contains("done") ? "done" : line.contains("failed") ? "failed" : "";
+        JournalRename* rename = *kind ? findRename(run, line.value(kind).toInteger()) : nullptr;
+        if (rename == nullptr) return false;
+        rename->outcome =
+            line.contains("done") ? JournalRename::Outcome::Done : JournalRename::Outcome::Failed;
+        rename->error = line.value("error").toString();
+        return true;
+    }
+
+  private:
+    // The run a line belongs to: the one it names, or in journals written before lines named
+    // their run, the run of the nearest header above it. Runs that share a journal file (ids
+    // start at 1 in each) may interleave their lines, so the name decides.
+    JournalRun* _runOf(const QJsonObject& line) {
+        if (_contents.runs.isEmpty()) return nullptr;
+        if (!line.contains("run")) return &_contents.runs.last();
+        const QString runId = line.value("run").toString();
+        for (auto run = _contents.runs.rbegin(); run != _contents.runs.rend(); ++run)
+            if (!runId.isEmpty() && run->header.run == runId) return &*run;
+        return nullptr;
+    }
+
+    bool _intent(JournalRun& run, const QJsonObject& line) {
+        JournalRename rename;
+        rename.id = line.value("intent").toInteger();
+        rename.from = takeJsonPath(line, QStringLiteral("from"));
+        rename.to = takeJsonPath(line, QStringLiteral("to"));
+        rename.identity = identityFrom(line);
+        if (rename.from.isEmpty() || rename.to.isEmpty() || !rename.identity) return false;
+        run.renames.append(rename);
+        return true;
+    }
+
+    bool _legacy(const QJsonObject& line) {
+        const QString from = takeJsonPath(line, QStringLiteral("from"));
+        const QString to = takeJsonPath(line, QStringLiteral("to"));
+        if (from.isEmpty() || to.isEmpty()) return false;
+        if (_contents.runs.isEmpty() || !_contents.runs.last().header.run.isEmpty())
+            _contents.runs.append(JournalRun{});
+        JournalRun& run = _contents.runs.last();
+        JournalRename rename;
+        rename.id = run.renames.size() + 1;
+        rename.from = from;
+        rename.to = to;
+        rename.outcome = JournalRename::Outcome::Done;
+        run.renames.append(rename);
+        return true;
+    }
+
+    bool _undone(const QJsonObject& line) {
+        const QString runId = line.value("run").toString();
+        for (JournalRun& run : _contents.runs)
+            if (run.header.run == runId)
+                if (JournalRename* rename = findRename(run, line.value("undone").toInteger()))
+                    return rename->undone = true;
+        return false;
+    }
+
+    JournalContents& _contents;
+};
+
+} // namespace
+
+namespace journal_line {
+
+QByteArray header(const RunHeader& header) {
+    return asLine({{"run", header.run},
+                   {"time", header.time.toUTC().toString(Qt::ISODateWithMs)},
+                   {"template", header.nameTemplate},
+                   {"folders", QJsonArray::fromStringList(header.folders)}});
+}
+
+QByteArray intent(const QString& run, qint64 id, const QString& from, const QString& to,
+                  const FileIdentity& identity) {
+    QJsonObject line{{"intent", id},
+                     {"run", run},
+                     {"device", number(identity.device)},
+                     {"inode", number(identity.inode)},
+                     {"size", QString::number(identity.size)},
+                     {"mtime", QString::number(identity.mtimeNs)}};
+    putJsonPath(line, QStringLiteral("from"), from);
+    putJsonPath(line, QStringLiteral("to"), to);
+    return asLine(line);
+}
+
+QByteArray outcome(const QString& run, qint64 id, const QString& error) {
+    if (error.isEmpty()) return asLine({{"done", id}, {"run", run}});
+    return asLine({{"failed", id}, {"run", run}, {"error", error}});
+}
+
+QByteArray undone(const QString& run, qint64 id) {
+    return asLine({{"undone", id}, {"run", run}});
+}
+
+QByteArray folder(const QString& run, const QString& path) {
+    QJsonObject line{{"run", run}};
+    putJsonPath(line, QStringLiteral("folder"), path);
+    return asLine(line);
+}
+
+QByteArray end(const QString& run, const QDateTime& time) {
+    return asLine({{"end", time.toUTC().toString(Qt::ISODateWithMs)}, {"run", run}});
+}
+
+} // namespace journal_line
+
+JournalContents readJournal(const QString& fileName) {
+    JournalContents contents;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        contents.problems.append(
+            QStringLiteral("cannot read the journal %1: %2").arg(fileName, file.errorString()));
+        return contents;
+    }
+    Reader reader(contents);
+    const auto notALine = [&](qint64 number) {
+        contents.problems.append(
+            QStringLiteral("%1:%2: not a journal line").arg(fileName).arg(number));
+    };
+    // A line cut short, as long as nothing but the notes of later undos follows it: there the
+    // journal was cut off, by a crash in the middle of the line, a full disk or a copy that
+    // stopped. Nothing tells these apart, and after the last two the renames that came later
+    // are lost from the journal: what can be undone is, but not in silence.
+    qint64 cutAt = 0;
+    qint64 lineNumber = 0;
+    while (!file.atEnd()) {
+        const QByteArray text = file.readLine().trimmed();
+        ++lineNumber;
+        if (text.isEmpty()) continue;
+        const QJsonDocument line = QJsonDocument::fromJson(text);
+        const bool read = line.isObject() && reader.take(line.object());
+        if (cutAt > 0 && !(read && line.object().contains("undone"))) {
+            notALine(cutAt);
+            cutAt = 0;
+        }
+        if (read) continue;
+        if (line.isObject())
+            notALine(lineNumber);
+        else
+            cutAt = lineNumber;
+    }
+    if (cutAt > 0)
+        contents.problems.append(
+            QStringLiteral("%1: the journal ends at line %2; files after it are unknown")
+                .arg(fileName)
+                .arg(cutAt));
+    return contents;
+}
+
+} // namespace brindle

@@ -1,0 +1,52 @@
+// The user's history of runs: one journal file per real run in the user's state folder, where
+// the window and brindle-cli both find the last run, whichever of them made it.
+#pragma once
+
+#include "core/journal/journal_format.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace brindle {
+
+// $XDG_STATE_HOME/brindle/runs, else ~/.local/state/brindle/runs; on macOS
+// ~/Library/Application Support/Brindle/runs.
+QString runsFolder();
+
+// A file name in `runsFolder()` for a run that starts at `time`, unique to this process and
+// later in name order than every earlier run's.
+QString newRunJournalPath(const QDateTime& time);
+
+// The runs' journals, oldest first.
+QStringList runJournals();
+
+struct RunSummary {
+    QString journal;
+    QDateTime time;
+    QStringList folders;
+    QString nameTemplate;
+    qint64 renamed = 0;    // renames confirmed, or cut short with the outcome unknown
+    qint64 toUndo = 0;     // of those, the ones no undo has settled
+    bool live = false;     // a program is writing the journal now
+    bool cutShort = false; // the run neither ended nor is running: its program was stopped
+    QStringList problems;
+
+    bool undone() const { return renamed > 0 && toUndo == 0; }
+};
+
+// The last run of `fileName`, which holds one run in the history and perhaps several in a copy.
+RunSummary summarizeRun(const QString& fileName);
+
+// The newest run of the history that renamed something or is still going; none when there is
+// none.
+std::optional<RunSummary> lastRun();
+
+// Whether a program holds `fileName` open as the journal of a run under way.
+bool journalInUse(const QString& fileName);
+
+// What `--history` and the window say of a run: its folder, or "N folders".
+QString folderText(const QStringList& folders);
+
+} // namespace brindle

@@ -1,0 +1,421 @@
+#include "core/plan/rename_plan.h"
+
+#include "core/base/native_path.h"
+#include "core/base/paths.h"
+#include "core/fs/folder_listing.h"
+#include "core/naming/file_name_rules.h"
+#include "core/naming/free_path.h"
+#include "core/naming/group_name.h"
+#include "core/naming/name_template.h"
+#include "core/naming/printable.h"
+#include "core/naming/roster.h"
+#include "core/naming/template_tokens.h"
+
+#include <QDebug>
+#include <QSet>
+#include <QStringBuilder>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace brindle {
+
+QString notInRosterReason() {
+    return QStringLiteral("code not in the roster");
+}
+
+QString alreadyNamedReason() {
+    return QStringLiteral("already named");
+}
+
+bool PlanDisk::exists(const QString& path) {
+    return existsOnDisk(path);
+}
+
+NameTarget PlanDisk::target(const QString& folder, const QString& listedName) {
+    const auto found = _targets.constFind(folder);
+    if (found != _targets.cend()) return *found;
+    return *_targets.insert(folder, nameTargetOf(folder, listedName));
+}
+
+SidecarIndex PlanDisk::sidecars(const QString& folder) {
+    auto found = _sidecars.constFind(folder);
+    if (found == _sidecars.cend()) {
+        QString error;
+        const std::optional<QStringList> names = listFolder(folder, &error);
+        // Without a listing no sidecar can be found; the photographs are renamed all the same.
+        if (!names)
+            qWarning().noquote() << "Cannot look for sidecars in" << escapeControls(folder) << "-"
+                                 << error;
+        found = _sidecars.insert(folder, SidecarIndex(folder, names.value_or(QStringList())));
+    }
+    return *found;
+}
+
+QString PlanDisk::folderProblem(const QString& folder) {
+    const auto found = _folderProblems.constFind(folder);
+    if (found != _folderProblems.cend()) return *found;
+    QString problem;
+    const PathFacts facts = pathFacts(folder);
+    if (facts.exists && !facts.directory) {
+        problem = QStringLiteral("%1 is a file, where a folder is needed")
+                      .arg(displayPath(lastComponent(folder)));
+    } else if (facts.exists) {
+        if (::access(encodePath(folder).constData(), W_OK | X_OK) != 0)
+            problem = QStringLiteral("the folder %1 cannot be written: %2")
+                          .arg(displayPath(folder), QString::fromLocal8Bit(std::strerror(errno)));
+    } else if (const QString above = folderOf(folder); above != folder) {
+        // A folder the run would make: its parent must take it.
+        problem = folderProblem(above);
+    }
+    _folderProblems.insert(folder, problem);
+    return problem;
+}
+
+CaptureTime PlanDisk::captureTime(const QString& path) {
+    return captureTimeOf(path);
+}
+
+namespace {
+
+// What follows the new base in a companion's new name. A sidecar named after the photograph's
+// whole name follows the photograph's new extension, which the template may have written.
+QString tailOf(const Companion& companion, const UIFile& file, const QString& newExtension) {
+    if (companion.kind != Companion::Kind::NameSidecar) return companion.extension;
+    const QString owner =
+        companion.ofName == file.name() ? newExtension : extensionOf(companion.ofName);
+    return owner + companion.extension;
+}
+
+QString goneReason() {
+    return QStringLiteral("the file is no longer there");
+}
+
+bool isAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// A name a folder's listing can speak for: one entry of it, never the folder itself or its parent.
+bool isEntryName(QStringView name) {
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/');
+}
+
+// The entries of `folder`, as listFolder reads them; nothing when the folder cannot be listed.
+std::optional<QSet<QString>> entriesOf(const QString& folder) {
+    QString error;
+    const std::optional<QStringList> names = listFolder(folder, &error);
+    if (!names) return std::nullopt;
+    return QSet<QString>(names->cbegin(), names->cend());
+}
+
+// A record the grouping can place: its read is in, or a code was typed for it.
+bool placed(const UIFile& file) {
+    return file.readStatus != ReadStatus::NotRead || file.qrEdited() || file.movedByEarlierRun();
+}
+
+class Planner {
+  public:
+    Planner(const QList<std::shared_ptr<UIFile>>& files, const PlanSettings& settings,
+            PlanDisk& disk)
+        : _files(files), _settings(settings), _disk(disk),
+          _usesRoster(usesToken(settings.nameTemplate, QStringLiteral("roster"))),
+          _usesDate(usesToken(settings.nameTemplate, QStringLiteral("date"))),
+          _composer(settings.nameTemplate),
+          _rosterColumns(_composer.arguments(QStringLiteral("roster"))),
+          _keepRule(settings.nameTemplate) {
+        _given.expect(files.size());
+    }
+
+    QList<PlannedFile> plan() {
+        const qsizetype count = _files.size();
+        QList<PlannedFile> planned(count);
+        // Moved or deleted by another program since it was listed, or since a run of this page
+        // renamed it: nothing of it can be renamed, and its row must not stand for a file.
+        _gone.resize(count);
+        for (qsizetype i = 0; i < count; ++i) {
+            const UIFile& file = *_files.at(i);
+            const QString& path = file.movedByEarlierRun() ? file.newPath() : file.path();
+            // A path with a trailing "/" names a folder or nothing, whatever the listing holds.
+            const QString name = lastComponent(path);
+            const bool listable = isEntryName(name) && !path.endsWith(u'/');
+            _gone[i] = listable ? !_standsIn(folderOf(path), name, false) : !_disk.exists(path);
+        }
+        // Groups are known up to the first file whose read is not in: it could yet be a card.
+        qsizetype known = 0;
+        while (known < count && placed(*_files.at(known)))
+            ++known;
+        qsizetype first = 0;
+        while (first < known && !_files.at(first)->startsGroup()) {
+            planned[first].kind = PlanKind::NoGroup;
+            planned[first].reason = QStringLiteral("before the first card");
+            _reserveWhereItIs(*_files.at(first));
+            ++first;
+        }
+        qint64 group = 0;
+        for (qsizetype start = first; start < known;) {
+            qsizetype end = start + 1;
+            while (end < known && !_files.at(end)->startsGroup())
+                ++end;
+            // The last known group ends only where the list does.
+            if (end == known && known < count) break;
+            _planGroup(planned, start, end, ++group);
+            start = end;
+        }
+        for (qsizetype i = 0; i < count; ++i)
+            if (_gone.at(i)) {
+                PlannedFile& entry = planned[i];
+                entry.kind = PlanKind::Refused;
+                entry.reason = goneReason();
+                entry.companions.clear();
+                if (!_files.at(i)->movedByEarlierRun()) entry.newPath.clear();
+            }
+        return planned;
+    }
+
+  private:
+    void _planGroup(QList<PlannedFile>& planned, qsizetype start, qsizetype end, qint64 group) {
+        const QString qr = _files.at(start)->qr();
+        // A code the roster does not know may be a misread card or a child missing from the list:
+        // either way no name from the roster is right for it, and no other row must stand in.
+        const bool missing = !qr.isEmpty() && _usesRoster &&
+                             (_settings.roster == nullptr || !_settings.roster->contains(qr));
+        const QString unusable =
+            qr.isEmpty() || missing ? QString() : _unusableName(qr, *_files.at(start));
+        for (qsizetype k = start; k < end; ++k) {
+            PlannedFile& entry = planned[k];
+            entry.group = group;
+            entry.seq = k - start + 1;
+            const UIFile& file = *_files.at(k);
+            if (file.movedByEarlierRun()) {
+                // Giving a moved file another new name would lose the way back for Undo.
+                entry.kind = PlanKind::Moved;
+                entry.newPath = file.newPath();
+                _reserveWhereItIs(file);
+                continue;
+            }
+            if (qr.isEmpty() || missing || !unusable.isEmpty()) {
+                entry.kind = PlanKind::Held;
+                entry.reason = missing ? notInRosterReason() : unusable;
+                _reserveWhereItIs(file);
+                continue;
+            }
+            if (_gone.at(k)) {
+                _reserveWhereItIs(file);
+                continue;
+            }
+            _planFile(entry, file, qr);
+        }
+    }
+
+    // A code or a roster value that leaves nothing once cleaned names nobody: the group's files
+    // would be named by the rest of the template alone, as if they were another child's.
+    QString _unusableName(const QString& qr, const UIFile& card) {
+        const NameTarget target = _targetOf(folderOf(card.path()), card);
+        if (_composer.uses(QStringLiteral("qr")) && cleanStem(qr, target).isEmpty())
+            return QStringLiteral("the code gives no usable name");
+        if (_settings.roster == nullptr) return QString();
+        for (const QString& column : _rosterColumns)
+            if (cleanStem(_settings.roster->value(qr, column), target).isEmpty())
+                return QStringLiteral("roster column %1 is empty for this code").arg(column);
+        return QString();
+    }
+
+    void _planFile(PlannedFile& entry, const UIFile& file, const QString& qr) {
+        const QString folder = folderOf(file.path());
+        const NameTarget target = _targetOf(folder, file);
+        NameContext context;
+        context.name = file.name();
+        context.fileNumber = file.fileNumber();
+        context.qr = qr;
+        context.seq = entry.seq;
+        context.group = entry.group;
+        context.roster = _settings.roster.get();
+        if (_usesDate) {
+            entry.captured = file.captured.source == CaptureTime::Source::None
+                                 ? _disk.captureTime(file.path())
+                                 : file.captured;
+            context.captured = entry.captured.when;
+            if (!context.captured.isValid())
+                return _refuse(entry, file,
+                               QStringLiteral("neither its capture date nor the time the file last "
+                                              "changed can be read"));
+        }
+        const ComposedName name = _composer.compose(context, target);
+        // The template keeps the name, or the file carries the name this group gives it already,
+        // from an earlier run: it keeps its name.
+        if (name.kind == ComposedName::Kind::Name && _keepRule.carries(context, target))
+            return _keep(entry, file, folder);
+        if (name.kind == ComposedName::Kind::Empty && !name.stem.isEmpty())
+            return _refuse(entry, file,
+                           QStringLiteral("nothing of a folder's name is left once the characters "
+                                          "a folder name cannot hold are taken out"));
+        if (name.kind == ComposedName::Kind::Empty)
+            return _refuse(entry, file,
+                           QStringLiteral("nothing of the name is left once the characters a file "
+                                          "name cannot hold are taken out"));
+        _planSet(entry, file, folder, name, target);
+    }
+
+    void _planSet(PlannedFile& entry, const UIFile& file, const QString& ownFolder,
+                  const ComposedName& name, const NameTarget& target) {
+        // Folders the template makes lie on the photograph's disk: the same naming rule holds,
+        // and the companions go with the photograph.
+        const QString folder =
+            name.folders.isEmpty() ? ownFolder : ownFolder + u'/' + name.folders.join(u'/');
+        QList<Companion> companions;
+        if (const Companion* partner = file.partner()) companions.append(*partner);
+        SidecarIndex& sidecars = _sidecarsOf(ownFolder);
+        QStringList photoNames{file.name()};
+        if (const Companion* partner = file.partner())
+            photoNames.append(lastComponent(partner->path));
+        companions += sidecars.take(withoutExtension(file.name()), photoNames);
+
+        QStringList tails{name.extension};
+        QStringList ownPaths{file.path()};
+        for (const Companion& companion : std::as_const(companions)) {
+            tails.append(tailOf(companion, file, name.extension));
+            ownPaths.append(companion.path);
+        }
+        // A set's own names are free for it; any other file on one of them moves the whole set on
+        // to the next " (n)", so that the names stay paired. The names are asked of the folder
+        // the target was found for, where its listing can tell what is free.
+        const QString entryPrefix = folder.endsWith(u'/') ? folder : folder + u'/';
+        const bool missIsFree = folder == ownFolder && !target.caseInsensitive;
+        const QString base = _given.chooseBase(
+            folder, name.stem, tails, target,
+            [this, &ownPaths, &folder, &entryPrefix, missIsFree](const QString& path) {
+                if (ownPaths.contains(path)) return false;
+                if (!path.startsWith(entryPrefix)) return _disk.exists(path);
+                return _standsIn(folder, path.sliced(entryPrefix.size()), missIsFree);
+            });
+        entry.companions = companions;
+        if (base.isEmpty())
+            return _refuse(entry, file,
+                           QStringLiteral("the name does not fit in the %1 bytes this disk allows")
+                               .arg(target.nameLimit));
+        const QString to = entryPrefix % base % name.extension;
+        if (to == file.path()) return _keep(entry, file, ownFolder);
+        // Checked before anything moves, so that the preview shows what the disk will refuse.
+        for (const QString& where : {ownFolder, folder})
+            if (const QString problem = _disk.folderProblem(where); !problem.isEmpty())
+                return _refuse(entry, file, problem);
+        entry.kind = PlanKind::Rename;
+        entry.newPath = to;
+        for (qsizetype i = 0; i < entry.companions.size(); ++i)
+            entry.companions[i].newPath = joinPath(folder, base + tails.at(i + 1));
+        // The old names stay reserved too: Undo must find them free to rename the files back.
+        _reserveWhereItIs(file, ownFolder);
+        _given.reserve(to, target);
+        for (const Companion& companion : std::as_const(entry.companions))
+            _given.reserve(companion.newPath, target);
+    }
+
+    void _keep(PlannedFile& entry, const UIFile& file, const QString& folder) {
+        entry.kind = PlanKind::Kept;
+        entry.reason = alreadyNamedReason();
+        entry.companions.clear();
+        _reserveWhereItIs(file, folder);
+    }
+
+    // Shown on the record's row and in the report, and the file keeps its name: a refusal in
+    // plain view rather than a hidden or truncated file.
+    void _refuse(PlannedFile& entry, const UIFile& file, const QString& reason) {
+        entry.kind = PlanKind::Refused;
+        entry.reason = reason;
+        entry.newPath.clear();
+        entry.companions.clear();
+        _reserveWhereItIs(file);
+    }
+
+    // Keeps the names that a record and its companions have, and were given, from being given
+    // again in this plan.
+    void _reserveWhereItIs(const UIFile& file) { _reserveWhereItIs(file, folderOf(file.path())); }
+    void _reserveWhereItIs(const UIFile& file, const QString& folder) {
+        const NameTarget target = _targetOf(folder, file);
+        _given.reserve(file.path(), target);
+        if (!file.newPath().isEmpty() && file.movedByEarlierRun())
+            _given.reserve(file.newPath(), target);
+        for (const Companion& companion : file.companions) {
+            _given.reserve(companion.path, target);
+            if (!companion.newPath.isEmpty() && file.movedByEarlierRun())
+                _given.reserve(companion.newPath, target);
+        }
+    }
+
+    // The disk's target for the folder of `file`, remembered for the next file, which is most
+    // often in the same folder.
+    NameTarget _targetOf(const QString& folder, const UIFile& file) {
+        if (!_lastTarget || _lastTarget->first != folder)
+            _lastTarget.emplace(folder, _disk.target(folder, file.name()));
+        return _lastTarget->second;
+    }
+
+    // Whether anything stands at `name` in `folder`. The folder's listing, taken once in this
+    // plan, answers for the names it holds; one it lacks is free if `missIsFree` (the folder
+    // tells names apart by letter case) and the name is ASCII, which no file system writes in
+    // another form; the disk is asked the rest.
+    bool _standsIn(const QString& folder, const QString& name, bool missIsFree) {
+        const QSet<QString>* listed = isEntryName(name) ? _listingOf(folder) : nullptr;
+        if (listed != nullptr) {
+            if (listed->contains(name)) return true;
+            if (missIsFree && isAscii(name)) return false;
+        }
+        return _disk.exists(joinPath(folder, name));
+    }
+
+    // The names in `folder` as this plan first listed them; null when it cannot be listed, or
+    // while the plan has asked of it too few names to be worth reading a folder that may be large.
+    const QSet<QString>* _listingOf(const QString& folder) {
+        constexpr int kAsksBeforeListing = 32;
+        // Most names asked in a row are in one folder.
+        if (_lastListing == nullptr || _lastListingFolder != folder) {
+            _lastListingFolder = folder;
+            _lastListing = &_listings[folder];
+        }
+        Listing& listing = *_lastListing;
+        if (listing.names) return &*listing.names;
+        if (listing.failed || ++listing.asks <= kAsksBeforeListing) return nullptr;
+        listing.names = entriesOf(folder);
+        listing.failed = !listing.names;
+        return listing.names ? &*listing.names : nullptr;
+    }
+
+    SidecarIndex& _sidecarsOf(const QString& folder) {
+        auto found = _sidecars.find(folder);
+        if (found == _sidecars.end()) found = _sidecars.insert(folder, _disk.sidecars(folder));
+        return *found;
+    }
+
+    const QList<std::shared_ptr<UIFile>>& _files;
+    const PlanSettings& _settings;
+    PlanDisk& _disk;
+    const bool _usesRoster;
+    const bool _usesDate;
+    const NameComposer _composer;
+    const QStringList _rosterColumns; // that the template writes
+    GroupNameRule _keepRule;
+    FreeNames _given;
+    std::optional<std::pair<QString, NameTarget>> _lastTarget;
+    struct Listing {
+        int asks = 0;
+        bool failed = false;
+        std::optional<QSet<QString>> names;
+    };
+    // Node-based: a listing stays where it is while others are added.
+    std::unordered_map<QString, Listing> _listings;
+    QString _lastListingFolder;
+    Listing* _lastListing = nullptr;
+    QHash<QString, SidecarIndex> _sidecars;
+    QList<bool> _gone; // by list index: nothing stands where the record says its file is
+};
+
+} // namespace
+
+QList<PlannedFile> planRenames(const QList<std::shared_ptr<UIFile>>& files,
+                               const PlanSettings& settings, PlanDisk& disk) {
+    return Planner(files, settings, disk).plan();
+}
+
+} // namespace brindle

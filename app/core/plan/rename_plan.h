@@ -1,0 +1,68 @@
+// The plan: what a run would do now to every listed file, computed by one function from the
+// reads, the codes typed by hand, the template, the roster and the disk as it stands. The
+// window's table, its summary, brindle-cli and the run itself all take their names from it, so
+// what is shown is what Run does.
+#pragma once
+
+#include "core/intake/companion_files.h"
+#include "core/naming/name_target.h"
+#include "core/record/ui_file.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace brindle {
+
+class Roster;
+
+struct PlanSettings {
+    QString nameTemplate;
+    std::shared_ptr<const Roster> roster; // for {roster:COLUMN}; null when none is loaded
+};
+
+struct PlannedFile {
+    PlanKind kind = PlanKind::Unread;
+    QString newPath;             // Rename: the target; Moved: where it lives now
+    QList<Companion> companions; // Rename: the partner and the sidecars, each with its new path
+    QString reason;              // Held, Refused: why
+    qint64 group = 0;            // 1-based place of its group in the list, held ones included
+    qint64 seq = 0;              // 1-based place in its group
+    CaptureTime captured{};      // for a template with {date}
+};
+
+// The disk as one plan sees it: each fact asked for once, so that a plan over ten thousand files
+// lists each folder once and asks about each target once.
+class PlanDisk {
+  public:
+    virtual ~PlanDisk() = default;
+    // Whether anything, a dangling link included, stands at `path`.
+    virtual bool exists(const QString& path);
+    // What the file system of `folder` can hold; `listedName` exists in it.
+    virtual NameTarget target(const QString& folder, const QString& listedName);
+    // The sidecars in `folder`, a fresh copy for each plan.
+    virtual SidecarIndex sidecars(const QString& folder);
+    // Why nothing can be renamed in, or into, `folder` (a file stands where a folder of its path
+    // would be, or the folder cannot be written); empty when renames there can be made.
+    virtual QString folderProblem(const QString& folder);
+    // When the photograph at `path` was taken, or its file last changed.
+    virtual CaptureTime captureTime(const QString& path);
+
+  private:
+    QHash<QString, NameTarget> _targets;
+    QHash<QString, SidecarIndex> _sidecars;
+    QHash<QString, QString> _folderProblems;
+};
+
+// The plan for `files` in list order, one entry per file.
+QList<PlannedFile> planRenames(const QList<std::shared_ptr<UIFile>>& files,
+                               const PlanSettings& settings, PlanDisk& disk);
+
+// Why a group whose card was read is held all the same.
+QString notInRosterReason();
+// Why a file keeps its name.
+QString alreadyNamedReason();
+
+} // namespace brindle

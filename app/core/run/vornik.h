@@ -1,0 +1,82 @@
+// The bridge to the native QR decoder libvornik: opens it once per process by file name and reads
+// one image's QR text on a pool thread, answering on the caller's thread.
+#pragma once
+
+#include "core/base/reply_channel.h"
+#include "core/record/read_status.h"
+
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+struct vornik_read_status; // the decoder's answer, from vornik/read_qr.h
+
+namespace brindle {
+
+// The decoder library could not be opened, or does not export `read_qr_status_ffi`; the text is
+// the loader's.
+class VornikLoadError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The answer of one read: `text` for a code, `corners` for a code or a located symbol, `reason`
+// for a read that failed. Never `ReadStatus::NotRead`.
+struct ReadResult {
+    ReadStatus status = ReadStatus::NoCode;
+    QString text;
+    QString reason;
+    QSize imageSize;                 // empty when the read failed
+    std::array<QPoint, 4> corners{}; // top-left, top-right, bottom-right, bottom-left, in pixels
+
+    static ReadResult failure(QString reason) {
+        ReadResult result;
+        result.status = ReadStatus::Failed;
+        result.reason = std::move(reason);
+        return result;
+    }
+};
+
+class Vornik {
+  public:
+    using ReadQrStatusFn = const vornik_read_status* (*)(const char* path, const char* option);
+
+    // Makes sure the decoder is open (see `entryPoint`), so that a missing library is told
+    // before the first read. Throws VornikLoadError.
+    Vornik();
+    Vornik(const Vornik&) = delete;
+    Vornik& operator=(const Vornik&) = delete;
+    ~Vornik();
+
+    // Reads `path` on a pool thread. `done` runs on this thread exactly once, with what the read
+    // found or why it failed, unless this Vornik is destroyed first; a read still running then
+    // finishes on its own and its answer is dropped.
+    void read_qr(const QString& path, std::function<void(const ReadResult&)> done);
+
+    // Reads still running or waiting to be handed back.
+    qsizetype pendingReads() const;
+
+    // The decoder's read function, one for the whole process and called from any thread (it is
+    // thread-safe). The first call opens the library by its file name alone, so the loader finds
+    // it only where the program's runpath says, never through a folder taken from outside input.
+    // Throws VornikLoadError, and the next call tries again.
+    static ReadQrStatusFn entryPoint();
+
+    // The native call, made on the calling thread. Throws std::runtime_error when the decoder
+    // answers with a null pointer, a status it does not know, or text that is not UTF-8.
+    static ReadResult read_qr_ffi(const QString& path, qint64 option);
+
+    static const char* libraryFileName();
+
+  private:
+    // What a pool thread runs for one read: never throws, always answers.
+    static ReadResult read_qr_isolate(const QString& path, qint64 option);
+
+    std::unique_ptr<ReplyChannel<ReadResult>> _replies; // made by the first read, on its thread
+};
+
+} // namespace brindle
