@@ -117,4 +117,26 @@ QString UIFile::_extractFileNumber(const QString& path) {
     return base.mid(start, end - start);
 }
 
+namespace {
+
+bool beforeInUtf16(const QString& x, const QString& y) {
+    return std::lexicographical_compare(x.utf16(), x.utf16() + x.size(), y.utf16(),
+                                        y.utf16() + y.size());
+}
+
+} // namespace
+
+bool listedBefore(const UIFile& a, const UIFile& b) {
+    // Names that differ only in a rename's " (n)" follow the name without it in the order of n,
+    // as the run gave them, so a group named by "{qr}" lists again card first, then its files.
+    if (a.intFileNumber() != b.intFileNumber()) return a.intFileNumber() < b.intFileNumber();
+    const CounterSplit x = splitCounter(withoutExtension(a.nameBeforeRuns()));
+    const CounterSplit y = splitCounter(withoutExtension(b.nameBeforeRuns()));
+    if (x.stem != y.stem) return beforeInUtf16(x.stem, y.stem);
+    if (x.counter != y.counter) return x.counter < y.counter;
+    if (a.nameBeforeRuns() != b.nameBeforeRuns())
+        return beforeInUtf16(a.nameBeforeRuns(), b.nameBeforeRuns());
+    return beforeInUtf16(a.name(), b.name());
+}
+
 } // namespace brindle

@@ -146,6 +146,7 @@ class UIFile {
     QSize readSize;
     // The plan's word on it, kept up to date by the page: see core/rename_plan.h.
     PlanKind planKind = PlanKind::Unread;
+    qint64 planGroup = 0; // the 1-based place of its group in the plan; 0 outside any group
     // Why it is held when its card was read well (the code is not in the roster), or why the plan
     // refuses it a name.
     QString planReason;
@@ -165,5 +166,9 @@ class UIFile {
     QString _readerQr;
     bool _qrEdited = false;
 };
+
+// The order of a list: by the file number and the name before runs, then by name in UTF-16 code
+// units; names that differ only in a rename's " (n)" by n, after the name without it.
+bool listedBefore(const UIFile& a, const UIFile& b);
 
 } // namespace brindle
