@@ -113,6 +113,7 @@ void CliRun::_finish() {
     const QList<FileReport> reports = reportFiles(_page);
     writeStdout(_options.json ? asJson(reports) : asTabLines(reports));
     reportHeldGroups(reports);
+    reportUnchanged(reports);
     reportDateFallbacks(reports);
     // A requested log that lost lines is an output not written, as much a failure as the rest.
     const QStringList incompleteLogs = brindle::RenameLog::incompleteLogs();

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <algorithm>
 #include <cstdio>
 
@@ -116,6 +117,9 @@ QList<FileReport> reportFiles(const brindle::PageState& page) {
             } else if (page.dryRun && newName) {
                 report.newPath = brindle::displayPath(file->newPath());
                 report.status = QStringLiteral("dry run");
+            } else {
+                // Every file that keeps its name says why.
+                report.reason = file->planReason;
             }
             break;
         }
@@ -129,16 +133,19 @@ QList<FileReport> reportFiles(const brindle::PageState& page) {
 void reportHeldGroups(const QList<FileReport>& reports) {
     for (qsizetype i = 0; i < reports.size(); ++i) {
         // The card of a group held for its code is the one held file that has the code.
-        if (reports[i].held && reports[i].reason == brindle::notInRosterReason() &&
+        if (reports[i].held && reports[i].status == u"held" && !reports[i].reason.isEmpty() &&
             !reports[i].qr.isEmpty()) {
             qsizetype size = 1;
             while (i + size < reports.size() && reports[i + size].held &&
                    reports[i + size].qr.isEmpty())
                 ++size;
-            std::fprintf(
-                stderr, "brindle-cli: %s: code \"%s\" not in the roster; %lld file(s) held\n",
-                qPrintable(brindle::escapeControls(reports[i].path)),
-                qPrintable(brindle::escapeControls(reports[i].qr)), static_cast<long long>(size));
+            const QString why = reports[i].reason == brindle::notInRosterReason()
+                                    ? QStringLiteral("code \"%1\" not in the roster")
+                                          .arg(brindle::escapeControls(reports[i].qr))
+                                    : reports[i].reason;
+            std::fprintf(stderr, "brindle-cli: %s: %s; %lld file(s) held\n",
+                         qPrintable(brindle::escapeControls(reports[i].path)), qPrintable(why),
+                         static_cast<long long>(size));
             continue;
         }
         if (!reports[i].held || reports[i].status == u"held") continue;
@@ -152,6 +159,15 @@ void reportHeldGroups(const QList<FileReport>& reports) {
                      qPrintable(brindle::escapeControls(reports[i].path)),
                      qPrintable(brindle::escapeControls(what)), static_cast<long long>(waiting));
     }
+}
+
+void reportUnchanged(const QList<FileReport>& reports) {
+    QMap<QString, qsizetype> byReason;
+    for (const FileReport& report : reports)
+        if (report.status == u"unchanged" && !report.reason.isEmpty()) ++byReason[report.reason];
+    for (auto reason = byReason.cbegin(); reason != byReason.cend(); ++reason)
+        std::fprintf(stderr, "brindle-cli: %lld file(s) keep their names: %s\n",
+                     static_cast<long long>(reason.value()), qPrintable(reason.key()));
 }
 
 void reportDateFallbacks(const QList<FileReport>& reports) {

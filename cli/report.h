@@ -22,7 +22,7 @@ struct FileReport {
     // "renamed", "unchanged", "dry run", "failed: " and the reason; or for a card that could not
     // be read "unreadable" (found, not decoded) or "read-failed", and "held" for its group's files
     QString status;
-    QString reason; // why a file is unreadable, read-failed or held
+    QString reason; // why a file is unreadable, read-failed, held or keeps its name
     // For a template with {date}: the capture time used (ISO 8601, local) and "camera", or
     // "file-modified" where the file has no capture date; empty otherwise.
     QString captured{};
@@ -37,6 +37,8 @@ QList<FileReport> reportFiles(const brindle::PageState& page);
 
 // One line on stderr for each card that holds its group: which file, why, and how many files wait.
 void reportHeldGroups(const QList<FileReport>& reports);
+// One line on stderr for each reason that files keep their names, with how many.
+void reportUnchanged(const QList<FileReport>& reports);
 // One line on stderr for the files whose name took their modification time for a capture date.
 void reportDateFallbacks(const QList<FileReport>& reports);
 

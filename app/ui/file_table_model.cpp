@@ -3,6 +3,7 @@
 #include "core/base/native_path.h"
 #include "core/base/paths.h"
 #include "core/page/page_state.h"
+#include "core/plan/rename_plan.h"
 #include "ui/ui_colors.h"
 
 #include <algorithm>
@@ -89,10 +90,13 @@ FileTableModel::StatusCell FileTableModel::statusCell(const UIFile& file, bool r
     if (holdsGroup(file))
         return {QStringLiteral("warning"), color(failedRenameColor),
                 tr("Its code was not read, so its group is held: type the code into its QR cell")};
-    if (file.held() && !file.planReason.isEmpty())
+    if (file.held() && file.planReason == notInRosterReason())
         return {QStringLiteral("pause_circle"), color(UIColors::blue),
                 tr("Held: its group's code is not in the roster. It keeps its name until the "
                    "roster has the code or the card's code is corrected")};
+    if (file.held() && !file.planReason.isEmpty())
+        return {QStringLiteral("pause_circle"), color(UIColors::blue),
+                withReason(tr("Held"), file.planReason)};
     if (file.held())
         return {QStringLiteral("pause_circle"), color(UIColors::blue),
                 tr("Held: its group's card could not be read. It keeps its name until the card has "
@@ -142,9 +146,11 @@ FileTableModel::NewNameCell FileTableModel::newNameCell(const UIFile& file) {
         return {why, color(failedRenameColor),
                 why + tr("\nThe files after it keep their names until it has a code.")};
     }
-    if (file.held() && !file.planReason.isEmpty())
+    if (file.held() && file.planReason == notInRosterReason())
         return {tr("held: code not in the roster"), color(UIColors::blue),
                 tr("The roster has no row for the code “%1”.").arg(file.qr())};
+    if (file.held() && !file.planReason.isEmpty())
+        return {withReason(tr("held"), file.planReason), color(UIColors::blue), file.planReason};
     if (file.held())
         return {tr("held: card unreadable"), color(UIColors::blue),
                 tr("Its group's card could not be read; type the card's code.")};

@@ -118,7 +118,8 @@ void TestCli::dryRunReport_data() {
     QTest::newRow("saved template") << "{qr}-{file-number}" << QStringList{} << byNumber;
     QTest::newRow("template given beats the saved one")
         << "{file-name} saved" << QStringList{"--template", "{qr}-{file-number}"} << byNumber;
-    // Without "{qr}", a name that already holds its group's code is left as it is.
+    // Without "{qr}", a name is left as it is when it is the name the template gives, not
+    // because it happens to hold its group's code.
     QTest::newRow("unchanged name")
         << QString() << QStringList{"--template", "{file-name} done"}
         << QStringList{"IMG_1 done.jpg", "", "IMG_3 done.jpg", "IMG_4 done.jpg"};
@@ -130,7 +131,7 @@ void TestCli::dryRunReport() {
     QFETCH(QStringList, newNames);
     makePhotos();
     if (QTest::currentDataTag() == QByteArray("unchanged name"))
-        QVERIFY(QFile::rename(_photos->filePath("IMG_2.jpg"), _photos->filePath("IMG_2 K1.jpg")));
+        QVERIFY(QFile::rename(_photos->filePath("IMG_2.jpg"), _photos->filePath("IMG_2 done.jpg")));
     if (!stored.isNull())
         brindle::SettingsPreferences(settingsFile(_config->path()))
             .setString(brindle::templateKey, stored);
@@ -145,7 +146,11 @@ void TestCli::dryRunReport() {
     }();
     const cli_process::Result result = cli(options + QStringList{"--dry-run", _photos->path()});
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.err, QByteArray()); // not a terminal: no progress bar
+    // Not a terminal: no progress bar, only the line that says why files keep their names.
+    const QByteArray kept = newNames.contains(QString())
+                                ? "brindle-cli: 1 file(s) keep their names: already named\n"
+                                : "";
+    QCOMPARE(result.err, kept);
     const QList<QByteArray> lines = cli_process::lines(result.out);
     QCOMPARE(lines.size(), photoNames.size());
     const QStringList codes{"K1", "", "A\\\\B\\tC", ""};

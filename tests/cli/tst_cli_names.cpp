@@ -113,7 +113,7 @@ void TestCliNames::hostileCodes() {
     QCOMPARE(planned[2]["path"].toString(), photos.filePath(escapedName));
 
     const cli_process::Result run = cli({"--template", "{qr}", photos.path()});
-    // The escape code's group is refused in plain view: nothing usable is left of its name.
+    // The escape code's group is held in plain view: nothing usable is left of its code.
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(controlBytes(run.out), QByteArray());
     QCOMPARE(controlBytes(run.err), QByteArray());
@@ -122,7 +122,9 @@ void TestCliNames::hostileCodes() {
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines[2].startsWith(photos.filePath("IMG_3\\x1b[2J.jpg").toUtf8()),
              lines[2].constData());
-    QVERIFY2(lines[2].contains("\tfailed: nothing of the name is left"), lines[2].constData());
+    QVERIFY2(lines[2].endsWith("\theld"), lines[2].constData());
+    QVERIFY2(run.err.contains("the code gives no usable name; 1 file(s) held"),
+             run.err.constData());
     QCOMPARE(names(photos.path()), QStringList({escapedName, "https:--example.com-lot?7 (2).jpg",
                                                 "https:--example.com-lot?7.jpg"}));
     for (qsizetype i = 0; i < 2; ++i)

@@ -98,9 +98,26 @@ void TestGroupName::carriesGroupName_data() {
     QTest::newRow("letter case and a counter on FAT") << "{qr}"
                                                       << "lot7 (2).JPG"
                                                       << "LOT7" << true << true;
+    // Without the code the rule is the same: the name the template gives, every other token
+    // taken exactly, so digits that happen to be in a name are no match for a counter.
     QTest::newRow("template without the code") << "{file-name} done"
                                                << "x done.jpg"
-                                               << "K" << false << false;
+                                               << "K" << true << false;
+    QTest::newRow("without the code, not its name") << "{file-name} done"
+                                                    << "x.jpg"
+                                                    << "K" << false << false;
+    QTest::newRow("group and counter, exact") << "Class 5B {group:2}-{seq:3}"
+                                              << "Class 5B 01-001.jpg"
+                                              << "K" << true << false;
+    QTest::newRow("group and counter, other digits") << "Class 5B {group:2}-{seq:3}"
+                                                     << "Class 5B 01-007.jpg"
+                                                     << "K" << false << false;
+    QTest::newRow("name that is not UTF-8")
+        << "{qr} {file-name}" << QString("K IMG_1_caf") + QChar(0xDCE9) + ".jpg"
+        << "K" << true << false;
+    QTest::newRow("not UTF-8, code outside ASCII")
+        << "{qr} {file-name}" << QString::fromUtf8("Müller IMG_1_caf") + QChar(0xDCE9) + ".jpg"
+        << QString::fromUtf8("Müller") << true << false;
 }
 
 void TestGroupName::carriesGroupName() {

@@ -29,14 +29,12 @@ namespace {
 const brindle::NameTarget ext4Like;
 const brindle::NameTarget fatLike{true, true, 255};
 
-// The composed name as one text: "-" when the file keeps its name, "!" when none is left.
+// The composed name as one text: "!" when none is left.
 QString composed(const QString& nameTemplate, const QString& name, const QString& fileNumber,
                  const QString& qr, const brindle::NameTarget& target) {
     const brindle::ComposedName result =
         brindle::composeName(nameTemplate, name, fileNumber, qr, target);
     switch (result.kind) {
-    case brindle::ComposedName::Kind::Keep:
-        return "-";
     case brindle::ComposedName::Kind::Empty:
         return "!";
     case brindle::ComposedName::Kind::Name:
@@ -52,7 +50,7 @@ void TestNaming::compose_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("fileNumber");
     QTest::addColumn<QString>("qr");
-    QTest::addColumn<QString>("expected"); // "-": the file keeps its name; "!": none is left
+    QTest::addColumn<QString>("expected"); // "!": none is left
 
     QTest::newRow("qr and name") << "{qr} {file-name}"
                                  << "IMG_0042.JPG"
@@ -69,11 +67,13 @@ void TestNaming::compose_data() {
                                                        << ""
                                                        << "LOT7"
                                                        << "LOT7.jpg";
+    // Whether a name is kept is the plan's to decide, by the name it would give: a name that
+    // happens to hold the code is renamed like any other.
     QTest::newRow("no qr token, name holds code") << "{file-name} done"
                                                   << "LOT7_001.jpg"
                                                   << "001"
                                                   << "LOT7"
-                                                  << "-";
+                                                  << "LOT7_001 done.jpg";
     QTest::newRow("no qr token") << "{file-name} done"
                                  << "IMG_002.jpg"
                                  << "002"

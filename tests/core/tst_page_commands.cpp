@@ -164,22 +164,22 @@ void TestPageCommands::undoRefused() {
     QFETCH(QString, obstacle);
     QFETCH(QString, reason);
 
-    // IMG_3 lives in a folder of its own, where the obstacle is put. IMG_2 is gone before the run,
-    // so the plan gives it no name and it has nothing to be renamed back.
+    // IMG_3 lives in a folder of its own, where the obstacle is put. IMG_2, a group of its own,
+    // is gone before the run, so the plan gives it no name and it has nothing to be renamed back.
     QTemporaryDir root;
     const QString main = root.filePath("main");
     const QString other = root.filePath("other");
     QVERIFY(QDir().mkpath(main) && QDir().mkpath(other));
     PageState state;
     QList<fake_decoder::Answer> table;
-    listFiles(state, main, {"IMG_1.jpg", "IMG_2.jpg"}, {"K1", ""}, table);
+    listFiles(state, main, {"IMG_1.jpg"}, {"K1"}, table);
     listFiles(state, other, {"IMG_3.jpg"}, {""}, table);
-    listFiles(state, main, {"IMG_4.jpg"}, {""}, table);
+    listFiles(state, main, {"IMG_4.jpg", "IMG_2.jpg"}, {"", "K2"}, table);
     fake_decoder::answer(table);
     QVERIFY(QFile::rename(main + "/IMG_2.jpg", root.filePath("aside")));
     runToEnd(state);
-    const UIFile& failedInRun = *state.files[1];
-    const UIFile& refused = *state.files[2];
+    const UIFile& failedInRun = *state.files[3];
+    const UIFile& refused = *state.files[1];
     QCOMPARE(failedInRun.planKind, brindle::PlanKind::Refused);
     QCOMPARE(refused.diskRename, DiskRename::Done);
     const QString renamedPath = other + "/K1 IMG_3.jpg";

@@ -178,6 +178,12 @@ void TestRenamerDisk::failedRename() {
             QVERIFY(!file->renamedOnDisk());
             continue;
         }
+        // Seen before their turn, the file that left holds the rest of its group.
+        if (!refused && file->diskRename == DiskRename::None) {
+            QCOMPARE(file->planKind, brindle::PlanKind::Held);
+            QVERIFY2(file->planReason.contains("1 file gone"), qPrintable(file->planReason));
+            continue;
+        }
         QVERIFY(file->named() || refused);
         QCOMPARE(file->diskRename, refused ? DiskRename::Failed : DiskRename::Done);
         QCOMPARE(file->renameError.isEmpty(), !refused);
@@ -187,24 +193,28 @@ void TestRenamerDisk::failedRename() {
         QCOMPARE(file->newPath(), QFileInfo(file->path()).path() + '/' + code + file->name());
         QCOMPARE(QFile::exists(file->newPath()), !refused);
     }
-    const QStringList leftInBad =
-        immutableFolder ? QStringList{"IMG_3.jpg", "IMG_4.jpg"} : QStringList{"K1 IMG_3.jpg"};
+    const bool thirdHeld = state.files[2]->held();
+    const QStringList leftInBad = immutableFolder ? QStringList{"IMG_3.jpg", "IMG_4.jpg"}
+                                  : thirdHeld     ? QStringList{"IMG_3.jpg"}
+                                                  : QStringList{"K1 IMG_3.jpg"};
     QCOMPARE(names(bad), leftInBad);
     QCOMPARE(contentHashes(root.path()), hashesBefore);
 }
 
 void TestRenamerDisk::secondRunSkipsRenamedFiles() {
-    // First run: IMG_2 is gone, so the plan refuses it a name; the others are renamed.
+    // First run: IMG_2, a group of its own, is gone, so the plan refuses it a name; the others
+    // are renamed.
     QTemporaryDir photos;
     PageState state;
     QList<fake_decoder::Answer> table;
-    listFiles(state, photos.path(), {"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg"}, {"K1", "", ""}, table);
+    listFiles(state, photos.path(), {"IMG_1.jpg", "IMG_3.jpg", "IMG_2.jpg"}, {"K1", "", "K2"},
+              table);
     fake_decoder::answer(table);
     QVERIFY(QFile::rename(photos.filePath("IMG_2.jpg"), photos.filePath("aside")));
     state.renamer().setWorkers(1);
     runToEnd(state, "{qr} {file-name}");
-    QCOMPARE(state.files[1]->planKind, brindle::PlanKind::Refused);
-    QCOMPARE(state.files[1]->diskRename, DiskRename::None);
+    QCOMPARE(state.files[2]->planKind, brindle::PlanKind::Refused);
+    QCOMPARE(state.files[2]->diskRename, DiskRename::None);
 
     // Second run, with the file back and another template: the files already moved are not
     // read or renamed again and keep their names; the one that failed is renamed.
@@ -215,13 +225,13 @@ void TestRenamerDisk::secondRunSkipsRenamedFiles() {
     for (const QByteArray& call : fake_decoder::calls())
         QVERIFY2(call.startsWith(photos.filePath("IMG_2.jpg").toUtf8()), call.constData());
     QCOMPARE(state.files[0]->newPath(), photos.filePath("K1 IMG_1.jpg"));
-    QCOMPARE(state.files[1]->newPath(), photos.filePath("K1-2.jpg"));
-    QCOMPARE(state.files[2]->newPath(), photos.filePath("K1 IMG_3.jpg"));
+    QCOMPARE(state.files[1]->newPath(), photos.filePath("K1 IMG_3.jpg"));
+    QCOMPARE(state.files[2]->newPath(), photos.filePath("K2-2.jpg"));
     for (const auto& file : std::as_const(state.files)) {
         QCOMPARE(file->diskRename, DiskRename::Done);
         QVERIFY(file->renameError.isEmpty());
     }
-    QCOMPARE(names(photos.path()), (QStringList{"K1 IMG_1.jpg", "K1 IMG_3.jpg", "K1-2.jpg"}));
+    QCOMPARE(names(photos.path()), (QStringList{"K1 IMG_1.jpg", "K1 IMG_3.jpg", "K2-2.jpg"}));
     QCOMPARE(state.progress, 100);
 }
 

@@ -61,9 +61,10 @@ void TestRenamerGrouping::groups_data() {
         << "{qr} {file-name}" << QStringList{"NEW", ""} << QStringList{"OLD", ""} << none
         << QStringList{"NEW f0.jpg", "NEW f1.jpg"} << "11"
         << "00";
+    // Codes that the names happen to hold are no sign that a file is named already.
     QTest::newRow("template without qr token")
         << "{file-name} done" << QStringList{"0", "", "2"} << none << none
-        << QStringList{"-", "f1 done.jpg", "-"} << "111"
+        << QStringList{"f0 done.jpg", "f1 done.jpg", "f2 done.jpg"} << "111"
         << "000";
     QTest::newRow("same name in one group")
         << "{qr}" << QStringList{"K", "", "", "J"} << none << none

@@ -20,6 +20,26 @@ bool isAscii(QStringView text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
+// ASCII, or a byte of a name that is not UTF-8 as decodePath keeps it.
+bool isAsciiOrEscapedByte(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() < 0x80 || (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF);
+    });
+}
+
+// The regular expression refuses a text that is not valid UTF-16: each byte that is not UTF-8
+// becomes a replacement character, which only the stand-ins for any text can match, as the
+// byte itself could.
+QString withoutEscapedBytes(const QString& name) {
+    QString text = name;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        const bool paired = i > 0 && QChar::isHighSurrogate(text.at(i - 1).unicode());
+        if (c >= 0xDC80 && c <= 0xDCFF && !paired) text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 bool isAsciiOrStandIn(QStringView text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) {
         return c.unicode() < 0x80 || c == kAnyName[0] || c == kAnyNumber[0];
@@ -120,7 +140,7 @@ bool GroupNameRule::_composedFrom(const Pattern& pattern, const NameContext& con
 
 bool GroupNameRule::carries(const NameContext& context, const NameTarget& target) {
     const QString& name = context.name;
-    if (!_composer.writesQr() || context.qr.isEmpty()) return false;
+    if (context.qr.isEmpty()) return false;
     const QString extension = extensionOf(name);
     if (!_last || !_composedFrom(*_last, context, extension, target)) {
         NameContext standIns = context;
@@ -136,7 +156,9 @@ bool GroupNameRule::carries(const NameContext& context, const NameTarget& target
     // A template with folders moves the photograph, however it is called where it lies.
     if (pattern.kind != ComposedName::Kind::Name || !pattern.folders.isEmpty()) return false;
 
-    if (_last->ascii && isAscii(name))
+    // Bytes that are not UTF-8 stand in the name as code units no pattern's own text holds: the
+    // walk compares them as they are, where the regular expression would refuse the whole name.
+    if (_last->ascii && isAsciiOrEscapedByte(name))
         return matchesAscii(name, pattern.stem, pattern.extension, target.caseInsensitive);
 
     if (!_last->regex) {
@@ -150,7 +172,7 @@ bool GroupNameRule::carries(const NameContext& context, const NameTarget& target
         if (target.caseInsensitive) options |= QRegularExpression::CaseInsensitiveOption;
         _last->regex.emplace(QRegularExpression::anchoredPattern(expression), options);
     }
-    return _last->regex->match(name).hasMatch();
+    return _last->regex->match(withoutEscapedBytes(name)).hasMatch();
 }
 
 } // namespace brindle

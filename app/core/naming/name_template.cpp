@@ -55,8 +55,7 @@ ComposedName composeName(const QString& nameTemplate, const NameContext& context
     return NameComposer(nameTemplate).compose(context, target);
 }
 
-NameComposer::NameComposer(const QString& nameTemplate)
-    : _writesQr(nameTemplate.contains(QStringLiteral("{qr}"))) {
+NameComposer::NameComposer(const QString& nameTemplate) {
     QStringList parts = templateParts(nameTemplate);
     _file = ParsedTemplate(parts.takeLast());
     for (const QString& part : std::as_const(parts))
@@ -69,17 +68,16 @@ bool NameComposer::uses(const QString& name) const {
                        [&name](const ParsedTemplate& part) { return part.uses(name); });
 }
 
+QStringList NameComposer::arguments(const QString& name) const {
+    QStringList found = _file.arguments(name);
+    for (const ParsedTemplate& part : _folders)
+        for (const QString& argument : part.arguments(name))
+            if (!found.contains(argument)) found.append(argument);
+    return found;
+}
+
 ComposedName NameComposer::compose(const NameContext& context, const NameTarget& target) const {
     const QString& name = context.name;
-    const QString& qr = context.qr;
-    // A template that files photographs into folders moves them, whatever their names hold.
-    if (_folders.isEmpty() && !_writesQr) {
-        // Named after this code already, as it was written or as the rule wrote it.
-        const QString writtenQr = cleanStem(qr, target);
-        if (name.contains(qr) || (!writtenQr.isEmpty() && name.contains(writtenQr)))
-            return {ComposedName::Kind::Keep, {}, {}};
-    }
-
     const QString expanded = _file.expand(context);
     const QString fileExtension = extensionOf(name);
     ComposedName composed{ComposedName::Kind::Name, expanded, fileExtension};

@@ -11,11 +11,10 @@ namespace brindle {
 
 struct ComposedName {
     enum class Kind {
-        Keep,  // the file keeps its name: the template has no "{qr}" and the name holds the code
         Name,  // `stem` + `extension`, not yet given a " (n)" or fitted to the target's limit
         Empty, // nothing usable is left of the name once cleaned; it must not be written
     };
-    Kind kind = Kind::Keep;
+    Kind kind = Kind::Name;
     QString stem;
     QString extension;
     // The folders below the photograph's folder that the template's "/" puts it in, outermost
@@ -48,13 +47,12 @@ class NameComposer {
     ComposedName compose(const NameContext& context, const NameTarget& target) const;
     // Whether the template uses the token called `name`, with or without an argument.
     bool uses(const QString& name) const;
-    // Whether the template writes "{qr}" as such.
-    bool writesQr() const { return _writesQr; }
+    // The arguments the template gives the token called `name`, in any of its parts.
+    QStringList arguments(const QString& name) const;
 
   private:
     QList<ParsedTemplate> _folders; // the parts before the last "/" outside a token
     ParsedTemplate _file;
-    bool _writesQr = false;
 };
 
 } // namespace brindle

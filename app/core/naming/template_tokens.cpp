@@ -130,6 +130,14 @@ bool ParsedTemplate::uses(const QString& name) const {
                        [&name](const Use& use) { return use.where.token->name == name; });
 }
 
+QStringList ParsedTemplate::arguments(const QString& name) const {
+    QStringList found;
+    for (const Use& use : _uses)
+        if (use.where.token->name == name && !found.contains(use.argument))
+            found.append(use.argument);
+    return found;
+}
+
 QString ParsedTemplate::expand(const NameContext& context) const {
     // One pass over the template as written: a value is never read again as a template, so a
     // code, a file name or a roster value that holds "{seq}" is written as it is.

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 namespace brindle {
@@ -68,6 +69,8 @@ class ParsedTemplate {
     const QString& text() const { return _text; }
     // Whether it uses the token called `name`, with or without an argument.
     bool uses(const QString& name) const;
+    // The arguments it gives the token called `name`, in the order written.
+    QStringList arguments(const QString& name) const;
     // As expandTemplate(text(), context).
     QString expand(const NameContext& context) const;
 

@@ -118,6 +118,7 @@ void PageState::_closeFiles() {
     // What the last run did belongs to the list it did it to.
     setState([this] {
         files = FileList();
+        _wholeFolders.clear();
         progress = -1;
         restoredNames = -1;
         runError.clear();

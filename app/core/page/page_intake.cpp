@@ -2,9 +2,11 @@
 // by file number that replaces the old one whole or is added to it.
 #include "core/base/native_path.h"
 #include "core/base/paths.h"
+#include "core/fs/file_identity.h"
 #include "core/fs/folder_listing.h"
 #include "core/intake/companion_files.h"
 #include "core/intake/frame_pairs.h"
+#include "core/journal/earlier_names.h"
 #include "core/page/page_state.h"
 #include "core/page/plugins.h"
 #include "core/page/renamer.h"
@@ -88,6 +90,7 @@ void PageState::_takeFile(Gathering& gathering, const QString& path) const {
 }
 
 void PageState::_takeFolder(Gathering& gathering, const QString& folder) const {
+    gathering.folders.append(folder);
     for (const QString& name : listedNames(folder)) {
         const QString path = joinPath(folder, name);
         // Sub-folders are not entered, and are no files to report as skipped.
@@ -103,28 +106,33 @@ FileList PageState::_readDir(const QString& folder) const {
     return gathering.files;
 }
 
+void PageState::_recallNamesBeforeRuns(const FileList& list) {
+    QStringList folders;
+    for (const std::shared_ptr<UIFile>& file : list)
+        if (const QString folder = absolutePath(folderOf(file->path())); !folders.contains(folder))
+            folders.append(folder);
+    const EarlierNames earlier = EarlierNames::fromHistory(folders);
+    if (earlier.isEmpty()) return;
+    for (const std::shared_ptr<UIFile>& file : list) {
+        // A record the page renamed keeps its place: its path is still the one it was listed by.
+        if (file->nameBeforeRuns() != file->name() || file->movedByEarlierRun()) continue;
+        const std::optional<FileIdentity> identity = identityOf(file->path());
+        if (!identity) continue;
+        const QString before = earlier.pathBeforeRuns(absolutePath(file->path()), *identity);
+        file->setNameBeforeRuns(lastComponent(before));
+    }
+}
+
 void PageState::_sortByFileNumber(FileList& list) {
-    const auto before = [](const QString& x, const QString& y) {
-        return std::lexicographical_compare(x.utf16(), x.utf16() + x.size(), y.utf16(),
-                                            y.utf16() + y.size());
-    };
-    // Stable, so records with the same number and name keep the order they came in. Names that
-    // differ only in a rename's " (n)" follow the name without it in the order of n, as the run
-    // gave them, so a group named by "{qr}" lists again card first, then its files.
-    std::stable_sort(list.begin(), list.end(), [&before](const auto& a, const auto& b) {
-        if (a->intFileNumber() != b->intFileNumber())
-            return a->intFileNumber() < b->intFileNumber();
-        const CounterSplit x = splitCounter(withoutExtension(a->name()));
-        const CounterSplit y = splitCounter(withoutExtension(b->name()));
-        if (x.stem != y.stem) return before(x.stem, y.stem);
-        if (x.counter != y.counter) return x.counter < y.counter;
-        return before(a->name(), b->name());
-    });
+    // Stable, so records with the same number and name keep the order they came in.
+    std::stable_sort(list.begin(), list.end(),
+                     [](const auto& a, const auto& b) { return listedBefore(*a, *b); });
 }
 
 void PageState::_replaceFiles(FileList list, Gathering gathering) {
     joinRawPairs(list);
     gathering.settleSidecars(list);
+    _recallNamesBeforeRuns(list);
     _sortByFileNumber(list);
     const QString report = skippedLine(gathering.skipped);
     if (!report.isEmpty()) qWarning().noquote() << report;
@@ -139,8 +147,9 @@ void PageState::_replaceFiles(FileList list, Gathering gathering) {
     if (std::none_of(files.cbegin(), files.cend(),
                      [&kept](const auto& file) { return kept.count(file.get()) > 0; }))
         _renamer->forgetJournals();
-    setState([this, &list, &report] {
+    setState([this, &list, &report, &gathering] {
         files = std::move(list);
+        _wholeFolders = std::move(gathering.folders);
         skippedReport = report;
         progress = -1;
         restoredNames = -1;
@@ -172,6 +181,7 @@ bool PageState::_handleFileDrop(const QStringList& paths, Intake how) {
         return false;
     }
     FileList list = how == Intake::Add ? files + gathering.files : std::move(gathering.files);
+    if (how == Intake::Add) gathering.folders = _wholeFolders + gathering.folders;
     _replaceFiles(std::move(list), std::move(gathering));
     return true;
 }

@@ -75,7 +75,7 @@ void PageState::_watchFolders() {
 }
 
 PlanSettings PageState::planSettings() const {
-    return {templateController.text(), roster};
+    return {templateController.text(), roster, _wholeFolders, extensions};
 }
 
 bool PageState::_planNow() {
@@ -99,6 +99,7 @@ void PageState::refreshPlan(AskDiskAgain ask) {
         const PlannedFile& planned = plan.at(i);
         file.planKind = planned.kind;
         file.planReason = planned.reason;
+        file.planGroup = planned.group;
         if (planned.captured.source != CaptureTime::Source::None) file.captured = planned.captured;
         // Where the disk put it, or where it was refused: the disk's answer stays on show.
         if (file.movedByEarlierRun() || file.diskRename == DiskRename::Failed) continue;

@@ -98,8 +98,12 @@ class PageState : public QObject {
     // as they stand, and shows it on the records: their kind, new path, companions and reason.
     // Done before the screen rebuilds after any change, so it always shows what Run would do now.
     void refreshPlan(AskDiskAgain ask = AskDiskAgain::No);
-    // The plan's settings as they stand: the template's text and the roster.
+    // The plan's settings as they stand: the template's text, the roster, and the folders
+    // listed whole.
     PlanSettings planSettings() const;
+    // Whether a folder the plan listed has had a name added or taken away since: then the plan
+    // must ask the disk again before anything more is renamed.
+    bool folderChangedSincePlan() const { return _disk->changedSinceListed(); }
 
     // The guard's verdict on the template as it stands, for the files listed. Asked again only
     // when the template or the list has changed since the last time.
@@ -150,8 +154,9 @@ class PageState : public QObject {
     // The regular files directly in `folder` whose extension is accepted, in listing order;
     // symbolic links are not taken. Throws IntakeError when the folder cannot be listed.
     FileList _readDir(const QString& folder) const;
-    // By file number, then by name in UTF-16 code units; names that differ only in a rename's
-    // " (n)" by n, after the name without it.
+    // Files an earlier run renamed take their place by the names they had before it.
+    static void _recallNamesBeforeRuns(const FileList& list);
+    // In the order of listedBefore.
     static void _sortByFileNumber(FileList& list);
 
     FileList files;
@@ -205,6 +210,7 @@ class PageState : public QObject {
         QStringList skipped; // "name (reason)"
         std::set<std::pair<dev_t, ino_t>> identities;
         QStringList sidecars; // paths of files that may travel with a photograph
+        QStringList folders;  // listed whole
         void skip(const QString& name, const QString& why);
         // Sidecars of a photograph in `listed` travel with it and are no skipped files; the
         // others are reported as skipped.
@@ -232,6 +238,8 @@ class PageState : public QObject {
     // request with a change sets it; so do reads and renames, through planInputsChanged.
     bool _planStale = false;
     std::unique_ptr<PlanDisk> _disk;
+    // The folders of the list that were listed whole, not picked from file by file.
+    QStringList _wholeFolders;
     // The folders of the listed files: another program renaming, adding or deleting a file there
     // changes the plan, which then asks the disk again.
     QFileSystemWatcher _folders;

@@ -120,6 +120,7 @@ void Renamer::_afterStep() {
 
 void Renamer::_beginRenames() {
     _renaming = true;
+    _groupStarted = 0;
     // The plan as it stands now, over the disk as it stands now: what the table shows.
     _state.refreshPlan(PageState::AskDiskAgain::Yes);
     for (const std::shared_ptr<UIFile>& file : std::as_const(_state.files))
@@ -139,6 +140,18 @@ void Renamer::resumeRenames() {
 void Renamer::_renameNext() {
     while (_state.running && !_state.renamesHeld && _nextRename < _renameQueue.size()) {
         const std::shared_ptr<UIFile> file = _renameQueue.at(_nextRename++);
+        // Before a group's first rename, its folder is asked whether a name came or went since
+        // the plan listed it: a card still being copied in must not find its photographs named
+        // after the child before.
+        if (file->planGroup != _groupStarted && file->planKind == PlanKind::Rename) {
+            _groupStarted = file->planGroup;
+            if (_state.folderChangedSincePlan()) {
+                --_nextRename;
+                _state.refreshPlan(PageState::AskDiskAgain::Yes);
+                _state.outsideSetState();
+                continue;
+            }
+        }
         // An edit since the plan was applied took its rename back; the next Run shows it again.
         if (file->planKind != PlanKind::Rename) {
             ++_renamesDone;

@@ -97,6 +97,7 @@ class Renamer {
     qint64 _readsInFlight = 0; // of any run: a read begun before a Stop may answer in the next
     QList<std::shared_ptr<UIFile>> _renameQueue; // this run's renames, as the plan showed them
     qsizetype _nextRename = 0;
+    qint64 _groupStarted = 0; // the plan's group of the last rename started
     qint64 _renamesDone = 0;
     bool _renaming = false;               // the reads are in, and the plan is being applied
     std::shared_ptr<RunJournal> _journal; // of the current real run

@@ -73,9 +73,8 @@ QString reasonFor(const UIFile& file, const QString& heldBy) {
     case PlanKind::Unread:
         return QStringLiteral("not read");
     case PlanKind::NoGroup:
-        return QStringLiteral("before the first card");
     case PlanKind::Kept:
-        return QStringLiteral("it has its name already");
+        return file.planReason;
     case PlanKind::Held:
         if (!file.planReason.isEmpty()) return file.planReason;
         if (file.blocksGroup() && file.readStatus == ReadStatus::Failed)

@@ -3,6 +3,7 @@
 #include "core/base/native_path.h"
 #include "core/base/paths.h"
 #include "core/fs/folder_listing.h"
+#include "core/naming/file_name_rules.h"
 #include "core/naming/free_path.h"
 #include "core/naming/group_name.h"
 #include "core/naming/name_template.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -23,6 +25,52 @@ namespace brindle {
 
 QString notInRosterReason() {
     return QStringLiteral("code not in the roster");
+}
+
+QString alreadyNamedReason() {
+    return QStringLiteral("already named");
+}
+
+QString folderChangedReason(qsizetype arrived, qsizetype gone) {
+    QStringList changes;
+    if (arrived > 0)
+        changes.append(arrived == 1 ? QStringLiteral("1 new file")
+                                    : QStringLiteral("%1 new files").arg(arrived));
+    if (gone > 0)
+        changes.append(gone == 1 ? QStringLiteral("1 file gone")
+                                 : QStringLiteral("%1 files gone").arg(gone));
+    return QStringLiteral("the folder changed since it was listed: ") +
+           changes.join(QStringLiteral(", "));
+}
+
+namespace {
+
+// When `folder` last had a name added or taken away; -1 when it cannot be asked.
+qint64 folderChangedNs(const QString& folder) {
+    struct stat facts {};
+    if (::stat(encodePath(folder).constData(), &facts) != 0) return -1;
+    return qint64{facts.st_mtim.tv_sec} * 1000000000 + facts.st_mtim.tv_nsec;
+}
+
+} // namespace
+
+const std::optional<QSet<QString>>& PlanDisk::entries(const QString& folder) {
+    auto found = _listings.find(folder);
+    if (found != _listings.end()) return found->names;
+    Listing listing;
+    // Asked before the listing, so that a name that comes while the folder is read shows as a
+    // change later, never as none.
+    listing.changedNs = folderChangedNs(folder);
+    QString error;
+    if (std::optional<QStringList> names = listFolder(folder, &error))
+        listing.names = QSet<QString>(names->cbegin(), names->cend());
+    return _listings.insert(folder, std::move(listing))->names;
+}
+
+bool PlanDisk::changedSinceListed() {
+    for (auto listing = _listings.cbegin(); listing != _listings.cend(); ++listing)
+        if (folderChangedNs(listing.key()) != listing->changedNs) return true;
+    return false;
 }
 
 bool PlanDisk::exists(const QString& path) {
@@ -117,7 +165,9 @@ class Planner {
         : _files(files), _settings(settings), _disk(disk),
           _usesRoster(usesToken(settings.nameTemplate, QStringLiteral("roster"))),
           _usesDate(usesToken(settings.nameTemplate, QStringLiteral("date"))),
-          _composer(settings.nameTemplate), _keepRule(settings.nameTemplate) {
+          _composer(settings.nameTemplate),
+          _rosterColumns(_composer.arguments(QStringLiteral("roster"))),
+          _keepRule(settings.nameTemplate) {
         _given.expect(files.size());
     }
 
@@ -135,6 +185,7 @@ class Planner {
             const bool listable = isEntryName(name) && !path.endsWith(u'/');
             _gone[i] = listable ? !_standsIn(folderOf(path), name, false) : !_disk.exists(path);
         }
+        _countArrivals();
         // Groups are known up to the first file whose read is not in: it could yet be a card.
         qsizetype known = 0;
         while (known < count && placed(*_files.at(known)))
@@ -142,6 +193,7 @@ class Planner {
         qsizetype first = 0;
         while (first < known && !_files.at(first)->startsGroup()) {
             planned[first].kind = PlanKind::NoGroup;
+            planned[first].reason = QStringLiteral("before the first card");
             _reserveWhereItIs(*_files.at(first));
             ++first;
         }
@@ -167,12 +219,63 @@ class Planner {
     }
 
   private:
+    // Files in a folder listed whole that no record stands for: each is counted on the record
+    // after which the order puts it, whose group it would join, or start after. Names that a
+    // record has, had or is given, and files that intake never takes, are no newcomers.
+    void _countArrivals() {
+        _arrivals.fill(0, _files.size());
+        for (const QString& folder : _settings.wholeFolders) {
+            const std::optional<QSet<QString>>& entries = _disk.entries(folder);
+            if (!entries) continue;
+            const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+            QSet<QString> known;
+            const auto know = [&known, &prefix](const QString& path) {
+                if (path.startsWith(prefix)) known.insert(path.sliced(prefix.size()));
+            };
+            for (const std::shared_ptr<UIFile>& file : _files) {
+                know(file->path());
+                if (!file->newPath().isEmpty()) know(file->newPath());
+                for (const Companion& companion : std::as_const(file->companions)) {
+                    know(companion.path);
+                    if (!companion.newPath.isEmpty()) know(companion.newPath);
+                }
+            }
+            for (const QString& name : *entries) {
+                if (known.contains(name) || !_accepted(name)) continue;
+                const QString path = prefix + name;
+                const PathFacts facts = pathFacts(path);
+                if (!facts.regularFile || facts.symlink) continue;
+                const UIFile newcomer(path);
+                const auto after = std::upper_bound(
+                    _files.cbegin(), _files.cend(), newcomer,
+                    [](const UIFile& a, const auto& b) { return listedBefore(a, *b); });
+                if (after != _files.cbegin()) ++_arrivals[after - _files.cbegin() - 1];
+            }
+        }
+    }
+
+    bool _accepted(const QString& name) const {
+        const QString extension = extensionOf(name).mid(1).toLower();
+        return !extension.isEmpty() && _settings.extensions.contains(extension);
+    }
+
     void _planGroup(QList<PlannedFile>& planned, qsizetype start, qsizetype end, qint64 group) {
         const QString qr = _files.at(start)->qr();
+        // What was read of the group is no longer the whole of it, or no longer all there.
+        qsizetype arrived = 0;
+        qsizetype gone = 0;
+        for (qsizetype k = start; k < end; ++k) {
+            arrived += _arrivals.at(k);
+            if (_gone.at(k) && !_files.at(k)->movedByEarlierRun()) ++gone;
+        }
+        const QString changed = arrived + gone > 0 ? folderChangedReason(arrived, gone) : QString();
         // A code the roster does not know may be a misread card or a child missing from the list:
         // either way no name from the roster is right for it, and no other row must stand in.
         const bool missing = !qr.isEmpty() && _usesRoster &&
                              (_settings.roster == nullptr || !_settings.roster->contains(qr));
+        const QString unusable = !changed.isEmpty()        ? changed
+                                 : qr.isEmpty() || missing ? QString()
+                                                           : _unusableName(qr, *_files.at(start));
         for (qsizetype k = start; k < end; ++k) {
             PlannedFile& entry = planned[k];
             entry.group = group;
@@ -185,9 +288,11 @@ class Planner {
                 _reserveWhereItIs(file);
                 continue;
             }
-            if (qr.isEmpty() || missing) {
+            if (qr.isEmpty() || missing || !unusable.isEmpty()) {
                 entry.kind = PlanKind::Held;
-                entry.reason = missing ? notInRosterReason() : QString();
+                entry.reason = !changed.isEmpty() ? changed
+                               : missing          ? notInRosterReason()
+                                                  : unusable;
                 _reserveWhereItIs(file);
                 continue;
             }
@@ -197,6 +302,19 @@ class Planner {
             }
             _planFile(entry, file, qr);
         }
+    }
+
+    // A code or a roster value that leaves nothing once cleaned names nobody: the group's files
+    // would be named by the rest of the template alone, as if they were another child's.
+    QString _unusableName(const QString& qr, const UIFile& card) {
+        const NameTarget target = _targetOf(folderOf(card.path()), card);
+        if (_composer.uses(QStringLiteral("qr")) && cleanStem(qr, target).isEmpty())
+            return QStringLiteral("the code gives no usable name");
+        if (_settings.roster == nullptr) return QString();
+        for (const QString& column : _rosterColumns)
+            if (cleanStem(_settings.roster->value(qr, column), target).isEmpty())
+                return QStringLiteral("roster column %1 is empty for this code").arg(column);
+        return QString();
     }
 
     void _planFile(PlannedFile& entry, const UIFile& file, const QString& qr) {
@@ -222,11 +340,8 @@ class Planner {
         const ComposedName name = _composer.compose(context, target);
         // The template keeps the name, or the file carries the name this group gives it already,
         // from an earlier run: it keeps its name.
-        if (name.kind == ComposedName::Kind::Keep ||
-            (name.kind == ComposedName::Kind::Name && _keepRule.carries(context, target))) {
-            entry.kind = PlanKind::Kept;
-            return _reserveWhereItIs(file, folder);
-        }
+        if (name.kind == ComposedName::Kind::Name && _keepRule.carries(context, target))
+            return _keep(entry, file, folder);
         if (name.kind == ComposedName::Kind::Empty && !name.stem.isEmpty())
             return _refuse(entry, file,
                            QStringLiteral("nothing of a folder's name is left once the characters "
@@ -276,11 +391,7 @@ class Planner {
                            QStringLiteral("the name does not fit in the %1 bytes this disk allows")
                                .arg(target.nameLimit));
         const QString to = entryPrefix % base % name.extension;
-        if (to == file.path()) {
-            entry.kind = PlanKind::Kept;
-            entry.companions.clear();
-            return _reserveWhereItIs(file, ownFolder);
-        }
+        if (to == file.path()) return _keep(entry, file, ownFolder);
         // Checked before anything moves, so that the preview shows what the disk will refuse.
         for (const QString& where : {ownFolder, folder})
             if (const QString problem = _disk.folderProblem(where); !problem.isEmpty())
@@ -294,6 +405,13 @@ class Planner {
         _given.reserve(to, target);
         for (const Companion& companion : std::as_const(entry.companions))
             _given.reserve(companion.newPath, target);
+    }
+
+    void _keep(PlannedFile& entry, const UIFile& file, const QString& folder) {
+        entry.kind = PlanKind::Kept;
+        entry.reason = alreadyNamedReason();
+        entry.companions.clear();
+        _reserveWhereItIs(file, folder);
     }
 
     // Shown on the record's row and in the report, and the file keeps its name: a refusal in
@@ -371,6 +489,7 @@ class Planner {
     const bool _usesRoster;
     const bool _usesDate;
     const NameComposer _composer;
+    const QStringList _rosterColumns; // that the template writes
     GroupNameRule _keepRule;
     FreeNames _given;
     std::optional<std::pair<QString, NameTarget>> _lastTarget;
@@ -384,7 +503,8 @@ class Planner {
     QString _lastListingFolder;
     Listing* _lastListing = nullptr;
     QHash<QString, SidecarIndex> _sidecars;
-    QList<bool> _gone; // by list index: nothing stands where the record says its file is
+    QList<bool> _gone;          // by list index: nothing stands where the record says its file is
+    QList<qsizetype> _arrivals; // by list index: files that came in after it since the listing
 };
 
 } // namespace

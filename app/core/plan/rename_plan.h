@@ -10,7 +10,9 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -21,6 +23,10 @@ class Roster;
 struct PlanSettings {
     QString nameTemplate;
     std::shared_ptr<const Roster> roster; // for {roster:COLUMN}; null when none is loaded
+    // Folders whose accepted files were all listed: a file that comes into one later, or a
+    // listed file that leaves it, holds the group it falls in.
+    QStringList wholeFolders{};
+    QStringList extensions{}; // accepted, in lower case without the dot
 };
 
 struct PlannedFile {
@@ -49,8 +55,17 @@ class PlanDisk {
     virtual QString folderProblem(const QString& folder);
     // When the photograph at `path` was taken, or its file last changed.
     virtual CaptureTime captureTime(const QString& path);
+    // The names in `folder`, listed once; nothing when it cannot be listed.
+    virtual const std::optional<QSet<QString>>& entries(const QString& folder);
+    // Whether a folder that `entries` listed has changed since: a name came or went.
+    virtual bool changedSinceListed();
 
   private:
+    struct Listing {
+        std::optional<QSet<QString>> names;
+        qint64 changedNs = -1; // the folder's last change as it was before it was listed
+    };
+    QHash<QString, Listing> _listings;
     QHash<QString, NameTarget> _targets;
     QHash<QString, SidecarIndex> _sidecars;
     QHash<QString, QString> _folderProblems;
@@ -62,5 +77,9 @@ QList<PlannedFile> planRenames(const QList<std::shared_ptr<UIFile>>& files,
 
 // Why a group whose card was read is held all the same.
 QString notInRosterReason();
+// Why a file keeps its name.
+QString alreadyNamedReason();
+// Why a group is held when its folder changed since it was listed.
+QString folderChangedReason(qsizetype arrived, qsizetype gone);
 
 } // namespace brindle

@@ -15,8 +15,13 @@ void UIFile::setPath(const QString& path) {
     _path = path;
     _name = lastComponent(path);
     _fileNumber = _extractFileNumber(path);
+    setNameBeforeRuns(_name);
+}
+
+void UIFile::setNameBeforeRuns(const QString& name) {
+    _nameBeforeRuns = name;
     bool fits = false;
-    const qint64 value = _fileNumber.toLongLong(&fits, 10);
+    const qint64 value = _extractFileNumber(name).toLongLong(&fits, 10);
     _intFileNumber = fits ? value : 0;
 }
 
@@ -110,6 +115,28 @@ QString UIFile::_extractFileNumber(const QString& path) {
     while (start > 0 && base.at(start - 1) >= u'0' && base.at(start - 1) <= u'9')
         --start;
     return base.mid(start, end - start);
+}
+
+namespace {
+
+bool beforeInUtf16(const QString& x, const QString& y) {
+    return std::lexicographical_compare(x.utf16(), x.utf16() + x.size(), y.utf16(),
+                                        y.utf16() + y.size());
+}
+
+} // namespace
+
+bool listedBefore(const UIFile& a, const UIFile& b) {
+    // Names that differ only in a rename's " (n)" follow the name without it in the order of n,
+    // as the run gave them, so a group named by "{qr}" lists again card first, then its files.
+    if (a.intFileNumber() != b.intFileNumber()) return a.intFileNumber() < b.intFileNumber();
+    const CounterSplit x = splitCounter(withoutExtension(a.nameBeforeRuns()));
+    const CounterSplit y = splitCounter(withoutExtension(b.nameBeforeRuns()));
+    if (x.stem != y.stem) return beforeInUtf16(x.stem, y.stem);
+    if (x.counter != y.counter) return x.counter < y.counter;
+    if (a.nameBeforeRuns() != b.nameBeforeRuns())
+        return beforeInUtf16(a.nameBeforeRuns(), b.nameBeforeRuns());
+    return beforeInUtf16(a.name(), b.name());
 }
 
 } // namespace brindle

@@ -66,13 +66,18 @@ class UIFile {
     void setPath(const QString& path);
 
     const QString& name() const { return _name; }
+    // The name it had before Brindle's runs renamed it, by which a list is put in order: its
+    // name, unless the history of runs knows an earlier one.
+    const QString& nameBeforeRuns() const { return _nameBeforeRuns; }
+    void setNameBeforeRuns(const QString& name);
     const QString& newPath() const { return _newPath; }
     void setNewPath(const QString& path) { _newPath = path; }
     // The last digit run of the name without its extension and without a trailing " (n)" that
     // a rename added, leading zeros kept.
     const QString& fileNumber() const { return _fileNumber; }
-    // 0 when there is no digit run, and also when the run is too long for 64 bits: such a name
-    // sorts with the unnumbered ones rather than refusing the whole intake.
+    // That of the name before runs, which puts the list in order. 0 when there is no digit run,
+    // and also when the run is too long for 64 bits: such a name sorts with the unnumbered ones
+    // rather than refusing the whole intake.
     qint64 intFileNumber() const { return _intFileNumber; }
     const QString& qr() const { return _qr; }
     // Keeps the QR cell showing the same text.
@@ -141,6 +146,7 @@ class UIFile {
     QSize readSize;
     // The plan's word on it, kept up to date by the page: see core/rename_plan.h.
     PlanKind planKind = PlanKind::Unread;
+    qint64 planGroup = 0; // the 1-based place of its group in the plan; 0 outside any group
     // Why it is held when its card was read well (the code is not in the roster), or why the plan
     // refuses it a name.
     QString planReason;
@@ -152,6 +158,7 @@ class UIFile {
   private:
     QString _path;
     QString _name;
+    QString _nameBeforeRuns;
     QString _newPath;
     QString _fileNumber;
     qint64 _intFileNumber = 0;
@@ -159,5 +166,9 @@ class UIFile {
     QString _readerQr;
     bool _qrEdited = false;
 };
+
+// The order of a list: by the file number and the name before runs, then by name in UTF-16 code
+// units; names that differ only in a rename's " (n)" by n, after the name without it.
+bool listedBefore(const UIFile& a, const UIFile& b);
 
 } // namespace brindle
