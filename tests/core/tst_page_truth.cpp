@@ -25,6 +25,7 @@ class TestPageTruth : public QObject {
     void editsAfterDryRunAreWhatRunWrites_data();
     void editsAfterDryRunAreWhatRunWrites();
     void stopPausesAndRunGoesOn();
+    void previewShowsWhatTheDiskRefuses_data();
     void previewShowsWhatTheDiskRefuses();
     void heldRowsAndReportsAreCounted();
 
@@ -189,20 +190,36 @@ void TestPageTruth::stopPausesAndRunGoesOn() {
     QCOMPARE(state.progress, 100);
 }
 
+void TestPageTruth::previewShowsWhatTheDiskRefuses_data() {
+    QTest::addColumn<bool>("link"); // else a file
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a file") << false << "K1 is a file";
+    QTest::newRow("a link to another folder") << true << "the folder K1 is a symbolic link";
+}
+
 void TestPageTruth::previewShowsWhatTheDiskRefuses() {
-    // A file stands where the template's folder would be: the preview says so for every file of
-    // the group, and Run renames nothing there and reports no failure of the disk.
+    QFETCH(bool, link);
+    QFETCH(QString, reason);
+
+    // A file, or a link that leads out of the photographs' folder, stands where the template's
+    // folder would be: the preview says so for every file of the group, and Run renames nothing
+    // there and reports no failure of the disk.
     QTemporaryDir photos;
+    QTemporaryDir elsewhere;
     PageState state;
     QList<fake_decoder::Answer> table;
     listFiles(state, photos.path(), shoot, cards, table);
     fake_decoder::answer(table);
-    writeFile(photos.filePath("K1"), "a file, not a folder");
+    if (link)
+        QVERIFY(QFile::link(elsewhere.path(), photos.filePath("K1")));
+    else
+        writeFile(photos.filePath("K1"), "a file, not a folder");
     state.templateController.setText("{qr}/{file-name}");
     press(state, true);
     for (int i : {1, 2}) {
         QCOMPARE(state.files[i]->planKind, PlanKind::Refused);
-        QVERIFY2(state.files[i]->planReason.contains("K1 is a file"),
+        QVERIFY2(state.files[i]->planReason.contains(reason),
                  qPrintable(state.files[i]->planReason));
     }
     QCOMPARE(state.files[3]->planKind, PlanKind::Rename);
@@ -213,6 +230,7 @@ void TestPageTruth::previewShowsWhatTheDiskRefuses() {
     QCOMPARE(state.files[3]->diskRename, DiskRename::Done);
     QVERIFY(QFile::exists(photos.filePath("K2/IMG_4.jpg")));
     QVERIFY(QFile::exists(photos.filePath("IMG_2.jpg")));
+    QCOMPARE(names(elsewhere.path()), QStringList());
 }
 
 void TestPageTruth::heldRowsAndReportsAreCounted() {

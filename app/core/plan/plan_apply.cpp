@@ -8,6 +8,7 @@
 #include "core/journal/run_history.h"
 #include "core/journal/run_journal.h"
 #include "core/naming/free_path.h"
+#include "core/plan/rename_plan.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -30,14 +31,6 @@ bool plainAbsolute(const QString& path) {
 
 bool inOrBelow(const QString& path, const QString& folder) {
     return path.startsWith(folder == u"/" ? folder : folder + u'/');
-}
-
-// A link in the folders between the photograph's folder and its new one would carry the file
-// out of its folder: the first such folder, or empty.
-QString linkOnTheWay(const QString& folder, const QString& newFolder) {
-    for (QString on = newFolder; on != folder && inOrBelow(on, folder); on = folderOf(on))
-        if (pathFacts(on).symlink) return on;
-    return QString();
 }
 
 AppliedMove failed(const QString& path, const QString& newPath, const QString& error) {

@@ -43,6 +43,14 @@ QString folderChangedReason(qsizetype arrived, qsizetype gone) {
            changes.join(QStringLiteral(", "));
 }
 
+QString linkOnTheWay(const QString& folder, const QString& newFolder) {
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    for (QString on = newFolder; on.startsWith(prefix) && on.size() > prefix.size();
+         on = folderOf(on))
+        if (pathFacts(on).symlink) return on;
+    return QString();
+}
+
 namespace {
 
 // When `folder` last had a name added or taken away; -1 when it cannot be asked.
@@ -392,6 +400,17 @@ class Planner {
                                .arg(target.nameLimit));
         const QString to = entryPrefix % base % name.extension;
         if (to == file.path()) return _keep(entry, file, ownFolder);
+        // A folder of the template that is a link elsewhere would take the photograph with it.
+        if (folder != ownFolder) {
+            auto link = _links.constFind(folder);
+            if (link == _links.cend())
+                link = _links.insert(folder, linkOnTheWay(ownFolder, folder));
+            if (!link->isEmpty())
+                return _refuse(entry, file,
+                               QStringLiteral("the folder %1 is a symbolic link, which would take "
+                                              "the photograph out of its folder")
+                                   .arg(displayPath(lastComponent(*link))));
+        }
         // Checked before anything moves, so that the preview shows what the disk will refuse.
         for (const QString& where : {ownFolder, folder})
             if (const QString problem = _disk.folderProblem(where); !problem.isEmpty())
@@ -503,6 +522,7 @@ class Planner {
     QString _lastListingFolder;
     Listing* _lastListing = nullptr;
     QHash<QString, SidecarIndex> _sidecars;
+    QHash<QString, QString> _links; // by a folder the template makes: a link on the way to it
     QList<bool> _gone;          // by list index: nothing stands where the record says its file is
     QList<qsizetype> _arrivals; // by list index: files that came in after it since the listing
 };

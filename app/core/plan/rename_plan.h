@@ -79,6 +79,10 @@ QList<PlannedFile> planRenames(const QList<std::shared_ptr<UIFile>>& files,
 QString notInRosterReason();
 // Why a file keeps its name.
 QString alreadyNamedReason();
+// The first folder between `folder` and `newFolder` below it, `newFolder` included, that is a
+// symbolic link, which would carry a photograph renamed into it out of its folder; empty when
+// there is none.
+QString linkOnTheWay(const QString& folder, const QString& newFolder);
 // Why a group is held when its folder changed since it was listed.
 QString folderChangedReason(qsizetype arrived, qsizetype gone);
 
