@@ -20,6 +20,9 @@ if(NOT APPLE)
   install(FILES icons/${BRINDLE_APP_ID}.svg DESTINATION share/icons/hicolor/scalable/apps)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${BRINDLE_APP_ID}.metainfo.xml
           DESTINATION share/metainfo)
+  # Debian's place for the licences: ours, and the notices of every library the programs link or
+  # open (/usr/share/doc/brindle/copyright in the package).
+  install(FILES linux/copyright DESTINATION share/doc/brindle)
 endif()
 
 # Debian package: `cpack -G DEB` in the build folder makes brindle_<version>_<arch>.deb, installed
@@ -34,6 +37,7 @@ set(CPACK_PACKAGE_DESCRIPTION
 picture, groups each card with the pictures after it, and renames them from a template, with \
 dry run, undo and hand correction of codes. It reads JPEG, PNG, TIFF, WebP, BMP, GIF, TGA and \
 camera raw files. brindle-cli runs the same renames from the command line.")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(BRINDLE_PACKAGE_MAINTAINER "Brindle developers <brindle@example.org>" CACHE STRING

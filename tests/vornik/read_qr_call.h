@@ -9,6 +9,6 @@
 
 inline QByteArray readQr(const QString& path, const char* option = "0") {
     const QByteArray utf8 = path.toUtf8();
-    const char* answer = read_qr_ffi(utf8.constData(), option);
+    const char* answer = vornik_read(utf8.constData(), option);
     return answer ? QByteArray(answer) : QByteArray("<null pointer>");
 }

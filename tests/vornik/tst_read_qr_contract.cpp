@@ -290,14 +290,14 @@ void TestReadQrContract::fifoDoesNotBlock() {
 
 void TestReadQrContract::nullArgumentsDoNotCrash() {
     const QByteArray withCode = _withCode[FileFormat::Jpeg].toUtf8();
-    const char* answer = read_qr_ffi(nullptr, "0");
+    const char* answer = vornik_read(nullptr, "0");
     QVERIFY(answer != nullptr);
     QCOMPARE(QByteArray(answer), QByteArray());
-    answer = read_qr_ffi(nullptr, nullptr);
+    answer = vornik_read(nullptr, nullptr);
     QVERIFY(answer != nullptr);
     QCOMPARE(QByteArray(answer), QByteArray());
     // No option at all is an unrecognised option: the fast mode.
-    answer = read_qr_ffi(withCode.constData(), nullptr);
+    answer = vornik_read(withCode.constData(), nullptr);
     QVERIFY(answer != nullptr);
     QCOMPARE(QByteArray(answer), QByteArray::fromStdString(kText));
 }
@@ -324,7 +324,7 @@ void TestReadQrContract::concurrentCallsKeepTheirOwnAnswers() {
     for (int i = 0; i < kThreads; ++i) {
         threads.emplace_back([&, i] {
             for (int round = 0; round < kRounds; ++round) {
-                const char* answer = read_qr_ffi(files[i].constData(), round % 2 ? "1" : "0");
+                const char* answer = vornik_read(files[i].constData(), round % 2 ? "1" : "0");
                 allCalled.arrive_and_wait();
                 if (!answer)
                     ++nullAnswers;

@@ -1,5 +1,6 @@
 // libvornik's status call: why there is no text (no code, a symbol that cannot be decoded, a file
-// that cannot be read) and where the code is, answered beside the plain text of read_qr_ffi.
+// that cannot be read) and where the code is, answered beside the plain text of vornik_read;
+// and the names the library exports, the first ones kept as aliases.
 #include "photo_fixtures.h"
 #include "read_qr_call.h"
 
@@ -44,6 +45,7 @@ class TestReadQrStatus : public QObject {
     void damagedJpeg();
     void nullPathIsUnreadable();
     void exportsExactlyTheEntryPoints();
+    void firstNamesAreTheSameFunctions();
     void versionAgreesWithTheSoname();
 
   private:
@@ -143,7 +145,7 @@ void TestReadQrStatus::statuses() {
     QFETCH(QByteArray, reason);
     const QByteArray path = _dir.filePath(name).toUtf8();
 
-    const vornik_read_status read = *read_qr_status_ffi(path.constData(), "0");
+    const vornik_read_status read = *vornik_read_with_status(path.constData(), "0");
     QCOMPARE(read.status, status);
     QCOMPARE(QByteArray(read.text), text);
     QCOMPARE(QByteArray(read.reason), reason);
@@ -199,7 +201,7 @@ void TestReadQrStatus::damagedJpeg() {
     const QByteArray path = _dir.filePath(name).toUtf8();
 
     for (const char* mode : {"0", "1"}) {
-        const vornik_read_status read = *read_qr_status_ffi(path.constData(), mode);
+        const vornik_read_status read = *vornik_read_with_status(path.constData(), mode);
         QCOMPARE(read.status, status);
         QCOMPARE(QByteArray(read.text), text);
         if (status != VORNIK_UNREADABLE) continue;
@@ -211,7 +213,7 @@ void TestReadQrStatus::damagedJpeg() {
 }
 
 void TestReadQrStatus::nullPathIsUnreadable() {
-    const vornik_read_status& read = *read_qr_status_ffi(nullptr, nullptr);
+    const vornik_read_status& read = *vornik_read_with_status(nullptr, nullptr);
     QCOMPARE(read.status, int(VORNIK_UNREADABLE));
     QVERIFY(read.text != nullptr && read.reason != nullptr);
     QVERIFY(qstrlen(read.reason) > 0);
@@ -219,7 +221,7 @@ void TestReadQrStatus::nullPathIsUnreadable() {
 
 void TestReadQrStatus::exportsExactlyTheEntryPoints() {
     Dl_info info{};
-    QVERIFY(dladdr(reinterpret_cast<void*>(&read_qr_status_ffi), &info) != 0);
+    QVERIFY(dladdr(reinterpret_cast<void*>(&vornik_read_with_status), &info) != 0);
     QProcess nm;
     nm.start("nm", {"-D", "--defined-only", "--format=just-symbols", info.dli_fname});
     if (!nm.waitForStarted()) QSKIP("nm (binutils) is not installed");
@@ -227,7 +229,37 @@ void TestReadQrStatus::exportsExactlyTheEntryPoints() {
     QStringList symbols = QString::fromUtf8(nm.readAllStandardOutput()).split('\n');
     symbols.removeAll(QString());
     symbols.sort();
-    QCOMPARE(symbols, QStringList({"read_qr_ffi", "read_qr_status_ffi", "vornik_version"}));
+    QCOMPARE(symbols, QStringList({"read_qr_ffi", "read_qr_status_ffi", "vornik_read",
+                                   "vornik_read_with_status", "vornik_version"}));
+}
+
+// Callers written against read_qr_ffi and read_qr_status_ffi look them up by name (the
+// application's core does, with dlsym) and must keep getting the reads they always got: the
+// same functions, at the same address, with the same answers.
+void TestReadQrStatus::firstNamesAreTheSameFunctions() {
+    Dl_info info{};
+    QVERIFY(dladdr(reinterpret_cast<void*>(&vornik_read), &info) != 0);
+    void* library = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+    QVERIFY2(library != nullptr, dlerror());
+    const struct {
+        const char* name;
+        const char* firstName;
+    } pairs[] = {{"vornik_read", "read_qr_ffi"}, {"vornik_read_with_status", "read_qr_status_ffi"}};
+    for (const auto& pair : pairs) {
+        void* current = dlsym(library, pair.name);
+        QVERIFY2(current != nullptr, pair.name);
+        QCOMPARE(dlsym(library, pair.firstName), current);
+    }
+    using Read = const char* (*)(const char*, const char*);
+    using ReadWithStatus = const vornik_read_status* (*)(const char*, const char*);
+    const auto firstRead = reinterpret_cast<Read>(dlsym(library, "read_qr_ffi"));
+    const auto firstStatus = reinterpret_cast<ReadWithStatus>(dlsym(library, "read_qr_status_ffi"));
+    const QByteArray card = _dir.filePath("card.jpg").toUtf8();
+    QCOMPARE(QByteArray(firstRead(card.constData(), "0")), QByteArray("CARD-0042"));
+    const vornik_read_status& read = *firstStatus(card.constData(), "0");
+    QCOMPARE(read.status, int(VORNIK_CODE));
+    QCOMPARE(QByteArray(read.text), QByteArray("CARD-0042"));
+    dlclose(library);
 }
 
 // This program was linked against the library and the loader found it by its soname; the version

@@ -47,7 +47,7 @@ vornik::ReadAnswer read(const char* path, const char* option) {
 
 } // namespace
 
-extern "C" const char* read_qr_ffi(const char* path, const char* option) {
+extern "C" const char* vornik_read(const char* path, const char* option) {
     thread_local std::string answer;
     try {
         answer.clear();
@@ -60,7 +60,7 @@ extern "C" const char* read_qr_ffi(const char* path, const char* option) {
     return answer.c_str();
 }
 
-extern "C" const vornik_read_status* read_qr_status_ffi(const char* path, const char* option) {
+extern "C" const vornik_read_status* vornik_read_with_status(const char* path, const char* option) {
     thread_local std::string text;
     thread_local std::string reason;
     thread_local vornik_read_status status{};
@@ -93,3 +93,20 @@ extern "C" const vornik_read_status* read_qr_status_ffi(const char* path, const 
 extern "C" const char* vornik_version(void) {
     return VORNIK_VERSION;
 }
+
+// The first names stay exported for the callers written against them. Where the object format
+// has aliases they are the very same functions, so a caller cannot tell them apart; elsewhere
+// they pass the call on, which shares the same per-thread answer just as well.
+#if defined(__ELF__)
+extern "C" const char* read_qr_ffi(const char* path, const char* option)
+    __attribute__((alias("vornik_read")));
+extern "C" const vornik_read_status* read_qr_status_ffi(const char* path, const char* option)
+    __attribute__((alias("vornik_read_with_status")));
+#else
+extern "C" const char* read_qr_ffi(const char* path, const char* option) {
+    return vornik_read(path, option);
+}
+extern "C" const vornik_read_status* read_qr_status_ffi(const char* path, const char* option) {
+    return vornik_read_with_status(path, option);
+}
+#endif

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
 
     for (int i = first; i < argc; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        const vornik_read_status& read = *read_qr_status_ffi(argv[i], option);
+        const vornik_read_status& read = *vornik_read_with_status(argv[i], option);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         std::string line = vornik::escapedForLine(argv[i]) + '\t' +
                            vornik::escapedForLine(read.text) + '\t' + statusName(read.status) +

@@ -1,15 +1,20 @@
-/* The entry points of libvornik: the QR code in an image file, as a bare text (read_qr_ffi) or
- * with the reason there is none and where the code sits (read_qr_status_ffi), and the library's
- * version (vornik_version).
+/* The entry points of libvornik: the QR code in an image file, as a bare text (vornik_read) or
+ * with the reason there is none and where the code sits (vornik_read_with_status), and the
+ * library's version (vornik_version).
+ *
+ * read_qr_ffi and read_qr_status_ffi are the first names of vornik_read and
+ * vornik_read_with_status, kept for the callers written against them: each is the same function
+ * as its new name (an alias of the same address where the platform has them), so the two names
+ * share one answer buffer.
  *
  * Ownership: every pointer returned, and every pointer inside a returned record, belongs to the
  * library. None is ever null; texts are NUL-terminated valid UTF-8. They stay valid on the
- * calling thread until that same thread calls the same function again. Callers copy what they
- * need and never free anything. The library never keeps or frees the argument strings; they
- * stay the caller's.
+ * calling thread until that same thread calls the same function again, under either of its
+ * names. Callers copy what they need and never free anything. The library never keeps or frees
+ * the argument strings; they stay the caller's.
  *
- * Thread safety: any number of threads may call either function at once. No exception crosses
- * this boundary; every failure becomes an answer.
+ * Thread safety: any number of threads may call any of these functions at once. No exception
+ * crosses this boundary; every failure becomes an answer.
  */
 #ifndef VORNIK_READ_QR_H
 #define VORNIK_READ_QR_H
@@ -26,7 +31,7 @@
 extern "C" {
 #endif
 
-/* The arguments of both functions:
+/* The arguments of both reads:
  * path:   NUL-terminated UTF-8 path of an image file on the local disk. The format is found from
  *         the file's content, not its name: JPEG, PNG, TIFF, WebP, BMP, GIF, TGA and the camera
  *         raw formats LibRaw opens.
@@ -40,7 +45,7 @@ extern "C" {
 /* Returns the text of the QR code, of the largest one when there are several, or "" when there
  * is none for any reason: no code, a code that could not be decoded, a file that could not be
  * read. A zero byte in a code's text becomes a blank (" "), so the text is never cut short. */
-VORNIK_EXPORT const char* read_qr_ffi(const char* path, const char* option);
+VORNIK_EXPORT const char* vornik_read(const char* path, const char* option);
 
 /* What one read found. The values are fixed; new ones may be added, so treat an unknown one as
  * VORNIK_UNREADABLE. */
@@ -70,14 +75,19 @@ typedef struct vornik_read_status {
     vornik_point corners[4];
 } vornik_read_status;
 
-/* Reads one file and answers with its status; the same search as read_qr_ffi, so a text that
- * one finds the other finds too. */
-VORNIK_EXPORT const vornik_read_status* read_qr_status_ffi(const char* path, const char* option);
+/* Reads one file and answers with its status; the same search as vornik_read, so a text that
+ * one finds the other finds too. (Not vornik_read_status: that is the record's type.) */
+VORNIK_EXPORT const vornik_read_status* vornik_read_with_status(const char* path,
+                                                                const char* option);
 
 /* The library's version, "MAJOR.MINOR.PATCH". MAJOR is the number in the library's file name
  * (libvornik.so.1): it grows only when an entry point changes in a way that an earlier caller
  * would notice. MINOR grows when something is added. The text is the library's, never null. */
 VORNIK_EXPORT const char* vornik_version(void);
+
+/* The first names of the two reads: the same functions, same arguments, same answers. */
+VORNIK_EXPORT const char* read_qr_ffi(const char* path, const char* option);
+VORNIK_EXPORT const vornik_read_status* read_qr_status_ffi(const char* path, const char* option);
 
 #ifdef __cplusplus
 }
