@@ -435,6 +435,14 @@ Das Foto hat kein Aufnahmedatum; die Änderungszeit seiner Datei, %1, wurde verw
         <source>will not be renamed</source>
         <translation>wird nicht umbenannt</translation>
     </message>
+    <message>
+        <source>Held</source>
+        <translation>Zurückgehalten</translation>
+    </message>
+    <message>
+        <source>held</source>
+        <translation>zurückgehalten</translation>
+    </message>
 </context>
 <context>
     <name>brindle::MainWindow</name>
