@@ -50,27 +50,25 @@ QStringList makeFiles(const QTemporaryDir& folder, int count) {
     return paths;
 }
 
-// The records as a finished read leaves them: every 10th file a card.
-brindle::FileList readRecords(const QStringList& paths) {
-    brindle::FileList files;
-    files.reserve(paths.size());
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        auto file = std::make_shared<UIFile>(paths.at(i));
+// The records of the folder listed as the window lists it, as a finished read leaves them: every
+// 10th file a card.
+void listAsRead(PageState& state, const QTemporaryDir& folder) {
+    state._handleFileDrop({folder.path()});
+    for (qsizetype i = 0; i < state.files.size(); ++i) {
+        UIFile& file = *state.files.at(i);
         const bool card = i % kCardEvery == 0;
-        file->readStatus = card ? brindle::ReadStatus::Code : brindle::ReadStatus::NoCode;
-        file->setQrFromReader(card ? cardText(static_cast<int>(i)) : QString());
-        files.append(std::move(file));
+        file.readStatus = card ? brindle::ReadStatus::Code : brindle::ReadStatus::NoCode;
+        file.setQrFromReader(card ? cardText(static_cast<int>(i)) : QString());
     }
-    return files;
 }
 
 // Re-plans after a keystroke: the template's text changes, and the time runs to the end of the
 // turn of the event loop that re-plans and announces the change, as the window sees it.
 void timeKeystrokes(int count, int runs) {
     QTemporaryDir folder;
-    const QStringList paths = makeFiles(folder, count);
+    makeFiles(folder, count);
     PageState state;
-    state.files = readRecords(paths);
+    listAsRead(state, folder);
 
     // The first plan over a new list asks the disk for its facts; later ones reuse them.
     QElapsedTimer timer;
@@ -93,10 +91,9 @@ void timeKeystrokes(int count, int runs) {
 }
 
 // Seconds from Run to the end of a dry run over `paths`, the fake decoder answering at once.
-double dryRun(const QStringList& paths, qsizetype* renamed) {
+double dryRun(const QTemporaryDir& folder, qsizetype* renamed) {
     PageState state;
-    for (const QString& path : paths)
-        state.files.append(std::make_shared<UIFile>(path));
+    state._handleFileDrop({folder.path()});
     state._toggleDryrun();
     QElapsedTimer timer;
     timer.start();
@@ -124,7 +121,7 @@ void timeDryRuns(int count, int rounds) {
     std::vector<double> samples;
     qsizetype renamed = 0;
     for (int round = 0; round < rounds; ++round)
-        samples.push_back(dryRun(paths, &renamed));
+        samples.push_back(dryRun(folder, &renamed));
     const double seconds = median(samples);
     std::printf("| %7d | %8.2f s | %8.2f ms | %lld |\n", count, seconds, seconds * 1e6 / count,
                 static_cast<long long>(renamed));
@@ -134,6 +131,9 @@ void timeDryRuns(int count, int rounds) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    // The user's own history of runs is neither read nor written.
+    QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
     QList<int> replanCounts;
     QList<int> dryRunCounts;
     int runs = 15;

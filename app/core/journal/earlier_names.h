@@ -22,6 +22,8 @@ class EarlierNames {
     // Takes the renames of `run` that may have left a file at their new name.
     void add(const JournalRun& run);
     bool isEmpty() const { return _arrivals.isEmpty(); }
+    // Whether a run renamed a file to `path`.
+    bool renamedTo(const QString& path) const { return _arrivals.contains(path); }
 
     // The path the file at `path`, which is `identity`, had before the first of the runs that
     // brought it there; `path` itself when no run did.

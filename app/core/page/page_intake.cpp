@@ -116,9 +116,12 @@ void PageState::_recallNamesBeforeRuns(const FileList& list) {
     for (const std::shared_ptr<UIFile>& file : list) {
         // A record the page renamed keeps its place: its path is still the one it was listed by.
         if (file->nameBeforeRuns() != file->name() || file->movedByEarlierRun()) continue;
-        const std::optional<FileIdentity> identity = identityOf(file->path());
+        const QString path = absolutePath(file->path());
+        if (!earlier.renamedTo(path)) continue;
+        // Size and modification time are all that is compared: no sample of the file is read.
+        const std::optional<FileIdentity> identity = identityOf(path, InodeNumbers::Kept);
         if (!identity) continue;
-        const QString before = earlier.pathBeforeRuns(absolutePath(file->path()), *identity);
+        const QString before = earlier.pathBeforeRuns(path, *identity);
         file->setNameBeforeRuns(lastComponent(before));
     }
 }

@@ -236,17 +236,40 @@ class Planner {
             const std::optional<QSet<QString>>& entries = _disk.entries(folder);
             if (!entries) continue;
             const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
-            QSet<QString> known;
-            const auto know = [&known, &prefix](const QString& path) {
-                if (path.startsWith(prefix)) known.insert(path.sliced(prefix.size()));
+            const auto nameIn = [&prefix](const QString& path) {
+                return path.startsWith(prefix) ? path.sliced(prefix.size()) : QString();
             };
+            // The listed files' own names, each once, are looked up; the few names that runs
+            // gave are gathered apart. When they account for every accepted entry, nothing came.
+            QSet<QString> given;
+            qsizetype present = 0;
             for (const std::shared_ptr<UIFile>& file : _files) {
-                know(file->path());
-                if (!file->newPath().isEmpty()) know(file->newPath());
+                const QString& path = file->path();
+                // The record keeps its name apart: no copy of it is made for the lookup.
+                if (path.size() == prefix.size() + file->name().size() && path.startsWith(prefix) &&
+                    entries->contains(file->name()))
+                    ++present;
+                // Only a rename that was tried can have put a file at its new path.
+                if (file->diskRename != DiskRename::None)
+                    if (const QString name = nameIn(file->newPath()); entries->contains(name))
+                        given.insert(name);
                 for (const Companion& companion : std::as_const(file->companions)) {
-                    know(companion.path);
-                    if (!companion.newPath.isEmpty()) know(companion.newPath);
+                    if (const QString name = nameIn(companion.path);
+                        entries->contains(name) && _accepted(name))
+                        ++present;
+                    if (companion.diskRename != DiskRename::None)
+                        if (const QString name = nameIn(companion.newPath); entries->contains(name))
+                            given.insert(name);
                 }
+            }
+            for (const QString& name : std::as_const(given))
+                if (_accepted(name)) ++present;
+            if (present == _acceptedIn(folder, *entries)) continue;
+            QSet<QString> known = given;
+            for (const std::shared_ptr<UIFile>& file : _files) {
+                known.insert(nameIn(file->path()));
+                for (const Companion& companion : std::as_const(file->companions))
+                    known.insert(nameIn(companion.path));
             }
             for (const QString& name : *entries) {
                 if (known.contains(name) || !_accepted(name)) continue;
@@ -260,6 +283,17 @@ class Planner {
                 if (after != _files.cbegin()) ++_arrivals[after - _files.cbegin() - 1];
             }
         }
+    }
+
+    // How many of a folder's entries are photographs that intake would take, counted once per
+    // listing.
+    qsizetype _acceptedIn(const QString& folder, const QSet<QString>& entries) {
+        auto found = _disk.acceptedCounts.find(folder);
+        if (found == _disk.acceptedCounts.end())
+            found = _disk.acceptedCounts.insert(
+                folder, std::count_if(entries.cbegin(), entries.cend(),
+                                      [this](const QString& name) { return _accepted(name); }));
+        return *found;
     }
 
     bool _accepted(const QString& name) const {

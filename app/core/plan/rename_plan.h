@@ -59,6 +59,8 @@ class PlanDisk {
     virtual const std::optional<QSet<QString>>& entries(const QString& folder);
     // Whether a folder that `entries` listed has changed since: a name came or went.
     virtual bool changedSinceListed();
+    // The plan's own count, by folder, of the entries that are accepted photographs.
+    QHash<QString, qsizetype> acceptedCounts;
 
   private:
     struct Listing {
