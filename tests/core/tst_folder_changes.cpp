@@ -1,7 +1,7 @@
 // A folder that changes after it was listed: a photograph that comes into a group's range, or a
 // listed one that leaves, holds that group with the reason, so that a card still being copied in
-// never finds its photographs named after the child before. Files picked one by one, sidecars and
-// files before the first card change no group.
+// never finds its photographs named after the child before; one that comes among the listed ones
+// holds every group of the folder. Files picked one by one and sidecars change no group.
 #include "core/page/page_state.h"
 #include "core/page/renamer.h"
 #include "core/plan/rename_plan.h"
@@ -65,16 +65,17 @@ void TestFolderChanges::changeHoldsItsGroup_data() {
                                      << ""
                                      << "NRRRR"
                                      << "";
+    // Among the listed ones, a newcomer means the folder is filled out of order, as a copy
+    // does: a card still to come could split any group, so every group of the folder waits.
     QTest::newRow("a photograph comes into a group") << true << "IMG_3a.jpg"
                                                      << ""
-                                                     << "NHHRR" << oneNew;
+                                                     << "NHHHH" << oneNew;
     QTest::newRow("a photograph comes at the end") << true << "IMG_9.jpg"
                                                    << ""
                                                    << "NRRHH" << oneNew;
     QTest::newRow("a photograph comes before the first card") << true << "IMG_0.jpg"
                                                               << ""
-                                                              << "NRRRR"
-                                                              << "";
+                                                              << "NHHHH" << oneNew;
     QTest::newRow("a sidecar comes") << true << "IMG_3.xmp"
                                      << ""
                                      << "NRRRR"

@@ -1,6 +1,7 @@
 #include "core/page/page_state.h"
 
 #include "core/base/paths.h"
+#include "core/fs/folder_listing.h"
 #include "core/intake/image_extensions.h"
 #include "core/page/plugins.h"
 #include "core/page/renamer.h"
@@ -72,6 +73,36 @@ void PageState::_watchFolders() {
     if (const QStringList watched = _folders.directories(); !watched.isEmpty())
         _folders.removePaths(watched);
     if (!folders.isEmpty()) _folders.addPaths(folders);
+}
+
+bool PageState::folderChangedUnderRun() const {
+    // The run's own renames change the folder too: what tells is the count of photographs in it.
+    if (!_disk->changedSinceListed()) return false;
+    const auto accepted = [this](const QString& name) {
+        const QString extension = extensionOf(name).mid(1).toLower();
+        return !extension.isEmpty() && extensions.contains(extension);
+    };
+    for (const QString& folder : std::as_const(_wholeFolders)) {
+        const std::optional<QStringList> names = listFolder(folder, nullptr);
+        if (!names) continue;
+        const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+        const auto inFolder = [&prefix](const QString& path) {
+            return path.size() > prefix.size() && path.startsWith(prefix) &&
+                   path.indexOf(u'/', prefix.size()) < 0;
+        };
+        qsizetype standing = 0;
+        for (const std::shared_ptr<UIFile>& file : std::as_const(files)) {
+            if (inFolder(file->movedByEarlierRun() ? file->newPath() : file->path())) ++standing;
+            for (const Companion& companion : std::as_const(file->companions)) {
+                const bool moved = companion.diskRename == DiskRename::Done ||
+                                   companion.diskRename == DiskRename::Pending;
+                const QString& at = moved ? companion.newPath : companion.path;
+                if (inFolder(at) && accepted(lastComponent(at))) ++standing;
+            }
+        }
+        if (std::count_if(names->cbegin(), names->cend(), accepted) != standing) return true;
+    }
+    return false;
 }
 
 PlanSettings PageState::planSettings() const {

@@ -101,9 +101,10 @@ class PageState : public QObject {
     // The plan's settings as they stand: the template's text, the roster, and the folders
     // listed whole.
     PlanSettings planSettings() const;
-    // Whether a folder the plan listed has had a name added or taken away since: then the plan
-    // must ask the disk again before anything more is renamed.
-    bool folderChangedSincePlan() const { return _disk->changedSinceListed(); }
+    // Whether a folder listed whole holds other photographs than the listed ones stand for now,
+    // renamed or not: a file came or went since the plan listed it. Cheap when nothing changed,
+    // as a run asks it before each group.
+    bool folderChangedUnderRun() const;
 
     // The guard's verdict on the template as it stands, for the files listed. Asked again only
     // when the template or the list has changed since the last time.

@@ -145,7 +145,7 @@ void Renamer::_renameNext() {
         // after the child before.
         if (file->planGroup != _groupStarted && file->planKind == PlanKind::Rename) {
             _groupStarted = file->planGroup;
-            if (_state.folderChangedSincePlan()) {
+            if (_state.folderChangedUnderRun()) {
                 --_nextRename;
                 _state.refreshPlan(PageState::AskDiskAgain::Yes);
                 _state.outsideSetState();

@@ -64,7 +64,7 @@ qint64 folderChangedNs(const QString& folder) {
 
 const std::optional<QSet<QString>>& PlanDisk::entries(const QString& folder) {
     auto found = _listings.find(folder);
-    if (found != _listings.end()) return found->names;
+    if (found != _listings.end()) return found->second.names;
     Listing listing;
     // Asked before the listing, so that a name that comes while the folder is read shows as a
     // change later, never as none.
@@ -72,12 +72,12 @@ const std::optional<QSet<QString>>& PlanDisk::entries(const QString& folder) {
     QString error;
     if (std::optional<QStringList> names = listFolder(folder, &error))
         listing.names = QSet<QString>(names->cbegin(), names->cend());
-    return _listings.insert(folder, std::move(listing))->names;
+    return _listings.emplace(folder, std::move(listing)).first->second.names;
 }
 
 bool PlanDisk::changedSinceListed() {
-    for (auto listing = _listings.cbegin(); listing != _listings.cend(); ++listing)
-        if (folderChangedNs(listing.key()) != listing->changedNs) return true;
+    for (const auto& [folder, listing] : _listings)
+        if (folderChangedNs(folder) != listing.changedNs) return true;
     return false;
 }
 
@@ -232,6 +232,7 @@ class Planner {
     // record has, had or is given, and files that intake never takes, are no newcomers.
     void _countArrivals() {
         _arrivals.fill(0, _files.size());
+        _unsettled.fill(0, _files.size());
         for (const QString& folder : _settings.wholeFolders) {
             const std::optional<QSet<QString>>& entries = _disk.entries(folder);
             if (!entries) continue;
@@ -271,6 +272,8 @@ class Planner {
                 for (const Companion& companion : std::as_const(file->companions))
                     known.insert(nameIn(companion.path));
             }
+            qsizetype newcomers = 0;
+            bool amongListed = false;
             for (const QString& name : *entries) {
                 if (known.contains(name) || !_accepted(name)) continue;
                 const QString path = prefix + name;
@@ -280,8 +283,17 @@ class Planner {
                 const auto after = std::upper_bound(
                     _files.cbegin(), _files.cend(), newcomer,
                     [](const UIFile& a, const auto& b) { return listedBefore(a, *b); });
+                ++newcomers;
+                amongListed = amongListed || after != _files.cend();
                 if (after != _files.cbegin()) ++_arrivals[after - _files.cbegin() - 1];
             }
+            // New photographs after the last one listed are the next shots. One that sorts among
+            // the listed ones means the folder is being filled out of order, as a copy does: a
+            // card still to come could split any group in it, so none of them is named yet.
+            if (amongListed)
+                for (qsizetype i = 0; i < _files.size(); ++i)
+                    if (_files.at(i)->path().startsWith(prefix))
+                        _unsettled[i] = std::max(_unsettled.at(i), newcomers);
         }
     }
 
@@ -306,10 +318,13 @@ class Planner {
         // What was read of the group is no longer the whole of it, or no longer all there.
         qsizetype arrived = 0;
         qsizetype gone = 0;
+        qsizetype unsettled = 0;
         for (qsizetype k = start; k < end; ++k) {
             arrived += _arrivals.at(k);
+            unsettled = std::max(unsettled, _unsettled.at(k));
             if (_gone.at(k) && !_files.at(k)->movedByEarlierRun()) ++gone;
         }
+        arrived = std::max(arrived, unsettled);
         const QString changed = arrived + gone > 0 ? folderChangedReason(arrived, gone) : QString();
         // A code the roster does not know may be a misread card or a child missing from the list:
         // either way no name from the roster is right for it, and no other row must stand in.
@@ -523,7 +538,13 @@ class Planner {
             _lastListing = &_listings[folder];
         }
         Listing& listing = *_lastListing;
+        if (listing.onDisk != nullptr) return listing.onDisk;
         if (listing.names) return &*listing.names;
+        // A folder listed whole has its listing among the disk's facts already, kept until the
+        // folder changes: no plan reads it again.
+        if (listing.asks == 0 && _settings.wholeFolders.contains(folder))
+            if (const std::optional<QSet<QString>>& entries = _disk.entries(folder))
+                return listing.onDisk = &*entries;
         if (listing.failed || ++listing.asks <= kAsksBeforeListing) return nullptr;
         listing.names = entriesOf(folder);
         listing.failed = !listing.names;
@@ -550,6 +571,7 @@ class Planner {
         int asks = 0;
         bool failed = false;
         std::optional<QSet<QString>> names;
+        const QSet<QString>* onDisk = nullptr; // the disk's own, for a folder listed whole
     };
     // Node-based: a listing stays where it is while others are added.
     std::unordered_map<QString, Listing> _listings;
@@ -559,6 +581,8 @@ class Planner {
     QHash<QString, QString> _links; // by a folder the template makes: a link on the way to it
     QList<bool> _gone;          // by list index: nothing stands where the record says its file is
     QList<qsizetype> _arrivals; // by list index: files that came in after it since the listing
+    // By list index: the files that came, out of order, into its folder since the listing.
+    QList<qsizetype> _unsettled;
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace brindle {
 
@@ -67,7 +68,8 @@ class PlanDisk {
         std::optional<QSet<QString>> names;
         qint64 changedNs = -1; // the folder's last change as it was before it was listed
     };
-    QHash<QString, Listing> _listings;
+    // Node-based: a plan keeps pointers to the listings while others are added.
+    std::unordered_map<QString, Listing> _listings;
     QHash<QString, NameTarget> _targets;
     QHash<QString, SidecarIndex> _sidecars;
     QHash<QString, QString> _folderProblems;
