@@ -247,7 +247,7 @@ double widthAlong(const GreyImage& image, const Thresholds& t, Corner centre, Co
 
 // The module size of a pattern seen as a square whose sides face `axis` (a unit vector) and
 // its quarter turn: seven modules across each side, seven times the square root of two from
-// corner to corner. Nothing when it is not such a square: a ring of circles, say, is as wide
+// corner to corner. Nothing when it is not such a square: concentric circles, say, are as wide
 // every way.
 std::optional<double> moduleOnAxis(const GreyImage& image, const Thresholds& t, Corner centre,
                                    Corner axis, int limit) {
