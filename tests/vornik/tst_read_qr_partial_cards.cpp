@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -26,7 +27,7 @@ struct Shot {
     double widthFraction = 0.3;
     double angle = 8;
     int hiddenFinder = -1;
-    int glareCorner = -1; // a disk of glare a quarter of the symbol wide over that corner
+    int glareCorner = -1; // a disk of glare on that corner, its radius a quarter of the symbol
     double blur = 0;      // as a fraction of the code's module: past about half, none is read
     double noise = 6;
 
