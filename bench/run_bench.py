@@ -284,6 +284,9 @@ def main():
                              "the timing itself runs one process at a time")
     parser.add_argument("--timeout", type=float, default=300.0,
                         help="seconds after which one read is killed and counted as not read")
+    parser.add_argument("--compare", type=Path, metavar="DIR",
+                        help="also time the vornik-read in DIR with the libvornik.so.1 beside it "
+                             "(an earlier build copied there), file by file with the others")
     parser.add_argument("--thorough", action="store_true",
                         help="also time vornik-read --thorough")
     parser.add_argument("--no-readme", action="store_true",
@@ -318,6 +321,14 @@ def main():
         raise SystemExit("missing " + ", ".join(missing) + ": run scripts/install-deps.sh")
 
     readers = [Reader("vornik-read", [str(vornik_read)], parse_vornik)]
+    if args.compare:
+        # The library beside it rather than the one its runpath names. Both start through env,
+        # so that neither pays for it alone.
+        compared = args.compare.resolve()
+        readers[0].argv = ["env", str(vornik_read)]
+        readers.append(Reader(f"vornik-read ({args.compare})",
+                              ["env", f"LD_LIBRARY_PATH={compared}", str(compared / "vornik-read")],
+                              parse_vornik))
     if args.thorough:
         readers.append(Reader("vornik-read --thorough", [str(vornik_read), "--thorough"],
                               parse_vornik))

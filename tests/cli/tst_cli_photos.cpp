@@ -16,12 +16,16 @@
 #include <QTest>
 #include <cstdio>
 
+Q_DECLARE_METATYPE(fixtures::Shot)
+
 class TestCliPhotos : public QObject {
     Q_OBJECT
   private slots:
     void initTestCase();
     void dryRunRunAndUndo();
     void unreadableCardAndLatin1Name();
+    void cardLocatedInPartHoldsItsGroup_data();
+    void cardLocatedInPartHoldsItsGroup();
     void sameTemplateTwice();
     void todaysFormats();
     void pairsAndSidecarsRunAndUndo();
@@ -142,6 +146,43 @@ void TestCliPhotos::unreadableCardAndLatin1Name() {
     QCOMPARE(report[4].toObject()["path"].toString(), folder.filePath(cafe + ".jpg"));
     QCOMPARE(report[4].toObject()["qr"].toString(), "LOT-C"); // the Latin-1 card was read
     QVERIFY2(result.err.contains("IMG_0003.jpg: card found but unreadable"), result.err);
+}
+
+// A card in the picture whose finder pattern is hidden is no photograph without a card: its
+// group is held, never named after the card before it.
+void TestCliPhotos::cardLocatedInPartHoldsItsGroup_data() {
+    QTest::addColumn<fixtures::Shot>("card");
+    QTest::newRow("a finder pattern under a thumb")
+        << fixtures::Shot{"IMG_0003.jpg", "LOT-B", false, 0};
+    QTest::newRow("glare over a corner") << fixtures::Shot{"IMG_0003.jpg", "LOT-B", false, -1, 1};
+}
+
+void TestCliPhotos::cardLocatedInPartHoldsItsGroup() {
+    QFETCH(fixtures::Shot, card);
+    QTemporaryDir folder;
+    QVERIFY(fixtures::writeShoot(folder.path(), QList<fixtures::Shot>{{"IMG_0001.jpg", "LOT-A"},
+                                                                      {"IMG_0002.jpg", ""},
+                                                                      card,
+                                                                      {"IMG_0004.jpg", ""},
+                                                                      {"IMG_0005.jpg", "LOT-C"},
+                                                                      {"IMG_0006.jpg", ""}}));
+    const QMap<QString, QByteArray> before = contents(folder.path());
+
+    const cli_process::Result result =
+        cli_process::run({"--template", "{qr} {file-name}", "--json", folder.path()},
+                         cli_process::environment(_config.path()));
+    QCOMPARE(result.exitCode, 1);
+    const QJsonArray report = QJsonDocument::fromJson(result.out).array();
+    QCOMPARE(report.size(), 6);
+    const QStringList statuses{"renamed", "renamed", "unreadable", "held", "renamed", "renamed"};
+    for (qsizetype i = 0; i < report.size(); ++i)
+        QCOMPARE(report[i].toObject()["status"].toString(), statuses[i]);
+    QVERIFY2(result.err.contains("IMG_0003.jpg: card found but unreadable"), result.err);
+    // The held two keep their names and their bytes.
+    const QMap<QString, QByteArray> after = contents(folder.path());
+    for (const char* name : {"IMG_0003.jpg", "IMG_0004.jpg"})
+        QCOMPARE(after.value(name), before.value(name));
+    QVERIFY(after.contains("LOT-A IMG_0002.jpg") && after.contains("LOT-C IMG_0006.jpg"));
 }
 
 // A second run of the same command over the names the first one gave changes nothing: the

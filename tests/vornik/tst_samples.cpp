@@ -94,16 +94,21 @@ void TestSamples::readsTheSamplePhotographs() {
         total += folderTotal;
         correct += folderCorrect;
     }
+    // A symbol located where there is none would hold the photographs after it: no better than
+    // a text made up.
     for (const QString& name : root.entryList({"falsepositives-*"}, QDir::Dirs, QDir::Name)) {
         const QList<Sample> samples = samplesIn(QDir(root.filePath(name)));
         int silent = 0;
         for (const Sample& sample : samples) {
-            const QByteArray text = readQr(sample.image);
-            if (text.isEmpty())
+            const QByteArray path = sample.image.toUtf8();
+            const vornik_read_status& read = *read_qr_status_ffi(path.constData(), "0");
+            if (read.status == VORNIK_NO_CODE)
                 ++silent;
             else
-                falsePositives << QStringLiteral("%1: %2").arg(sample.image,
-                                                               QString::fromUtf8(text));
+                falsePositives << QStringLiteral("%1: status %2, %3")
+                                      .arg(sample.image)
+                                      .arg(read.status)
+                                      .arg(QString::fromUtf8(read.text));
         }
         qInfo("%s: %d of %lld without a code", qPrintable(name), silent, samples.size());
     }
@@ -114,7 +119,8 @@ void TestSamples::readsTheSamplePhotographs() {
     for (const QString& line : falsePositives)
         qWarning("false positive: %s", qPrintable(line));
     QVERIFY2(wrong.isEmpty(), "a code was read with the wrong text");
-    QVERIFY2(falsePositives.isEmpty(), "a text came out of a photograph without a code");
+    QVERIFY2(falsePositives.isEmpty(),
+             "a text or a symbol came out of a photograph without a code");
     QVERIFY2(correct >= 150,
              qPrintable(QStringLiteral("only %1 of %2 read").arg(correct).arg(total)));
 }

@@ -137,8 +137,7 @@ void addPattern(std::vector<Pattern>& patterns, double x, double y, double modul
     if (patterns.size() < kMaxPatterns) patterns.push_back({x, y, module});
 }
 
-std::vector<Pattern> findPatterns(const GreyImage& image) {
-    const Thresholds t(image);
+std::vector<Pattern> findPatterns(const GreyImage& image, const Thresholds& t) {
     std::vector<Pattern> patterns;
     const int limit = std::max(image.width, image.height) / 4;
     // Every second row: a finder pattern's centre is three modules tall, so a pattern with modules
@@ -186,8 +185,144 @@ double distance(const Pattern& a, const Pattern& b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-// Corners of the symbol whose top-left pattern is `tl`, when the three stand as a QR code's do.
-std::optional<Corners> symbolOf(const Pattern& tl, const Pattern& p, const Pattern& q) {
+Corner operator+(Corner a, Corner b) {
+    return {a.x + b.x, a.y + b.y};
+}
+Corner operator-(Corner a, Corner b) {
+    return {a.x - b.x, a.y - b.y};
+}
+Corner operator*(double k, Corner a) {
+    return {k * a.x, k * a.y};
+}
+double length(Corner a) {
+    return std::hypot(a.x, a.y);
+}
+// A quarter turn clockwise on the screen (y grows downwards): from a symbol's right to its down.
+Corner turned(Corner a) {
+    return {-a.y, a.x};
+}
+
+Corner centreOf(const Pattern& p) {
+    return {p.x, p.y};
+}
+
+bool inside(const GreyImage& image, Corner at) {
+    return at.x >= 0 && at.y >= 0 && at.x < image.width && at.y < image.height;
+}
+
+std::uint8_t greyAt(const GreyImage& image, Corner at) {
+    return image.row(static_cast<int>(at.y))[static_cast<int>(at.x)];
+}
+
+// The pattern's width in pixels along `direction` (a unit vector), through its centre, or 0 when
+// the runs that way are not a finder pattern's 1:1:3:1:1.
+double widthAlong(const GreyImage& image, const Thresholds& t, Corner centre, Corner direction,
+                  int limit) {
+    const auto darkAt = [&](int i, bool& within) {
+        const Corner at = centre + static_cast<double>(i) * direction;
+        within = inside(image, at);
+        return within && t.dark(image, static_cast<int>(at.x), static_cast<int>(at.y));
+    };
+    // From the centre outwards: the centre, the light ring and the dark ring.
+    const auto walk = [&](int step, std::array<int, 3>& counts) {
+        int i = 0;
+        for (std::size_t phase = 0; phase < 3; ++phase) {
+            const bool wantDark = phase != 1;
+            bool within = true;
+            while (counts[phase] <= limit && darkAt(i, within) == wantDark && within) {
+                ++counts[phase];
+                i += step;
+            }
+            if (counts[phase] == 0 || counts[phase] > limit) return false;
+        }
+        return true;
+    };
+    std::array<int, 3> back{}, forward{};
+    if (!walk(-1, back) || !walk(1, forward)) return 0;
+    const std::array<int, 5> runs{back[2], back[1], back[0] + forward[0] - 1, forward[1],
+                                  forward[2]};
+    if (!finderRatios(runs)) return 0;
+    return runs[0] + runs[1] + runs[2] + runs[3] + runs[4];
+}
+
+// The module size of a pattern seen as a square whose sides face `axis` (a unit vector) and
+// its quarter turn: seven modules across each side, seven times the square root of two from
+// corner to corner. Nothing when it is not such a square: concentric circles, say, are as wide
+// every way.
+std::optional<double> moduleOnAxis(const GreyImage& image, const Thresholds& t, Corner centre,
+                                   Corner axis, int limit) {
+    const double half = std::sqrt(0.5);
+    const Corner across = turned(axis);
+    const double side1 = widthAlong(image, t, centre, axis, limit);
+    const double side2 = widthAlong(image, t, centre, across, limit);
+    const double corner1 = widthAlong(image, t, centre, half * (axis + across), limit);
+    const double corner2 = widthAlong(image, t, centre, half * (axis - across), limit);
+    if (side1 == 0 || side2 == 0 || corner1 == 0 || corner2 == 0) return std::nullopt;
+    if (std::max(side1, side2) > 1.3 * std::min(side1, side2) ||
+        std::max(corner1, corner2) > 1.3 * std::min(corner1, corner2))
+        return std::nullopt;
+    const double sides = (side1 + side2) / 2, ratio = (corner1 + corner2) / 2 / sides;
+    if (ratio < 1.15 || ratio > 1.8) return std::nullopt;
+    return sides / 7;
+}
+
+// A candidate symbol: where the top-left pattern's centre would be (module 3.5, 3.5), one
+// module to the right and one down, and its side in modules.
+struct Symbol {
+    Corner topLeft, right, down;
+    double side = 0;
+
+    Corner at(double mx, double my) const {
+        return topLeft + (mx - 3.5) * right + (my - 3.5) * down;
+    }
+    Corners corners() const { return {at(0, 0), at(side, 0), at(side, side), at(0, side)}; }
+};
+
+enum class Finder { TopLeft, TopRight, BottomLeft };
+
+// The centre of a finder pattern, in modules.
+Corner finderCentre(const Symbol& s, Finder f) {
+    return {f == Finder::TopRight ? s.side - 3.5 : 3.5,
+            f == Finder::BottomLeft ? s.side - 3.5 : 3.5};
+}
+
+// The pattern's dark core and light ring must differ as print does, and the two modules beyond
+// its outer sides must be light as a quiet zone is, by that pattern's own light and dark: a
+// square in squares set in busy texture or noise is no finder pattern. Printed codes keep at
+// least those two modules clear (the standard asks for four). The band looked at ends short of
+// the neighbouring pattern's side, where the symbol's own modules begin.
+bool quietAround(const GreyImage& image, const Symbol& s, Finder f) {
+    const Corner c = finderCentre(s, f);
+    const double sx = f == Finder::TopRight ? 1 : -1, sy = f == Finder::BottomLeft ? 1 : -1;
+    long dark = 0, light = 0;
+    int darkCount = 0, lightCount = 0;
+    for (int j = -2; j <= 2; ++j)
+        for (int i = -2; i <= 2; ++i) {
+            const Corner at = s.at(c.x + i, c.y + j);
+            if (!inside(image, at)) return false;
+            const bool core = std::abs(i) <= 1 && std::abs(j) <= 1;
+            if (!core && std::abs(i) != 2 && std::abs(j) != 2) continue;
+            (core ? dark : light) += greyAt(image, at);
+            ++(core ? darkCount : lightCount);
+        }
+    const double darkLevel = static_cast<double>(dark) / darkCount;
+    const double lightLevel = static_cast<double>(light) / lightCount;
+    if (lightLevel - darkLevel < kMinContrast) return false;
+    const double threshold = (darkLevel + lightLevel) / 2;
+    int samples = 0, lit = 0;
+    for (int v = -3; v <= 5; ++v)
+        for (int u = -3; u <= 5; ++u) {
+            if (std::max(u, v) < 4) continue;
+            const Corner at = s.at(c.x + sx * u, c.y + sy * v);
+            if (!inside(image, at)) return false;
+            ++samples;
+            lit += greyAt(image, at) > threshold;
+        }
+    return lit * 10 >= samples * 9;
+}
+
+// The symbol whose top-left pattern is `tl`, when the three stand as a QR code's do.
+std::optional<Symbol> symbolOf(const Pattern& tl, const Pattern& p, const Pattern& q) {
     const double ax = p.x - tl.x, ay = p.y - tl.y, bx = q.x - tl.x, by = q.y - tl.y;
     const double a = std::hypot(ax, ay), b = std::hypot(bx, by);
     if (std::max(a, b) > 1.4 * std::min(a, b)) return std::nullopt;
@@ -196,28 +331,177 @@ std::optional<Corners> symbolOf(const Pattern& tl, const Pattern& p, const Patte
     const double largest = std::max({tl.module, p.module, q.module});
     if (largest > 1.6 * smallest) return std::nullopt;
     // Finder centres sit 3.5 modules in from the corners; versions 1 to 40 put them 14 to 170
-    // modules apart.
-    const double module = (tl.module + p.module + q.module) / 3;
+    // modules apart. The patterns were measured along rows and columns, across a turned square:
+    // wider than its side by up to the square root of two, at 45 degrees.
+    const double turn = std::max(std::abs(ax), std::abs(ay)) / a;
+    const double module = (tl.module + p.module + q.module) / 3 * turn;
     const double span = (a + b) / 2 / module;
     if (span < 12 || span > 175) return std::nullopt;
 
     const bool clockwise = ax * by - ay * bx > 0; // with y down, top-right comes first
     const Pattern& tr = clockwise ? p : q;
     const Pattern& bl = clockwise ? q : p;
-    const double rx = (tr.x - tl.x) / span, ry = (tr.y - tl.y) / span; // one module to the right
-    const double dx = (bl.x - tl.x) / span, dy = (bl.y - tl.y) / span; // one module down
+    return Symbol{centreOf(tl), (1 / span) * (centreOf(tr) - centreOf(tl)),
+                  (1 / span) * (centreOf(bl) - centreOf(tl)), span + 7};
+}
+
+// A symbol of which two finder patterns were found, the third hidden (a thumb, glare, a torn
+// corner). Two patterns say much less than three: texture, print and windows show squares in
+// squares now and then, and a frame without a card that is held costs its photographs their
+// names. So besides the patterns' shape, the symbol's own structure must be there: the quiet
+// zone outside each pattern, and the timing pattern, alternate modules of one module each, that
+// runs from a pattern along the symbol's edge.
+
+// Whether `modules` modules from `from` (in modules) along `step` (one module, in modules)
+// alternate dark and light, one module each: a timing pattern. Four samples a module, read
+// against their own mean, so that blur and uneven light only shrink the contrast. The symbol's
+// module is estimated from its patterns and perspective stretches it, so the runs are asked to
+// be even among themselves and about as many as the modules, not to fall on the estimate.
+bool timingAlong(const GreyImage& image, const Symbol& s, Corner from, Corner step, int modules) {
+    constexpr int kPerModule = 4;
+    std::vector<int> values;
+    values.reserve(toSize(modules * kPerModule));
+    long sum = 0;
+    for (int i = 0; i < modules * kPerModule; ++i) {
+        const double along = (i + 0.5) / kPerModule;
+        const Corner at = s.at(from.x + along * step.x, from.y + along * step.y);
+        if (!inside(image, at)) return false;
+        values.push_back(greyAt(image, at));
+        sum += values.back();
+    }
+    const double mean = static_cast<double>(sum) / static_cast<double>(values.size());
+    long sums[2] = {0, 0};
+    int counts[2] = {0, 0};
+    for (int v : values) {
+        sums[v < mean] += v;
+        ++counts[v < mean];
+    }
+    if (counts[0] == 0 || counts[1] == 0) return false;
+    const double contrast =
+        static_cast<double>(sums[0]) / counts[0] - static_cast<double>(sums[1]) / counts[1];
+    // A sample near the mean keeps the side of the one before: noise there would split runs.
+    const double band = contrast / 6;
+    std::vector<int> runs;
+    bool dark = values.front() < mean;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const bool was = dark;
+        if (values[i] < mean - band) dark = true;
+        if (values[i] > mean + band) dark = false;
+        if (i > 0 && dark == was)
+            ++runs.back();
+        else
+            runs.push_back(1);
+    }
+    const int count = static_cast<int>(runs.size());
+    // The first and last runs may be cut short by the ends of the line.
+    if (contrast < kMinContrast / 2 || count < 5 ||
+        std::abs(count - modules) > std::max(2, modules / 4))
+        return false;
+    std::vector<int> inner(runs.begin() + 1, runs.end() - 1);
+    std::nth_element(inner.begin(), inner.begin() + static_cast<std::ptrdiff_t>(inner.size() / 2),
+                     inner.end());
+    const double typical = inner[inner.size() / 2];
+    if (typical < 0.6 * kPerModule || typical > 1.5 * kPerModule) return false;
+    // A long line may cross a scratch or a speck; a short one must be whole.
+    const auto uneven = std::count_if(runs.begin() + 1, runs.end() - 1, [&](int run) {
+        return run < 0.5 * typical || run > 1.7 * typical;
+    });
+    return uneven <= count / 10;
+}
+
+// The timing pattern from a present finder pattern towards a neighbouring finder corner: row 6
+// joins the top-left and top-right patterns, column 6 the top-left and bottom-left ones.
+// `modules` from the present end, at most as many as the symbol has between its patterns.
+bool timingFrom(const GreyImage& image, const Symbol& s, Finder present, Finder towards,
+                int modules) {
+    const double last = s.side - 8; // where the timing pattern meets the far pattern's separator
+    const bool row = present == Finder::TopRight || towards == Finder::TopRight;
+    if (present == Finder::TopLeft)
+        return timingAlong(image, s, row ? Corner{8, 6.5} : Corner{6.5, 8},
+                           row ? Corner{1, 0} : Corner{0, 1}, modules);
+    return timingAlong(image, s, row ? Corner{last, 6.5} : Corner{6.5, last},
+                       row ? Corner{-1, 0} : Corner{0, -1}, modules);
+}
+
+// The symbols two patterns may belong to, each with the patterns' corners, for `module` the
+// patterns' module size and `diagonal` whether they would stand at opposite corners.
+struct Hypothesis {
+    Symbol symbol;
+    Finder first, second;
+};
+
+std::vector<Hypothesis> symbolsOfPair(Corner p, Corner q, double module, bool diagonal) {
+    const double distance = length(q - p);
+    const double span = diagonal ? distance / (module * std::sqrt(2.0)) : distance / module;
+    std::vector<Hypothesis> out;
+    // Finder centres stand 14 to 170 modules apart (versions 1 to 40) along a side.
+    if (span < 13 || span > 172) return out;
     const double side = span + 7;
-    const Corner origin{tl.x - 3.5 * (rx + dx), tl.y - 3.5 * (ry + dy)};
-    return Corners{origin, Corner{origin.x + side * rx, origin.y + side * ry},
-                   Corner{origin.x + side * (rx + dx), origin.y + side * (ry + dy)},
-                   Corner{origin.x + side * dx, origin.y + side * dy}};
+    if (!diagonal) {
+        // p top-left and q top-right, the symbol below them; or q top-left and p top-right,
+        // the symbol on the other side.
+        for (const auto& [tl, tr] : {std::pair{p, q}, std::pair{q, p}}) {
+            const Corner right = (1 / span) * (tr - tl);
+            out.push_back({{tl, right, turned(right), side}, Finder::TopLeft, Finder::TopRight});
+        }
+        return out;
+    }
+    // p top-right and q bottom-left, or the other way round; the missing top-left corner lies on
+    // either side of the diagonal, and with it the symbol's orientation.
+    for (const auto& [tr, bl] : {std::pair{p, q}, std::pair{q, p}}) {
+        // top-right - bottom-left = span * (right - down), with down a quarter turn of right.
+        const Corner e = (1 / span) * (tr - bl);
+        const Corner right{(e.x - e.y) / 2, (e.x + e.y) / 2};
+        out.push_back({{tr - span * right, right, turned(right), side},
+                       Finder::TopRight,
+                       Finder::BottomLeft});
+    }
+    return out;
+}
+
+bool evidenced(const GreyImage& image, const Hypothesis& h) {
+    const Symbol& s = h.symbol;
+    if (!quietAround(image, s, h.first) || !quietAround(image, s, h.second)) return false;
+    const int between = static_cast<int>(std::lround(s.side)) - 16;
+    if (h.first == Finder::TopLeft)
+        return timingFrom(image, s, Finder::TopLeft, Finder::TopRight, between);
+    // Opposite corners: the timing patterns run from each towards the hidden top-left one;
+    // the half next to each present pattern is looked at, the other may be under the glare.
+    const int half = std::max(5, (between + 1) / 2);
+    return timingFrom(image, s, Finder::TopRight, Finder::TopLeft, half) &&
+           timingFrom(image, s, Finder::BottomLeft, Finder::TopLeft, half);
+}
+
+std::optional<Corners> symbolOfPair(const GreyImage& image, const Thresholds& t, const Pattern& a,
+                                    const Pattern& b, int limit) {
+    if (std::max(a.module, b.module) > 1.6 * std::min(a.module, b.module)) return std::nullopt;
+    const Corner p = centreOf(a), q = centreOf(b);
+    const double distance = length(q - p);
+    if (distance < 10 * std::min(a.module, b.module)) return std::nullopt;
+    const Corner along = (1 / distance) * (q - p);
+    for (const bool diagonal : {false, true}) {
+        const double half = std::sqrt(0.5);
+        const Corner axis = diagonal ? half * (along + turned(along)) : along;
+        const auto mp = moduleOnAxis(image, t, p, axis, limit);
+        const auto mq = moduleOnAxis(image, t, q, axis, limit);
+        if (!mp || !mq || std::max(*mp, *mq) > 1.3 * std::min(*mp, *mq)) continue;
+        for (const Hypothesis& h : symbolsOfPair(p, q, (*mp + *mq) / 2, diagonal)) {
+            if (evidenced(image, h)) return h.symbol.corners();
+        }
+    }
+    return std::nullopt;
+}
+
+double sideOf(const Corners& c) {
+    return std::hypot(c[1].x - c[0].x, c[1].y - c[0].y);
 }
 
 } // namespace
 
 std::optional<Corners> locateQrSymbol(const GreyImage& image) {
     if (image.width < 21 || image.height < 21) return std::nullopt;
-    const std::vector<Pattern> patterns = findPatterns(image);
+    const Thresholds t(image);
+    const std::vector<Pattern> patterns = findPatterns(image, t);
     std::optional<Corners> best;
     double bestSide = 0;
     for (std::size_t i = 0; i < patterns.size(); ++i)
@@ -230,11 +514,28 @@ std::optional<Corners> locateQrSymbol(const GreyImage& image) {
                 const int corner = static_cast<int>(std::max_element(sides, sides + 3) - sides);
                 const auto found =
                     symbolOf(*trio[corner], *trio[(corner + 1) % 3], *trio[(corner + 2) % 3]);
-                if (found && sides[corner] > bestSide) {
-                    best = found;
+                // Three specks in an L turn up in noise and fine texture; a symbol's patterns stand
+                // in its quiet zone, though a neighbour or a decoration may crowd one of them.
+                if (found && sides[corner] > bestSide &&
+                    quietAround(image, *found, Finder::TopLeft) +
+                            quietAround(image, *found, Finder::TopRight) +
+                            quietAround(image, *found, Finder::BottomLeft) >=
+                        2) {
+                    best = found->corners();
                     bestSide = sides[corner];
                 }
             }
+    if (best || patterns.size() < 2) return best;
+
+    const int limit = std::max(image.width, image.height) / 4;
+    for (std::size_t i = 0; i < patterns.size(); ++i)
+        for (std::size_t j = i + 1; j < patterns.size(); ++j) {
+            const auto found = symbolOfPair(image, t, patterns[i], patterns[j], limit);
+            if (found && sideOf(*found) > bestSide) {
+                best = found;
+                bestSide = sideOf(*found);
+            }
+        }
     return best;
 }
 

@@ -53,7 +53,7 @@ typedef enum vornik_status {
     VORNIK_CODE = 0,        /* a code was read: `text` holds it */
     VORNIK_NO_CODE = 1,     /* the image shows nothing code-like */
     VORNIK_UNDECODABLE = 2, /* a symbol was located but could not be decoded (damaged, blurred,
-                               glare): `corners` say where it is */
+                               glare, a finder pattern hidden): `corners` say where it is */
     VORNIK_UNREADABLE = 3   /* the file is missing, cannot be read, is not an image, or is a
                                damaged one: `reason` says which, in words fit for a user */
 } vornik_status;
@@ -71,7 +71,9 @@ typedef struct vornik_read_status {
     int32_t height;     /*   0 and 0 when VORNIK_UNREADABLE */
     /* VORNIK_CODE and VORNIK_UNDECODABLE: the symbol's corners in the image's pixels, in the
      * symbol's own order: top-left, top-right, bottom-right, bottom-left (the finder patterns
-     * sit at the first, second and fourth). Otherwise all zero. */
+     * sit at the first, second and fourth). A symbol located by two finder patterns, its third
+     * hidden, goes round in the same order but may start at another corner. Otherwise all
+     * zero. */
     vornik_point corners[4];
 } vornik_read_status;
 
