@@ -3,9 +3,11 @@
 #include "core/journal/run_history.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <algorithm>
 
 namespace brindle {
@@ -16,17 +18,44 @@ bool inOrBelow(const QString& path, const QString& folder) {
     return path == folder || path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
 }
 
-// Whether a run of the history may have renamed files in `folders`: its header, the first line,
-// says where it ran, so that the history's other runs are not read whole at every listing.
-bool ranIn(const QString& journal, const QStringList& folders) {
+// The folders each journal's header names, as last read, with the journal's stamp then: a
+// listing asks this of the whole history, which would otherwise be opened file by file each time.
+struct HeaderFolders {
+    JournalStamp stamp;
+    std::optional<QStringList> folders; // none for a journal of the oldest kind, without a header
+};
+
+std::optional<QStringList> headerFolders(const QString& journal, const JournalStamp& stamp) {
+    static QMutex mutex;
+    static QHash<QString, HeaderFolders> known;
+    const QMutexLocker lock(&mutex);
+    if (const auto found = known.constFind(journal); found != known.cend() && found->stamp == stamp)
+        return found->folders;
+    HeaderFolders read{stamp, std::nullopt};
     QFile file(journal);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QJsonObject header = QJsonDocument::fromJson(file.readLine(1 << 20)).object();
+    if (file.open(QIODevice::ReadOnly)) {
+        const QJsonObject header = QJsonDocument::fromJson(file.readLine(1 << 20)).object();
+        if (header.contains(QStringLiteral("folders"))) {
+            read.folders = QStringList();
+            for (const QJsonValue& folder : header.value(QStringLiteral("folders")).toArray())
+                read.folders->append(folder.toString());
+        }
+    }
+    known.insert(journal, read);
+    return read.folders;
+}
+
+// Whether a run of the history may have renamed files in `folders`: its header says where it ran,
+// so that the history's other runs are not read whole at every listing.
+bool ranIn(const QString& journal, const QStringList& folders) {
+    const std::optional<JournalStamp> stamp = journalStamp(journal);
+    if (!stamp) return false;
+    const std::optional<QStringList> ran = headerFolders(journal, *stamp);
     // A journal of the oldest kind, without a header, is read whole.
-    if (!header.contains(QStringLiteral("folders"))) return true;
-    for (const QJsonValue& ran : header.value(QStringLiteral("folders")).toArray())
+    if (!ran) return true;
+    for (const QString& where : *ran)
         for (const QString& folder : folders)
-            if (inOrBelow(folder, ran.toString()) || inOrBelow(ran.toString(), folder)) return true;
+            if (inOrBelow(folder, where) || inOrBelow(where, folder)) return true;
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace brindle {
@@ -46,6 +47,13 @@ QStringList runJournals() {
          folder.entryList({QStringLiteral("*.jsonl")}, QDir::Files, QDir::Name))
         journals.append(folder.filePath(name));
     return journals;
+}
+
+std::optional<JournalStamp> journalStamp(const QString& fileName) {
+    struct stat facts {};
+    if (::stat(encodePath(fileName).constData(), &facts) != 0) return std::nullopt;
+    return JournalStamp{qint64{facts.st_size},
+                        qint64{facts.st_mtim.tv_sec} * 1000000000 + facts.st_mtim.tv_nsec};
 }
 
 bool journalInUse(const QString& fileName) {

@@ -22,6 +22,16 @@ QString newRunJournalPath(const QDateTime& time);
 // The runs' journals, oldest first.
 QStringList runJournals();
 
+// A journal's size and last change. A journal is only ever added to, so while its stamp stays the
+// same, what was once read of it still holds: the history's readers keep that instead of reading
+// every journal again each time.
+struct JournalStamp {
+    qint64 size = 0;
+    qint64 changedNs = 0;
+    bool operator==(const JournalStamp&) const = default;
+};
+std::optional<JournalStamp> journalStamp(const QString& fileName);
+
 struct RunSummary {
     QString journal;
     QDateTime time;

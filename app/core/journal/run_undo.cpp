@@ -6,6 +6,8 @@
 #include "core/journal/run_history.h"
 
 #include <QFile>
+#include <QHash>
+#include <QMutex>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -249,15 +251,25 @@ UndoReport undoJournal(const QString& fileName) {
 
 PlaceholderSweep clearLeftPlaceholders() {
     PlaceholderSweep sweep;
+    // The journals found with nothing to clear, by their stamp then: each run starts with this
+    // sweep, and the history only grows.
+    static QMutex mutex;
+    static QHash<QString, JournalStamp> settled;
+    const QMutexLocker lock(&mutex);
     for (const QString& journal : runJournals()) {
+        const std::optional<JournalStamp> stamp = journalStamp(journal);
+        if (!stamp || settled.value(journal) == *stamp) continue;
         // Most journals need no parsing: one that names no placeholder, or whose run ended (every
         // placeholder of an ended run was taken by its rename or removed), has none to leave.
         QFile file(journal);
         if (!file.open(QIODevice::ReadOnly)) continue;
         const QByteArray text = file.readAll();
         file.close();
-        if (!text.contains("\"placeholder\"") || text.contains("\"end\":") || journalInUse(journal))
+        if (!text.contains("\"placeholder\"") || text.contains("\"end\":")) {
+            settled.insert(journal, *stamp);
             continue;
+        }
+        if (journalInUse(journal)) continue;
         const JournalContents contents = readJournal(journal);
         UndoNotes notes(journal);
         for (const JournalRun& run : contents.runs)
