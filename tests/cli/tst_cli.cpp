@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <fcntl.h>
 #include <pty.h>
 #include <unistd.h>
@@ -146,11 +147,17 @@ void TestCli::dryRunReport() {
     }();
     const cli_process::Result result = cli(options + QStringList{"--dry-run", _photos->path()});
     QCOMPARE(result.exitCode, 0);
-    // Not a terminal: no progress bar, only the line that says why files keep their names.
-    const QByteArray kept = newNames.contains(QString())
-                                ? "brindle-cli: 1 file(s) keep their names: already named\n"
-                                : "";
-    QCOMPARE(result.err, kept);
+    // Not a terminal: no progress bar, only the line that says why files keep their names (a
+    // sanitizer's summary after it is none of the program's).
+    const QList<QByteArray> said = cli_process::lines(result.err);
+    const QList<QByteArray> own(
+        said.cbegin(), std::find_if(said.cbegin(), said.cend(), [](const QByteArray& line) {
+            return !line.startsWith("brindle-cli: ");
+        }));
+    QCOMPARE(own, newNames.contains(QString())
+                      ? QList<QByteArray>{"brindle-cli: 1 file(s) keep their names: already named"}
+                      : QList<QByteArray>());
+    QVERIFY(!result.err.contains('\r'));
     const QList<QByteArray> lines = cli_process::lines(result.out);
     QCOMPARE(lines.size(), photoNames.size());
     const QStringList codes{"K1", "", "A\\\\B\\tC", ""};
