@@ -32,13 +32,13 @@ struct Shot {
     double noise = 6;
 
     double module() const { return widthFraction * width / (modules + 8); }
-    PhotoSpec spec() const {
-        PhotoSpec spec;
-        spec.width = width;
-        spec.height = height;
-        spec.seed = 3;
-        spec.noise = noise;
-        if (!text) return spec;
+    PhotoSpec picture() const {
+        PhotoSpec picture;
+        picture.width = width;
+        picture.height = height;
+        picture.seed = 3;
+        picture.noise = noise;
+        if (!text) return picture;
         QrPlacement card;
         card.text = text;
         card.widthFraction = widthFraction;
@@ -49,8 +49,8 @@ struct Shot {
         card.glareRadius = glareCorner >= 0 ? 0.25 : 0.0;
         card.glareCorner = glareCorner;
         card.blurSigma = blur * module();
-        spec.qr = card;
-        return spec;
+        picture.qr = card;
+        return picture;
     }
 };
 
@@ -142,7 +142,7 @@ void TestReadQrPartialCards::locatedInPart() {
     QFETCH(Shot, shot);
     QFETCH(int, status);
     const QString path = _dir.filePath("card.jpg");
-    QVERIFY(writeImage(makePhoto(shot.spec()), FileFormat::Jpeg, path.toStdString()));
+    QVERIFY(writeImage(makePhoto(shot.picture()), FileFormat::Jpeg, path.toStdString()));
     const QByteArray utf8 = path.toUtf8();
 
     const vornik_read_status read = *read_qr_status_ffi(utf8.constData(), "0");
