@@ -33,9 +33,9 @@ import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from run_bench import ROOT, build, cpu_model, read_manifest, run, source_revision, unescape
+from run_bench import (ROOT, build, cpu_model, read_manifest, run, source_revision, unescape,
+                       write_readme)
 
-README = ROOT / "bench" / "README.md"
 BEGIN = "<!-- false-holds:begin -->"
 END = "<!-- false-holds:end -->"
 BATCH = 40
@@ -306,12 +306,7 @@ def main():
         *(["", "The real photographs' cards:", "", *cards] if cards else [])])
     print(block)
     if not args.no_readme:
-        text = README.read_text(encoding="utf-8")
-        if BEGIN not in text or END not in text:
-            raise SystemExit(f"{README} lacks the {BEGIN} ... {END} markers")
-        head, rest = text.split(BEGIN, 1)
-        _, tail = rest.split(END, 1)
-        README.write_text(f"{head}{BEGIN}\n{block}\n{END}{tail}", encoding="utf-8")
+        write_readme(block, BEGIN, END)
 
 
 if __name__ == "__main__":

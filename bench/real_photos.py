@@ -18,9 +18,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from run_bench import (ROOT, build, cpu_model, package_version, parse_vornik, source_revision,
-                       timed_run)
+                       timed_run, write_readme)
 
-README = ROOT / "bench" / "README.md"
 BEGIN = "<!-- real-photos:begin -->"
 END = "<!-- real-photos:end -->"
 
@@ -83,13 +82,6 @@ def table(tally, categories):
     return lines, f"libvornik fast is {zxing / fast:.1f}x faster than ZXingReader in total."
 
 
-def write_readme(block):
-    text = README.read_text(encoding="utf-8")
-    head, rest = text.split(BEGIN, 1)
-    _, tail = rest.split(END, 1)
-    README.write_text(f"{head}{BEGIN}\n{block}\n{END}{tail}", encoding="utf-8")
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--photos", type=Path, default=ROOT.parent / "shared" / "realphotos",
@@ -122,7 +114,7 @@ def main():
         *lines, "", speed, *([""] + [f"- unchecked: {u}" for u in unchecked] if unchecked else [])])
     print(block)
     if not args.no_readme:
-        write_readme(block)
+        write_readme(block, BEGIN, END)
 
 
 if __name__ == "__main__":

@@ -259,13 +259,14 @@ def corpus_description(corpus, entries):
             f"{len(entries) - with_code} without.{made_by}")
 
 
-def write_readme(block):
+def write_readme(block, begin=BEGIN, end=END):
+    """Puts `block` between the markers `begin` and `end` of bench/README.md."""
     text = README.read_text(encoding="utf-8")
-    if BEGIN not in text or END not in text:
-        raise SystemExit(f"{README} lacks the {BEGIN} ... {END} markers")
-    head, rest = text.split(BEGIN, 1)
-    _, tail = rest.split(END, 1)
-    README.write_text(f"{head}{BEGIN}\n{block}\n{END}{tail}", encoding="utf-8")
+    if begin not in text or end not in text:
+        raise SystemExit(f"{README} lacks the {begin} ... {end} markers")
+    head, rest = text.split(begin, 1)
+    _, tail = rest.split(end, 1)
+    README.write_text(f"{head}{begin}\n{block}\n{end}{tail}", encoding="utf-8")
 
 
 def main():

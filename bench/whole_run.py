@@ -13,9 +13,8 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from run_bench import ROOT, build, cpu_model, run, source_revision
+from run_bench import ROOT, build, cpu_model, run, source_revision, write_readme
 
-README = ROOT / "bench" / "README.md"
 BEGIN = "<!-- whole-run:begin -->"
 END = "<!-- whole-run:end -->"
 
@@ -77,10 +76,7 @@ def main():
         f"The whole run takes {cli_s / floor_s:.2f}x the time of the bare reads."])
     print(block)
     if not args.no_readme:
-        text = README.read_text(encoding="utf-8")
-        head, rest = text.split(BEGIN, 1)
-        _, tail = rest.split(END, 1)
-        README.write_text(f"{head}{BEGIN}\n{block}\n{END}{tail}", encoding="utf-8")
+        write_readme(block, BEGIN, END)
 
 
 if __name__ == "__main__":
