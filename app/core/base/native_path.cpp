@@ -94,13 +94,16 @@ QByteArray encodePath(const QString& path) {
     return bytes;
 }
 
+bool isEscapedByteAt(const QString& path, qsizetype i) {
+    const bool paired = i > 0 && QChar::isHighSurrogate(path.at(i - 1).unicode());
+    return isEscapedByte(path.at(i).unicode()) && !paired;
+}
+
 QString displayPath(const QString& path) {
     QString shown = path;
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        const char16_t unit = shown.at(i).unicode();
-        const bool paired = i > 0 && QChar::isHighSurrogate(shown.at(i - 1).unicode());
-        if (isEscapedByte(unit) && !paired) shown[i] = QChar(char16_t(unit - kEscapeBase));
-    }
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        if (isEscapedByteAt(path, i))
+            shown[i] = QChar(char16_t(path.at(i).unicode() - kEscapeBase));
     return shown;
 }
 

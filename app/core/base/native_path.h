@@ -14,6 +14,9 @@ namespace brindle {
 QString decodePath(const QByteArray& bytes);
 QByteArray encodePath(const QString& path);
 
+// Whether the unit at `i` of a decoded `path` stands for a byte that was not UTF-8.
+bool isEscapedByteAt(const QString& path, qsizetype i);
+
 // For showing a path to a person: each undecodable byte read as Latin-1.
 QString displayPath(const QString& path);
 

@@ -60,8 +60,11 @@ QString folderOf(const QString& path) {
 }
 
 QString joinPath(const QString& folder, const QString& name) {
-    if (folder.endsWith(u'/')) return folder + name;
-    return folder + u'/' + name;
+    return folderPrefix(folder) + name;
+}
+
+QString folderPrefix(const QString& folder) {
+    return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
 } // namespace brindle

@@ -30,5 +30,7 @@ QString folderOf(const QString& path);
 
 // `folder` and `name` with one "/" between them.
 QString joinPath(const QString& folder, const QString& name);
+// `folder` ending in one "/": how every path inside it starts.
+QString folderPrefix(const QString& folder);
 
 } // namespace brindle

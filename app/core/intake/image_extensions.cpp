@@ -1,5 +1,7 @@
 #include "core/intake/image_extensions.h"
 
+#include "core/base/paths.h"
+
 namespace brindle {
 
 namespace {
@@ -29,6 +31,11 @@ const QStringList& acceptedExtensions() {
         developedExtensions() +
         QStringList{"avif", "png", "tif", "tiff", "webp", "bmp", "gif", "tga"} + rawExtensions();
     return list;
+}
+
+bool hasExtensionIn(const QString& name, const QStringList& extensions) {
+    const QString extension = extensionOf(name).mid(1).toLower();
+    return !extension.isEmpty() && extensions.contains(extension);
 }
 
 bool isRawExtension(const QString& extension) {

@@ -11,6 +11,10 @@ namespace brindle {
 // Every extension the page lists, lower-case and without the dot.
 const QStringList& acceptedExtensions();
 
+// Whether the extension of `name`, in any letter case, is one of `extensions` (lower-case, without
+// the dot): a photograph that intake takes.
+bool hasExtensionIn(const QString& name, const QStringList& extensions);
+
 // For the extension of a name, dot included, in any letter case (".CR2", ".jpg").
 bool isRawExtension(const QString& extension);
 // JPEG and HEIF: what a camera writes beside its raw file for the same frame.

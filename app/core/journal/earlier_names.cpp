@@ -1,5 +1,6 @@
 #include "core/journal/earlier_names.h"
 
+#include "core/base/paths.h"
 #include "core/journal/run_history.h"
 
 #include <QFile>
@@ -15,7 +16,7 @@ namespace brindle {
 namespace {
 
 bool inOrBelow(const QString& path, const QString& folder) {
-    return path == folder || path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
+    return path == folder || path.startsWith(folderPrefix(folder));
 }
 
 // The folders each journal's header names, as last read, with the journal's stamp then: a

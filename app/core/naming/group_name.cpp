@@ -1,5 +1,6 @@
 #include "core/naming/group_name.h"
 
+#include "core/base/native_path.h"
 #include "core/base/paths.h"
 #include "core/naming/name_template.h"
 
@@ -21,10 +22,10 @@ bool isAscii(QStringView text) {
 }
 
 // ASCII, or a byte of a name that is not UTF-8 as decodePath keeps it.
-bool isAsciiOrEscapedByte(QStringView text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() < 0x80 || (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF);
-    });
+bool isAsciiOrEscapedByte(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text.at(i).unicode() >= 0x80 && !isEscapedByteAt(text, i)) return false;
+    return true;
 }
 
 // The regular expression refuses a text that is not valid UTF-16: each byte that is not UTF-8
@@ -32,11 +33,8 @@ bool isAsciiOrEscapedByte(QStringView text) {
 // byte itself could.
 QString withoutEscapedBytes(const QString& name) {
     QString text = name;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        const bool paired = i > 0 && QChar::isHighSurrogate(text.at(i - 1).unicode());
-        if (c >= 0xDC80 && c <= 0xDCFF && !paired) text[i] = QChar::ReplacementCharacter;
-    }
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (isEscapedByteAt(name, i)) text[i] = QChar::ReplacementCharacter;
     return text;
 }
 

@@ -6,6 +6,7 @@
 #include "core/fs/folder_listing.h"
 #include "core/intake/companion_files.h"
 #include "core/intake/frame_pairs.h"
+#include "core/intake/image_extensions.h"
 #include "core/journal/earlier_names.h"
 #include "core/page/page_state.h"
 #include "core/page/plugins.h"
@@ -65,8 +66,7 @@ void PageState::Gathering::settleSidecars(const FileList& listed) {
 }
 
 bool PageState::_accepted(const QString& name) const {
-    const QString extension = extensionOf(name).mid(1).toLower();
-    return !extension.isEmpty() && extensions.contains(extension);
+    return hasExtensionIn(name, extensions);
 }
 
 void PageState::_takeFile(Gathering& gathering, const QString& path) const {

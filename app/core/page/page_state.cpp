@@ -78,14 +78,10 @@ void PageState::_watchFolders() {
 bool PageState::folderChangedUnderRun() const {
     // The run's own renames change the folder too: what tells is the count of photographs in it.
     if (!_disk->changedSinceListed()) return false;
-    const auto accepted = [this](const QString& name) {
-        const QString extension = extensionOf(name).mid(1).toLower();
-        return !extension.isEmpty() && extensions.contains(extension);
-    };
     for (const QString& folder : std::as_const(_wholeFolders)) {
         const std::optional<QStringList> names = listFolder(folder, nullptr);
         if (!names) continue;
-        const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+        const QString prefix = folderPrefix(folder);
         const auto inFolder = [&prefix](const QString& path) {
             return path.size() > prefix.size() && path.startsWith(prefix) &&
                    path.indexOf(u'/', prefix.size()) < 0;
@@ -97,10 +93,12 @@ bool PageState::folderChangedUnderRun() const {
                 const bool moved = companion.diskRename == DiskRename::Done ||
                                    companion.diskRename == DiskRename::Pending;
                 const QString& at = moved ? companion.newPath : companion.path;
-                if (inFolder(at) && accepted(lastComponent(at))) ++standing;
+                if (inFolder(at) && _accepted(lastComponent(at))) ++standing;
             }
         }
-        if (std::count_if(names->cbegin(), names->cend(), accepted) != standing) return true;
+        if (std::count_if(names->cbegin(), names->cend(),
+                          [this](const QString& name) { return _accepted(name); }) != standing)
+            return true;
     }
     return false;
 }

@@ -3,6 +3,7 @@
 #include "core/base/native_path.h"
 #include "core/base/paths.h"
 #include "core/fs/folder_listing.h"
+#include "core/intake/image_extensions.h"
 #include "core/naming/file_name_rules.h"
 #include "core/naming/free_path.h"
 #include "core/naming/group_name.h"
@@ -44,7 +45,7 @@ QString folderChangedReason(qsizetype arrived, qsizetype gone) {
 }
 
 QString linkOnTheWay(const QString& folder, const QString& newFolder) {
-    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    const QString prefix = folderPrefix(folder);
     for (QString on = newFolder; on.startsWith(prefix) && on.size() > prefix.size();
          on = folderOf(on))
         if (pathFacts(on).symlink) return on;
@@ -236,7 +237,7 @@ class Planner {
         for (const QString& folder : _settings.wholeFolders) {
             const std::optional<QSet<QString>>& entries = _disk.entries(folder);
             if (!entries) continue;
-            const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+            const QString prefix = folderPrefix(folder);
             const auto nameIn = [&prefix](const QString& path) {
                 return path.startsWith(prefix) ? path.sliced(prefix.size()) : QString();
             };
@@ -308,10 +309,7 @@ class Planner {
         return *found;
     }
 
-    bool _accepted(const QString& name) const {
-        const QString extension = extensionOf(name).mid(1).toLower();
-        return !extension.isEmpty() && _settings.extensions.contains(extension);
-    }
+    bool _accepted(const QString& name) const { return hasExtensionIn(name, _settings.extensions); }
 
     void _planGroup(QList<PlannedFile>& planned, qsizetype start, qsizetype end, qint64 group) {
         const QString qr = _files.at(start)->qr();
@@ -433,7 +431,7 @@ class Planner {
         // A set's own names are free for it; any other file on one of them moves the whole set on
         // to the next " (n)", so that the names stay paired. The names are asked of the folder
         // the target was found for, where its listing can tell what is free.
-        const QString entryPrefix = folder.endsWith(u'/') ? folder : folder + u'/';
+        const QString entryPrefix = folderPrefix(folder);
         const bool missIsFree = folder == ownFolder && !target.caseInsensitive;
         const QString base = _given.chooseBase(
             folder, name.stem, tails, target,
