@@ -28,6 +28,7 @@ cmake --build "$root/build" --target format-check
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_suite "$root/build-sanitize" "" -DBRINDLE_SANITIZE=ON -DBRINDLE_BENCH=OFF -DBRINDLE_WERROR=ON
-run_suite "$root/build-tsan" "core|cli|threads" -DBRINDLE_SANITIZE=thread -DBRINDLE_BENCH=OFF \
-  -DBRINDLE_WERROR=ON
+thread_labels="core|cli|threads"
+run_suite "$root/build-tsan" "$thread_labels" -DBRINDLE_SANITIZE=thread -DBRINDLE_BENCH=OFF \
+  -DBRINDLE_WERROR=ON -DBRINDLE_TEST_LABELS="$thread_labels"
 echo "== all tests passed in the three builds, and the sources are formatted"

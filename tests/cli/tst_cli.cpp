@@ -110,29 +110,34 @@ void TestCli::dryRunReport_data() {
     QTest::addColumn<QString>("stored"); // the saved template; null for none
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QStringList>("newNames"); // per photo; empty: unchanged
+    QTest::addColumn<QString>("secondName");   // what IMG_2.jpg is called before the run
 
     // The tab of the code becomes a blank in the names; the backslash stays on this disk.
     const QStringList byDefault{"K1 IMG_1.jpg", "K1 IMG_2.jpg", "A\\B C IMG_3.jpg",
                                 "A\\B C IMG_4.jpg"};
     const QStringList byNumber{"K1-1.jpg", "K1-2.jpg", "A\\B C-3.jpg", "A\\B C-4.jpg"};
-    QTest::newRow("default template") << QString() << QStringList{} << byDefault;
-    QTest::newRow("saved template") << "{qr}-{file-number}" << QStringList{} << byNumber;
+    QTest::newRow("default template") << QString() << QStringList{} << byDefault << "IMG_2.jpg";
+    QTest::newRow("saved template")
+        << "{qr}-{file-number}" << QStringList{} << byNumber << "IMG_2.jpg";
     QTest::newRow("template given beats the saved one")
-        << "{file-name} saved" << QStringList{"--template", "{qr}-{file-number}"} << byNumber;
+        << "{file-name} saved" << QStringList{"--template", "{qr}-{file-number}"} << byNumber
+        << "IMG_2.jpg";
     // Without "{qr}", a name is left as it is when it is the name the template gives, not
     // because it happens to hold its group's code.
     QTest::newRow("unchanged name")
         << QString() << QStringList{"--template", "{file-name} done"}
-        << QStringList{"IMG_1 done.jpg", "", "IMG_3 done.jpg", "IMG_4 done.jpg"};
+        << QStringList{"IMG_1 done.jpg", "", "IMG_3 done.jpg", "IMG_4 done.jpg"}
+        << "IMG_2 done.jpg";
 }
 
 void TestCli::dryRunReport() {
     QFETCH(QString, stored);
     QFETCH(QStringList, options);
     QFETCH(QStringList, newNames);
+    QFETCH(QString, secondName);
     makePhotos();
-    if (QTest::currentDataTag() == QByteArray("unchanged name"))
-        QVERIFY(QFile::rename(_photos->filePath("IMG_2.jpg"), _photos->filePath("IMG_2 done.jpg")));
+    if (secondName != "IMG_2.jpg")
+        QVERIFY(QFile::rename(_photos->filePath("IMG_2.jpg"), _photos->filePath(secondName)));
     if (!stored.isNull())
         brindle::SettingsPreferences(settingsFile(_config->path()))
             .setString(brindle::templateKey, stored);

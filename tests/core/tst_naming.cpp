@@ -172,31 +172,38 @@ void TestNaming::pathParts_data() {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("joined"); // the folder and the name put back together
 
     QTest::newRow("plain") << "/a/b/IMG_1.jpg"
                            << "/a/b"
                            << "IMG_1.jpg"
-                           << ".jpg";
+                           << ".jpg"
+                           << "/a/b/IMG_1.jpg";
     QTest::newRow("in root") << "/IMG_1.jpg"
                              << "/"
                              << "IMG_1.jpg"
-                             << ".jpg";
+                             << ".jpg"
+                             << "/IMG_1.jpg";
     QTest::newRow("bare name") << "IMG_1.jpg"
                                << "."
                                << "IMG_1.jpg"
-                               << ".jpg";
+                               << ".jpg"
+                               << "./IMG_1.jpg";
     QTest::newRow("trailing separators") << "/a//b.tar.gz//"
                                          << "/a"
                                          << "b.tar.gz"
-                                         << ".gz";
+                                         << ".gz"
+                                         << "/a/b.tar.gz";
     QTest::newRow("dot file") << "/a/.hidden"
                               << "/a"
                               << ".hidden"
-                              << "";
+                              << ""
+                              << "/a/.hidden";
     QTest::newRow("dot at end") << "/a/b."
                                 << "/a"
                                 << "b."
-                                << ".";
+                                << "."
+                                << "/a/b.";
 }
 
 void TestNaming::pathParts() {
@@ -204,11 +211,12 @@ void TestNaming::pathParts() {
     QFETCH(QString, folder);
     QFETCH(QString, name);
     QFETCH(QString, extension);
+    QFETCH(QString, joined);
     QCOMPARE(brindle::folderOf(path), folder);
     QCOMPARE(brindle::lastComponent(path), name);
     QCOMPARE(brindle::extensionOf(name), extension);
     QCOMPARE(brindle::withoutExtension(name) + extension, name);
-    QCOMPARE(brindle::joinPath(folder, name), folder == "/" ? "/" + name : folder + "/" + name);
+    QCOMPARE(brindle::joinPath(folder, name), joined);
 }
 
 // The texts that the journal keeps: one file, one text, however the run was started.

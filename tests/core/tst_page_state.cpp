@@ -35,10 +35,21 @@ void TestPageState::rebuildRequestsCoalesce() {
 }
 
 void TestPageState::announcementDiesWithPage() {
+    QObject listener; // outlives the page
+    int announced = 0;
     auto state = std::make_unique<PageState>();
+    connect(state.get(), &PageState::changed, &listener, [&] { ++announced; });
     state->outsideSetState();
     state.reset();
     QCoreApplication::processEvents(); // the queued announcement must not reach a dead page
+    QCOMPARE(announced, 0);
+
+    // The same request on a page that lives is announced, so the zero above means something.
+    state = std::make_unique<PageState>();
+    connect(state.get(), &PageState::changed, &listener, [&] { ++announced; });
+    state->outsideSetState();
+    QCoreApplication::processEvents();
+    QCOMPARE(announced, 1);
 }
 
 QTEST_GUILESS_MAIN(TestPageState)

@@ -86,16 +86,23 @@ void TestFileTable::rowShowsRecordState_data() {
     QTest::newRow("not processed")
         << RecordState{} << toDo << "unchanged" << unchanged << "circle_outline"
         << "Not read yet";
-    QTest::newRow("grouped in dry run")
-        << RecordState{true, true, true, DiskRename::None, target, {}, "K1"} << toDo
-        << "K1 IMG_0.jpg" << text << "preview"
-        << "Run renames it to K1 IMG_0.jpg";
+    QTest::newRow("grouped in dry run") << RecordState{.complete = true,
+                                                       .renamed = true,
+                                                       .dryRun = true,
+                                                       .newPath = target,
+                                                       .qr = "K1"}
+                                        << toDo << "K1 IMG_0.jpg" << text << "preview"
+                                        << "Run renames it to K1 IMG_0.jpg";
     QTest::newRow("renamed on disk")
-        << RecordState{true, true, false, DiskRename::Done, target, {}, "K1"}
+        << RecordState{.complete = true,
+                       .renamed = true,
+                       .diskRename = DiskRename::Done,
+                       .newPath = target,
+                       .qr = "K1"}
         << palette(UIColors::green2) << "K1 IMG_0.jpg" << text << "check_circle"
         << "Renamed to K1 IMG_0.jpg";
     QTest::newRow("grouped, name kept")
-        << RecordState{true, true, false, DiskRename::None, {}, {}, {}} << palette(UIColors::green2)
+        << RecordState{.complete = true, .renamed = true} << palette(UIColors::green2)
         << "unchanged" << unchanged << "check_circle"
         << "Same name: it already has the name its group gives";
     QTest::newRow("read, in no group")
@@ -104,45 +111,48 @@ void TestFileTable::rowShowsRecordState_data() {
         << "No code before the first card: it keeps its name";
     // Not done until the file system says so.
     QTest::newRow("rename not confirmed yet")
-        << RecordState{true, true, false, DiskRename::Pending, target, {}, {}}
+        << RecordState{.complete = true,
+                       .renamed = true,
+                       .diskRename = DiskRename::Pending,
+                       .newPath = target}
         << palette(UIColors::blue) << "K1 IMG_0.jpg" << text << "hourglass"
         << "Renaming to K1 IMG_0.jpg: waiting for the file system";
-    QTest::newRow("rename refused")
-        << RecordState{true, true, false, DiskRename::Failed, target, "File exists", {}} << failed
-        << "Rename failed: File exists" << failed << "error"
-        << "Rename failed: File exists";
+    QTest::newRow("rename refused") << RecordState{.complete = true,
+                                                   .renamed = true,
+                                                   .diskRename = DiskRename::Failed,
+                                                   .newPath = target,
+                                                   .renameError = "File exists"}
+                                    << failed << "Rename failed: File exists" << failed << "error"
+                                    << "Rename failed: File exists";
     QTest::newRow("rename refused, no new path")
-        << RecordState{false, false, false, DiskRename::Failed, {}, "Permission denied", {}}
+        << RecordState{.diskRename = DiskRename::Failed, .renameError = "Permission denied"}
         << failed << "Rename failed: Permission denied" << failed << "error"
         << "Rename failed: Permission denied";
     // Undo's rename back refused: the file stays at its new name, and the row says so.
     QTest::newRow("rename back refused")
-        << RecordState{true, true, false, DiskRename::UndoFailed, target, "File exists", "K1"}
+        << RecordState{.complete = true,
+                       .renamed = true,
+                       .diskRename = DiskRename::UndoFailed,
+                       .newPath = target,
+                       .renameError = "File exists",
+                       .qr = "K1"}
         << failed << "Undo failed: File exists" << failed << "error"
         << "Undo failed: File exists";
     // A card that could not be read holds its group, and says what to do.
     const QString holds("Its code was not read, so its group is held: type the code into its QR "
                         "cell");
     QTest::newRow("card found, not decoded")
-        << RecordState{true, false, false, DiskRename::None, {}, {}, {}, ReadStatus::Undecodable,
-                       {},   true}
+        << RecordState{.complete = true, .readStatus = ReadStatus::Undecodable, .held = true}
         << failed << QString::fromUtf8("Card found but unreadable — type its code") << failed
         << "warning" << holds;
     QTest::newRow("file could not be read")
-        << RecordState{true,
-                       false,
-                       false,
-                       DiskRename::None,
-                       {},
-                       {},
-                       {},
-                       ReadStatus::Failed,
-                       "No such file or directory",
-                       true}
+        << RecordState{.complete = true,
+                       .readStatus = ReadStatus::Failed,
+                       .readError = "No such file or directory",
+                       .held = true}
         << failed << "Could not read: No such file or directory" << failed << "warning" << holds;
     QTest::newRow("held by its card")
-        << RecordState{true, false, false, DiskRename::None, {}, {}, {}, ReadStatus::NoCode,
-                       {},   true}
+        << RecordState{.complete = true, .readStatus = ReadStatus::NoCode, .held = true}
         << palette(UIColors::blue) << "held: card unreadable" << palette(UIColors::blue)
         << "pause_circle"
         << "Held: its group's card could not be read. It keeps its name until the card has a code";
@@ -195,9 +205,12 @@ void TestFileTable::frameShowsItsCompanions() {
 
     PageState state;
     BrindlePageView view(state);
-    const auto file = screen_test::record(
-        "/photos/IMG_0.jpg",
-        RecordState{true, true, false, DiskRename::Done, "/photos/K1 IMG_0.jpg", {}, "K1"});
+    const auto file =
+        screen_test::record("/photos/IMG_0.jpg", RecordState{.complete = true,
+                                                             .renamed = true,
+                                                             .diskRename = DiskRename::Done,
+                                                             .newPath = "/photos/K1 IMG_0.jpg",
+                                                             .qr = "K1"});
     using Kind = brindle::Companion::Kind;
     file->companions = {{Kind::Partner,
                          "/photos/IMG_0.CR2",

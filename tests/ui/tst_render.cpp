@@ -269,8 +269,9 @@ void TestRender::afterARunWithARefusalAndAHeldGroup() {
     const QStringList codes{"", "Anna K", "", "", "Ben T", "", "", "Cleo D", "", "", "", ""};
     for (int i = 0; i < codes.size(); ++i) {
         const QString name = QStringLiteral("DSC_%1.ARW").arg(3100 + i);
-        RecordState s{true, true, false, DiskRename::Done, {}, {}, codes[i]};
-        if (i == 0) s = RecordState{true, false, false, DiskRename::None, {}, {}, {}};
+        RecordState s{
+            .complete = true, .renamed = true, .diskRename = DiskRename::Done, .qr = codes[i]};
+        if (i == 0) s = RecordState{.complete = true};
         const QString group = i < 4 ? "Anna K" : i < 7 ? "Ben T" : "Cleo D";
         if (i > 0) s.newPath = QStringLiteral("/photos/%1 %2").arg(group, name);
         if (i == 5) {
@@ -278,7 +279,7 @@ void TestRender::afterARunWithARefusalAndAHeldGroup() {
             s.renameError = "Read-only file system";
         }
         // The last card was found but not decoded: it holds its group.
-        if (i >= 10) s = RecordState{true, false, false, DiskRename::None, {}, {}, {}};
+        if (i >= 10) s = RecordState{.complete = true};
         if (i >= 10) s.held = true;
         if (i == 10) s.readStatus = brindle::ReadStatus::Undecodable;
         state.files.append(screen_test::record("/photos/" + name, s));
