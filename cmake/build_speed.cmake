@@ -16,21 +16,32 @@ set(BRINDLE_PCH_WIDGETS ${BRINDLE_PCH_CORE}
   <QApplication> <QHBoxLayout> <QLabel> <QPainter> <QVBoxLayout> <QWidget>)
 set(BRINDLE_PCH_TEST <QtTest/qtestcase.h> <QSignalSpy> <QTemporaryDir>)
 
-#   brindle_test_folder_pch([WIDGETS] [LIBRARIES lib ...])
+#   brindle_pch_target(target HEADERS header ... LIBRARIES lib ...)
+# A target that only compiles a precompiled header, for others to reuse. GCC refuses the header
+# where a macro defined when it was made is not defined alike, so it links only the libraries
+# whose macros (QT_CORE_LIB, QT_WIDGETS_LIB, ...) every target reusing it has too.
+function(brindle_pch_target target)
+  cmake_parse_arguments(P "" "" "HEADERS;LIBRARIES" ${ARGN})
+  add_library(${target} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
+  target_link_libraries(${target} PRIVATE ${P_LIBRARIES})
+  target_precompile_headers(${target} PRIVATE ${P_HEADERS})
+endfunction()
+
+#   brindle_test_folder_pch([WIDGETS])
 # Gives the tests of the calling folder one precompiled header; brindle_add_test uses it. WIDGETS
-# adds the widget headers, for folders whose tests show widgets. LIBRARIES are linked to the
-# header's own target for their include folders, so it is made with the tests' flags.
+# adds the widget headers, for a folder whose every test links Qt Widgets.
 function(brindle_test_folder_pch)
-  cmake_parse_arguments(P "WIDGETS" "" "LIBRARIES" ${ARGN})
+  cmake_parse_arguments(P "WIDGETS" "" "" ${ARGN})
   get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
   set(target tests_${folder}_pch)
-  add_library(${target} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
-  target_link_libraries(${target} PRIVATE Qt6::Test ${P_LIBRARIES})
   if(P_WIDGETS)
-    target_precompile_headers(${target} PRIVATE ${BRINDLE_PCH_WIDGETS} ${BRINDLE_PCH_TEST})
+    brindle_pch_target(${target} HEADERS ${BRINDLE_PCH_WIDGETS} ${BRINDLE_PCH_TEST}
+                       LIBRARIES Qt6::Test Qt6::Widgets)
   else()
-    target_precompile_headers(${target} PRIVATE ${BRINDLE_PCH_CORE} ${BRINDLE_PCH_TEST})
+    brindle_pch_target(${target} HEADERS ${BRINDLE_PCH_CORE} ${BRINDLE_PCH_TEST}
+                       LIBRARIES Qt6::Test)
   endif()
+  target_compile_options(${target} PRIVATE -g1) # as brindle_add_test compiles the tests
   set_property(DIRECTORY PROPERTY BRINDLE_TEST_PCH ${target})
 endfunction()
 
