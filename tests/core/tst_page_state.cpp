@@ -1,5 +1,6 @@
 // PageState: rebuild requests apply at once and are announced once per turn of the event loop.
 #include "core/page/page_state.h"
+#include "in_process_decoder.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -14,7 +15,7 @@ class TestPageState : public QObject {
 };
 
 void TestPageState::rebuildRequestsCoalesce() {
-    PageState state;
+    PageState state(in_process_decoder::read);
     QCOMPARE(state.progress, -1);
     QCOMPARE(state.templateController.text(), QString("{qr} {file-name}"));
     QSignalSpy changed(&state, &PageState::changed);
@@ -35,7 +36,7 @@ void TestPageState::rebuildRequestsCoalesce() {
 }
 
 void TestPageState::announcementDiesWithPage() {
-    auto state = std::make_unique<PageState>();
+    auto state = std::make_unique<PageState>(in_process_decoder::read);
     state->outsideSetState();
     state.reset();
     QCoreApplication::processEvents(); // the queued announcement must not reach a dead page

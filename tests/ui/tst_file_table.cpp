@@ -2,6 +2,7 @@
 // shape and headers, typing in a QR cell by mouse and keyboard, moving with the keyboard, and
 // rebuilds that keep the scroll position and touch only the rows on show.
 #include "core/page/page_state.h"
+#include "in_process_decoder.h"
 #include "screen_helpers.h"
 #include "ui/brindle_page_view.h"
 #include "ui/file_table_model.h"
@@ -156,7 +157,7 @@ void TestFileTable::rowShowsRecordState() {
     QFETCH(QString, icon);
     QFETCH(QString, why);
 
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     state.files = {screen_test::record("/photos/IMG_0.jpg", record)};
     view.build();
@@ -193,7 +194,7 @@ void TestFileTable::frameShowsItsCompanions() {
     QFETCH(QString, newName);
     QFETCH(QColor, newNameColor);
 
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     const auto file = screen_test::record(
         "/photos/IMG_0.jpg",
@@ -239,7 +240,7 @@ void TestFileTable::statusSaysWhyNotRenamed_data() {
 void TestFileTable::statusSaysWhyNotRenamed() {
     QFETCH(bool, running);
     QFETCH(QString, why);
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     const RecordState read{true, false, false, DiskRename::None, {}, {}, {}};
     RecordState card = read;
@@ -262,7 +263,7 @@ void TestFileTable::statusSaysWhyNotRenamed() {
 }
 
 void TestFileTable::cardsOpenTheirGroups() {
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     const QStringList codes{"", "K1", "", "", "K2", ""};
     for (int i = 0; i < codes.size(); ++i) {
@@ -288,7 +289,7 @@ void TestFileTable::cardsOpenTheirGroups() {
 }
 
 void TestFileTable::shape() {
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     auto* table = shownTable(view, state, 3);
     QVERIFY(table);
@@ -314,7 +315,7 @@ void TestFileTable::shape() {
 }
 
 void TestFileTable::typingInQrCellSetsQr() {
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     auto* table = shownTable(view, state, 3);
     QVERIFY(table);
@@ -365,7 +366,7 @@ void TestFileTable::typingInQrCellSetsQr() {
 }
 
 void TestFileTable::keyboardMovesAndEdits() {
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     auto* table = shownTable(view, state, 200);
     QVERIFY(table);
@@ -410,7 +411,7 @@ void TestFileTable::keyboardMovesAndEdits() {
 }
 
 void TestFileTable::scrollSurvivesRebuilds() {
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     auto* table = shownTable(view, state, 500);
     QVERIFY(table);
@@ -446,7 +447,7 @@ void TestFileTable::scrollSurvivesRebuilds() {
 }
 
 void TestFileTable::rebuildTouchesOnlyRowsOnShow() {
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     auto* table = shownTable(view, state, 10000);
     QVERIFY(table);
@@ -475,7 +476,7 @@ void TestFileTable::rebuildTouchesOnlyRowsOnShow() {
 }
 
 void TestFileTable::modelStaysConsistent() {
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     QAbstractItemModelTester tester(view.fileTableModel(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
