@@ -16,7 +16,7 @@ for tool in mkfs.exfat mount.exfat-fuse losetup mountpoint sha256sum; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed" >&2; exit 0; }
 done
 [[ -w /dev/fuse ]] || { echo "skipped: /dev/fuse cannot be opened" >&2; exit 0; }
-[[ -x $cli && -e $build/tests/core/fakevornik/libvornik.so ]] ||
+[[ -x $cli && -e $build/tests/support/fakevornik/libvornik.so ]] ||
   { echo "build brindle-cli and fake_vornik in $build first" >&2; exit 2; }
 
 work=$(mktemp -d)
@@ -35,7 +35,7 @@ mkdir "$card"
 mount.exfat-fuse "$loop" "$card" 2>/dev/null
 
 export XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=offscreen
-export LD_LIBRARY_PATH=$build/tests/core/fakevornik
+export LD_LIBRARY_PATH=$build/tests/support/fakevornik
 unset BRINDLE_FAKE_VORNIK_TABLE BRINDLE_FAKE_VORNIK_LOG
 runs=$XDG_STATE_HOME/brindle/runs
 

@@ -42,7 +42,7 @@ class TestCli : public QObject {
     cli_process::Result cli(const QStringList& arguments,
                             const std::function<void(QProcess&)>& prepare = {});
 
-    QTemporaryDir _decoderDir;
+    fake_decoder::Folder _decoder;
     std::unique_ptr<QTemporaryDir> _config;
     std::unique_ptr<QTemporaryDir> _photos;
 };
@@ -58,8 +58,6 @@ QString settingsFile(const QString& configHome) {
 } // namespace
 
 void TestCli::initTestCase() {
-    QVERIFY(_decoderDir.isValid());
-    fake_decoder::useFolder(_decoderDir.path());
     // The fake decoder's answers hold a tab and a backslash, to be escaped in the report.
     fake_decoder::answer({{"IMG_1.jpg", 0, "K1"}, {"IMG_3.jpg", 0, "A\\B\tC"}});
 }

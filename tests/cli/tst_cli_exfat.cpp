@@ -140,9 +140,8 @@ void TestCliExfat::runAndUndoOnCard() {
     const QStringList before = names(dcim);
     const QStringList hashes = contentHashes(dcim);
 
-    QTemporaryDir decoderDir;
+    const fake_decoder::Folder decoder;
     QTemporaryDir config;
-    fake_decoder::useFolder(decoderDir.path());
     // Two codes that differ only by letter case, both with characters exFAT cannot store.
     fake_decoder::answer({{"IMG_0001.JPG", 0, "12:30 Lot?7"}, {"IMG_0003.JPG", 0, "12:30 lot?7"}});
     QProcessEnvironment env = cli_process::environment(config.path());
@@ -203,9 +202,8 @@ void TestCliExfat::undoAfterRemount() {
     const QStringList before = names(dcim);
     const QStringList hashes = contentHashes(dcim);
 
-    QTemporaryDir decoderDir;
+    const fake_decoder::Folder decoder;
     QTemporaryDir config;
-    fake_decoder::useFolder(decoderDir.path());
     fake_decoder::answer({{"IMG_0001.JPG", 0, "Anna"}, {"IMG_0004.JPG", 0, "Ben"}});
     QProcessEnvironment env = cli_process::environment(config.path());
     env.insert("LD_LIBRARY_PATH", FAKE_DECODER_DIR);
@@ -238,9 +236,8 @@ void TestCliExfat::planAppliedAfterRemount() {
     for (const QString name : {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"})
         writeFile(dcim + '/' + name, QByteArray(200 * 1024, name.at(7).toLatin1()));
     const QStringList hashes = contentHashes(dcim);
-    QTemporaryDir decoderDir;
+    const fake_decoder::Folder decoder;
     QTemporaryDir config;
-    fake_decoder::useFolder(decoderDir.path());
     fake_decoder::answer({{"IMG_0001.JPG", 0, "Anna"}});
     QProcessEnvironment env = cli_process::environment(config.path());
     env.insert("LD_LIBRARY_PATH", FAKE_DECODER_DIR);

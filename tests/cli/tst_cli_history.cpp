@@ -17,7 +17,6 @@ using namespace disk_fixture;
 class TestCliHistory : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase();
     void init();
     void fullJournalRenamesNothing();
     void undoLastRunFromAnotherFolder();
@@ -29,7 +28,7 @@ class TestCliHistory : public QObject {
     cli_process::Result cli(const QStringList& arguments, const QString& workingFolder = {});
     QProcessEnvironment environment() const;
 
-    QTemporaryDir _decoderDir;
+    fake_decoder::Folder _decoder;
     std::unique_ptr<QTemporaryDir> _home; // config and state folders of the test's user
 };
 
@@ -50,11 +49,6 @@ QStringList writeShoot(const QString& folder, int count, QList<fake_decoder::Ans
 }
 
 } // namespace
-
-void TestCliHistory::initTestCase() {
-    QVERIFY(_decoderDir.isValid());
-    fake_decoder::useFolder(_decoderDir.path());
-}
 
 void TestCliHistory::init() {
     _home = std::make_unique<QTemporaryDir>();

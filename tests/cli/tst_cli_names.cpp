@@ -24,7 +24,7 @@ class TestCliNames : public QObject {
   private:
     cli_process::Result cli(const QStringList& arguments);
 
-    QTemporaryDir _decoderDir;
+    fake_decoder::Folder _decoder;
     QTemporaryDir _config;
 };
 
@@ -51,8 +51,6 @@ QByteArray controlBytes(const QByteArray& bytes) {
 } // namespace
 
 void TestCliNames::initTestCase() {
-    QVERIFY(_decoderDir.isValid());
-    fake_decoder::useFolder(_decoderDir.path());
     fake_decoder::answer({{"IMG_1.jpg", 0, urlCode}, {escapedName, 0, escapeCode}});
 }
 

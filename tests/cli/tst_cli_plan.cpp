@@ -17,7 +17,6 @@ using namespace disk_fixture;
 class TestCliPlan : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase();
     void init();
     void applyWhatIsStillPlannedThenUndo();
     void planSaysWhyNot();
@@ -38,7 +37,7 @@ class TestCliPlan : public QObject {
     QJsonObject readPlan() const;
     void writePlan(const QJsonObject& plan) const;
 
-    QTemporaryDir _decoderDir;
+    fake_decoder::Folder _decoder;
     std::unique_ptr<QTemporaryDir> _work; // the settings, the history and the plan
     std::unique_ptr<QTemporaryDir> _photos;
 };
@@ -61,11 +60,6 @@ QList<QByteArray> lineOf(const QByteArray& out, const QString& name) {
 }
 
 } // namespace
-
-void TestCliPlan::initTestCase() {
-    QVERIFY(_decoderDir.isValid());
-    fake_decoder::useFolder(_decoderDir.path());
-}
 
 void TestCliPlan::init() {
     _work = std::make_unique<QTemporaryDir>();

@@ -24,14 +24,13 @@ class TestCliVolume : public QObject {
     cli_process::Result cli(const QStringList& arguments);
     QString writeFile(const QString& name, const QByteArray& bytes);
 
-    QTemporaryDir _decoderDir;
+    fake_decoder::Folder _decoder;
     QTemporaryDir _config;
     QTemporaryDir _photos;
 };
 
 void TestCliVolume::initTestCase() {
-    QVERIFY(_decoderDir.isValid() && _photos.isValid());
-    fake_decoder::useFolder(_decoderDir.path());
+    QVERIFY(_photos.isValid());
     const QStringList names{"01.jpg", "02.jpg", "03.jpg", "04.jpg", "05.jpg", "06.jpg"};
     const QStringList codes{"A1", "", "Z9", "", "B2", ""};
     QList<fake_decoder::Answer> table;

@@ -6,7 +6,7 @@
 #include "core/page/page_state.h"
 #include "core/page/renamer.h"
 #include "disk_fixture.h"
-#include "fake_decoder.h"
+#include "in_process_decoder.h"
 #include "listed_files.h"
 
 #include <QTemporaryDir>
@@ -26,12 +26,6 @@ QStringList names(const QString& folder) {
     return list;
 }
 
-void runToEnd(PageState& state, const QString& nameTemplate) {
-    state.running = true;
-    QVERIFY(startRun(state, nameTemplate));
-    QTRY_VERIFY_WITH_TIMEOUT(!state.running && state.renamer().pendingRenames() == 0, 20000);
-}
-
 // Writes each name into `folder`, holding its own name, and lists the folder on the page.
 void listFolder(PageState& state, const QString& folder, const QStringList& onDisk) {
     for (const QString& name : onDisk)
@@ -44,19 +38,10 @@ void listFolder(PageState& state, const QString& folder, const QStringList& onDi
 class TestCompanions : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase();
     void travelWithThePhotograph_data();
     void travelWithThePhotograph();
     void refusedCompanion();
-
-  private:
-    QTemporaryDir _decoderDir;
 };
-
-void TestCompanions::initTestCase() {
-    QVERIFY(_decoderDir.isValid());
-    fake_decoder::useFolder(_decoderDir.path());
-}
 
 void TestCompanions::travelWithThePhotograph_data() {
     QTest::addColumn<QStringList>("onDisk");
@@ -99,9 +84,9 @@ void TestCompanions::travelWithThePhotograph() {
     after.sort();
 
     QTemporaryDir photos;
-    PageState state;
+    PageState state(in_process_decoder::read);
     listFolder(state, photos.path(), onDisk);
-    fake_decoder::answer({{"IMG_0001.JPG", 0, "K1"}});
+    in_process_decoder::answer({{"IMG_0001.JPG", 0, "K1"}});
     const QStringList namesBefore = names(photos.path());
     const QStringList hashesBefore = contentHashes(photos.path());
 
@@ -119,7 +104,7 @@ void TestCompanions::travelWithThePhotograph() {
     QCOMPARE(names(photos.path()), namesBefore);
 
     state.dryRun = false;
-    fake_decoder::answer({{"IMG_0001.JPG", 0, "K1"}});
+    in_process_decoder::answer({{"IMG_0001.JPG", 0, "K1"}});
     runToEnd(state, nameTemplate);
     QCOMPARE(names(photos.path()), after);
     for (const QString& name : std::as_const(shown))
@@ -128,7 +113,7 @@ void TestCompanions::travelWithThePhotograph() {
     // A RAW+JPEG frame is read once, through its JPEG: its raw half never.
     for (const auto& file : std::as_const(state.files))
         if (const Companion* partner = file->partner())
-            for (const QByteArray& call : fake_decoder::calls())
+            for (const QByteArray& call : in_process_decoder::calls())
                 QVERIFY2(!call.startsWith(partner->path.toUtf8() + '\t'), call.constData());
 
     // Every companion rename is in the journal: undo brings back every name.
@@ -143,9 +128,9 @@ void TestCompanions::travelWithThePhotograph() {
 // companion stayed and why, and no file is lost.
 void TestCompanions::refusedCompanion() {
     QTemporaryDir photos;
-    PageState state;
+    PageState state(in_process_decoder::read);
     listFolder(state, photos.path(), {"IMG_0001.JPG", "IMG_0001.xmp", "IMG_0001.JPG.dop"});
-    fake_decoder::answer({{"IMG_0001.JPG", 0, "K1"}});
+    in_process_decoder::answer({{"IMG_0001.JPG", 0, "K1"}});
     const QStringList hashesBefore = contentHashes(photos.path());
     disk_fixture::ImmutableFolder locked(photos.filePath("IMG_0001.xmp"));
     if (!locked.isSet()) QSKIP("cannot mark a file immutable here (needs root on ext4 or similar)");

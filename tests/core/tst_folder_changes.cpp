@@ -6,7 +6,7 @@
 #include "core/page/renamer.h"
 #include "core/plan/rename_plan.h"
 #include "disk_fixture.h"
-#include "fake_decoder.h"
+#include "in_process_decoder.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -20,13 +20,9 @@ using namespace disk_fixture;
 class TestFolderChanges : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase();
     void changeHoldsItsGroup_data();
     void changeHoldsItsGroup();
     void folderFilledWhileTheRunReads();
-
-  private:
-    QTemporaryDir _decoderDir;
 };
 
 namespace {
@@ -45,11 +41,6 @@ void press(PageState& state, bool dryRun) {
 }
 
 } // namespace
-
-void TestFolderChanges::initTestCase() {
-    QVERIFY(_decoderDir.isValid());
-    fake_decoder::useFolder(_decoderDir.path());
-}
 
 void TestFolderChanges::changeHoldsItsGroup_data() {
     QTest::addColumn<bool>("wholeFolder"); // listed as a folder, or file by file
@@ -105,8 +96,8 @@ void TestFolderChanges::changeHoldsItsGroup() {
         writeFile(photos.filePath(name), "photo " + name.toUtf8());
         paths.append(photos.filePath(name));
     }
-    fake_decoder::answer({{"IMG_2.jpg", 0, "K1"}, {"IMG_4.jpg", 0, "K2"}});
-    PageState state;
+    in_process_decoder::answer({{"IMG_2.jpg", 0, "K1"}, {"IMG_4.jpg", 0, "K2"}});
+    PageState state(in_process_decoder::read);
     QVERIFY(state._handleFileDrop(wholeFolder ? QStringList{photos.path()} : paths));
     press(state, true);
 
@@ -140,10 +131,10 @@ void TestFolderChanges::folderFilledWhileTheRunReads() {
     QList<fake_decoder::Answer> table;
     for (int n = 1; n <= 16; ++n)
         table.append({nameOf(n), 40, n % 4 == 1 ? QStringLiteral("K%1").arg(n / 4 + 1) : ""});
-    fake_decoder::answer(table);
+    in_process_decoder::answer(table);
     for (int n = 1; n <= 6; ++n)
         writeFile(photos.filePath(nameOf(n)), "photo " + nameOf(n).toUtf8());
-    PageState state;
+    PageState state(in_process_decoder::read);
     QVERIFY(state._handleFileDrop({photos.path()}));
     state.renamer().setWorkers(1);
 

@@ -3,7 +3,7 @@
 #include "core/page/page_state.h"
 #include "core/page/renamer.h"
 #include "disk_fixture.h"
-#include "fake_decoder.h"
+#include "in_process_decoder.h"
 #include "listed_files.h"
 
 #include <QTemporaryDir>
@@ -16,20 +16,11 @@ using brindle::UIFile;
 class TestHandCorrections : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase();
     void typedCodeSticks();
     void typedAfterUndoReachesTheDisk();
-
-  private:
-    QTemporaryDir _decoderDir;
 };
 
 namespace {
-
-void runToEnd(PageState& state) {
-    state._toggleRunning();
-    QTRY_VERIFY_WITH_TIMEOUT(!state.running && state.renamer().pendingRenames() == 0, 20000);
-}
 
 void type(PageState& state, qsizetype row, const QString& text) {
     state.setState([&] { state.files[row]->setQrByHand(text); });
@@ -37,18 +28,13 @@ void type(PageState& state, qsizetype row, const QString& text) {
 
 } // namespace
 
-void TestHandCorrections::initTestCase() {
-    QVERIFY(_decoderDir.isValid());
-    fake_decoder::useFolder(_decoderDir.path());
-}
-
 void TestHandCorrections::typedCodeSticks() {
     QTemporaryDir photos;
-    PageState state;
+    PageState state(in_process_decoder::read);
     QList<fake_decoder::Answer> table;
     // The card reads as "a/b", which the person corrects.
     listFiles(state, photos.path(), {"IMG_0014.JPG", "IMG_0015.JPG"}, {"a/b", ""}, table);
-    fake_decoder::answer(table);
+    in_process_decoder::answer(table);
     state._toggleDryrun();
     runToEnd(state);
     const UIFile& card = *state.files[0];
@@ -81,10 +67,10 @@ void TestHandCorrections::typedCodeSticks() {
 // and only a rename the file system confirmed counts as done.
 void TestHandCorrections::typedAfterUndoReachesTheDisk() {
     QTemporaryDir photos;
-    PageState state;
+    PageState state(in_process_decoder::read);
     QList<fake_decoder::Answer> table;
     listFiles(state, photos.path(), {"IMG_0014.JPG", "IMG_0015.JPG"}, {"a/b", ""}, table);
-    fake_decoder::answer(table);
+    in_process_decoder::answer(table);
     state._toggleDryrun();
     runToEnd(state);
     state._undo();

@@ -4,6 +4,7 @@
 #include "core/page/page_state.h"
 #include "core/page/plugins.h"
 #include "disk_fixture.h"
+#include "in_process_decoder.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -195,7 +196,7 @@ void TestIntake::drop() {
         paths.append(_root.filePath(path));
 
     QFETCH(QString, skipped);
-    PageState state;
+    PageState state(in_process_decoder::read);
     state.files = oneRecord();
     state._onDrop(paths);
     QCOMPARE(relative(state.files, _root.path()), listed);
@@ -219,7 +220,7 @@ void TestIntake::unreadableFolder() {
         QSKIP("permission bits do not stop this process from reading a folder");
     }
 
-    PageState state;
+    PageState state(in_process_decoder::read);
     state.files = oneRecord();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot list .*locked"));
     QVERIFY(!state._handleFileDrop({_root.filePath("shoot"), locked}));
@@ -228,7 +229,7 @@ void TestIntake::unreadableFolder() {
 }
 
 void TestIntake::dragDuringRun() {
-    PageState state;
+    PageState state(in_process_decoder::read);
     state._onDragEntered();
     QVERIFY(state.dragging);
     state._onDragExited();
@@ -266,7 +267,7 @@ void TestIntake::dialogs() {
     const auto fake = std::make_shared<FakeDialogs>();
     plugins::registerFileDialogs(fake);
 
-    PageState state;
+    PageState state(in_process_decoder::read);
     state.files = oneRecord();
     if (folder) {
         state._browseDirectory();

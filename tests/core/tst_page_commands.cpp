@@ -3,7 +3,7 @@
 #include "core/page/page_state.h"
 #include "core/page/renamer.h"
 #include "disk_fixture.h"
-#include "fake_decoder.h"
+#include "in_process_decoder.h"
 #include "listed_files.h"
 
 #include <QSignalSpy>
@@ -19,7 +19,6 @@ using namespace disk_fixture;
 class TestPageCommands : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase();
     void runStopRun();
     void refusedTemplateStartsNothing();
     void undo_data();
@@ -30,17 +29,9 @@ class TestPageCommands : public QObject {
     void runOverNothingDoesNothing();
     void newListForgetsTheLastRun();
     void runApi();
-
-  private:
-    QTemporaryDir _decoderDir;
 };
 
 namespace {
-
-void runToEnd(PageState& state) {
-    state._toggleRunning();
-    QTRY_VERIFY_WITH_TIMEOUT(!state.running && state.renamer().pendingRenames() == 0, 20000);
-}
 
 QString reason(std::errc error) {
     return QString::fromStdString(std::make_error_code(error).message());
@@ -48,20 +39,15 @@ QString reason(std::errc error) {
 
 } // namespace
 
-void TestPageCommands::initTestCase() {
-    QVERIFY(_decoderDir.isValid());
-    fake_decoder::useFolder(_decoderDir.path());
-}
-
 void TestPageCommands::runStopRun() {
     QTemporaryDir photos;
-    PageState state;
+    PageState state(in_process_decoder::read);
     QList<fake_decoder::Answer> table;
     listFiles(state, photos.path(), {"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "IMG_4.jpg"},
               {"K1", "", "", ""}, table);
     table[0].delayMs = 300;
     table[3].delayMs = 300;
-    fake_decoder::answer(table);
+    in_process_decoder::answer(table);
     state._toggleDryrun();
     state.renamer().setWorkers(1);
 
@@ -84,24 +70,24 @@ void TestPageCommands::runStopRun() {
         QVERIFY(file->named());
         QCOMPARE(file->newPath(), photos.filePath("K1 " + file->name()));
     }
-    QCOMPARE(fake_decoder::calls().size(), 4);
+    QCOMPARE(in_process_decoder::calls().size(), 4);
     QCOMPARE(names(photos.path()),
              (QStringList{"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "IMG_4.jpg"}));
 }
 
 void TestPageCommands::refusedTemplateStartsNothing() {
     QTemporaryDir photos;
-    PageState state;
+    PageState state(in_process_decoder::read);
     QList<fake_decoder::Answer> table;
     listFiles(state, photos.path(), {"IMG_1.jpg", "card.jpg"}, {"K1", ""}, table);
-    fake_decoder::answer(table);
+    in_process_decoder::answer(table);
     for (const QString& nameTemplate : QStringList{"", " ", "{qr} {filename}", "{file-number}"}) {
         state.templateController.setText(nameTemplate);
         QVERIFY(!state.templateCheck().ok());
         state._toggleRunning();
         QVERIFY2(!state.running, qPrintable(nameTemplate));
     }
-    QVERIFY(fake_decoder::calls().isEmpty());
+    QVERIFY(in_process_decoder::calls().isEmpty());
     state.templateController.setText("{qr}");
     runToEnd(state);
     QCOMPARE(names(photos.path()), (QStringList{"K1 (2).jpg", "K1.jpg"}));
@@ -116,12 +102,12 @@ void TestPageCommands::undo_data() {
 void TestPageCommands::undo() {
     QFETCH(bool, dryRun);
     QTemporaryDir photos;
-    PageState state;
+    PageState state(in_process_decoder::read);
     QList<fake_decoder::Answer> table;
     const QStringList fileNames{"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "IMG_4.jpg"};
     const QStringList codes{"", "K1", "", "K2"};
     listFiles(state, photos.path(), fileNames, codes, table);
-    fake_decoder::answer(table);
+    in_process_decoder::answer(table);
     const QStringList hashesBefore = contentHashes(photos.path());
     if (dryRun) state._toggleDryrun();
     runToEnd(state);
@@ -170,12 +156,12 @@ void TestPageCommands::undoRefused() {
     const QString main = root.filePath("main");
     const QString other = root.filePath("other");
     QVERIFY(QDir().mkpath(main) && QDir().mkpath(other));
-    PageState state;
+    PageState state(in_process_decoder::read);
     QList<fake_decoder::Answer> table;
     listFiles(state, main, {"IMG_1.jpg"}, {"K1"}, table);
     listFiles(state, other, {"IMG_3.jpg"}, {""}, table);
     listFiles(state, main, {"IMG_4.jpg", "IMG_2.jpg"}, {"", "K2"}, table);
-    fake_decoder::answer(table);
+    in_process_decoder::answer(table);
     QVERIFY(QFile::rename(main + "/IMG_2.jpg", root.filePath("aside")));
     runToEnd(state);
     const UIFile& failedInRun = *state.files[3];
@@ -230,7 +216,7 @@ void TestPageCommands::undoRefused() {
 void TestPageCommands::undoLeavesRenameUnderWay() {
     // A rename not yet answered when Undo is pressed: resetting the record would lose where the
     // file goes, so it stays as it is for a later Undo.
-    PageState state;
+    PageState state(in_process_decoder::read);
     const auto file = std::make_shared<UIFile>("/photos/IMG_1.jpg");
     file->setNewPath("/photos/K1 IMG_1.jpg");
     file->diskRename = DiskRename::Pending;
@@ -243,22 +229,22 @@ void TestPageCommands::undoLeavesRenameUnderWay() {
 }
 
 void TestPageCommands::runOverNothingDoesNothing() {
-    fake_decoder::answer({});
-    PageState state;
+    in_process_decoder::answer({});
+    PageState state(in_process_decoder::read);
     QSignalSpy changes(&state, &PageState::changed);
     state._toggleRunning();
     QVERIFY(!state.running);
     QCoreApplication::processEvents();
     QCOMPARE(changes.count(), 0);
-    QCOMPARE(fake_decoder::calls().size(), 0);
+    QCOMPARE(in_process_decoder::calls().size(), 0);
 }
 
 void TestPageCommands::newListForgetsTheLastRun() {
     QTemporaryDir photos;
-    PageState state;
+    PageState state(in_process_decoder::read);
     QList<fake_decoder::Answer> table;
     listFiles(state, photos.path(), {"IMG_1.jpg", "IMG_2.jpg"}, {"K1", ""}, table);
-    fake_decoder::answer(table);
+    in_process_decoder::answer(table);
     runToEnd(state);
     state._undo();
     QTRY_COMPARE_WITH_TIMEOUT(state.pendingRenamesBack(), 0, 10000);
@@ -282,10 +268,10 @@ void TestPageCommands::runApi() {
     // answered rename and the end heard through signals, the journal copied where asked.
     QTemporaryDir photos;
     QTemporaryDir copies;
-    PageState state;
+    PageState state(in_process_decoder::read);
     QList<fake_decoder::Answer> table;
     listFiles(state, photos.path(), {"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg"}, {"K1", "", ""}, table);
-    fake_decoder::answer(table);
+    in_process_decoder::answer(table);
     QStringList heard;
     int finished = 0;
     connect(&state, &PageState::renameAnswered, this,

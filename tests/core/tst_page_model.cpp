@@ -16,7 +16,7 @@
 #include "core/page/page_state.h"
 #include "core/page/renamer.h"
 #include "disk_fixture.h"
-#include "fake_decoder.h"
+#include "in_process_decoder.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -123,7 +123,7 @@ class Sequence {
             table.append({name, 0, code});
             if (i <= 7) _write(name);
         }
-        fake_decoder::answer(table);
+        in_process_decoder::answer(table);
         _writeRoster("Code,Name\nA,Anna\nB,Ben\n", "roster1.csv");
         _writeRoster("Code,Name\nA,Ada\nB,Bo\nC,Cy\nZ,Zed\n", "roster2.csv");
         _state.renamer().setWorkers(2);
@@ -342,7 +342,7 @@ class Sequence {
 
     QTemporaryDir _photos;
     QTemporaryDir _other;
-    PageState _state;
+    PageState _state{in_process_decoder::read};
     QStringList _contents; // hashes of what the folder must hold
     int _made = 0;
     QSet<QString> _disturbed; // paths another program took or made
@@ -383,17 +383,8 @@ int setting(const char* name, int fallback) {
 class TestPageModel : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase();
     void randomCommandsKeepThePageTrue();
-
-  private:
-    QTemporaryDir _decoderDir;
 };
-
-void TestPageModel::initTestCase() {
-    QVERIFY(_decoderDir.isValid());
-    fake_decoder::useFolder(_decoderDir.path());
-}
 
 void TestPageModel::randomCommandsKeepThePageTrue() {
     const int sequences = setting("BRINDLE_MODEL_SEQUENCES", 200);

@@ -1,5 +1,6 @@
 // PageState: rebuild requests apply at once and are announced once per turn of the event loop.
 #include "core/page/page_state.h"
+#include "in_process_decoder.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -14,7 +15,7 @@ class TestPageState : public QObject {
 };
 
 void TestPageState::rebuildRequestsCoalesce() {
-    PageState state;
+    PageState state(in_process_decoder::read);
     QCOMPARE(state.progress, -1);
     QCOMPARE(state.templateController.text(), QString("{qr} {file-name}"));
     QSignalSpy changed(&state, &PageState::changed);
@@ -37,7 +38,7 @@ void TestPageState::rebuildRequestsCoalesce() {
 void TestPageState::announcementDiesWithPage() {
     QObject listener; // outlives the page
     int announced = 0;
-    auto state = std::make_unique<PageState>();
+    auto state = std::make_unique<PageState>(in_process_decoder::read);
     connect(state.get(), &PageState::changed, &listener, [&] { ++announced; });
     state->outsideSetState();
     state.reset();
@@ -45,7 +46,7 @@ void TestPageState::announcementDiesWithPage() {
     QCOMPARE(announced, 0);
 
     // The same request on a page that lives is announced, so the zero above means something.
-    state = std::make_unique<PageState>();
+    state = std::make_unique<PageState>(in_process_decoder::read);
     connect(state.get(), &PageState::changed, &listener, [&] { ++announced; });
     state->outsideSetState();
     QCoreApplication::processEvents();

@@ -5,7 +5,7 @@
 #include "core/page/page_summary.h"
 #include "core/page/renamer.h"
 #include "disk_fixture.h"
-#include "fake_decoder.h"
+#include "in_process_decoder.h"
 #include "listed_files.h"
 
 #include <QTemporaryDir>
@@ -20,7 +20,6 @@ using namespace disk_fixture;
 class TestPageTruth : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase();
     void dryRunThenRunThenUndo();
     void editsAfterDryRunAreWhatRunWrites_data();
     void editsAfterDryRunAreWhatRunWrites();
@@ -28,9 +27,6 @@ class TestPageTruth : public QObject {
     void previewShowsWhatTheDiskRefuses_data();
     void previewShowsWhatTheDiskRefuses();
     void heldRowsAndReportsAreCounted();
-
-  private:
-    QTemporaryDir _decoderDir;
 };
 
 namespace {
@@ -57,22 +53,17 @@ const QStringList cards{"", "K1", "", "K2", ""};
 
 } // namespace
 
-void TestPageTruth::initTestCase() {
-    QVERIFY(_decoderDir.isValid());
-    fake_decoder::useFolder(_decoderDir.path());
-}
-
 void TestPageTruth::dryRunThenRunThenUndo() {
     QTemporaryDir photos;
-    PageState state;
+    PageState state(in_process_decoder::read);
     state.writeRenameLog = true;
     QList<fake_decoder::Answer> table;
     listFiles(state, photos.path(), shoot, cards, table);
-    fake_decoder::answer(table);
+    in_process_decoder::answer(table);
     const QStringList hashes = contentHashes(photos.path());
 
     press(state, true);
-    QCOMPARE(fake_decoder::calls().size(), shoot.size());
+    QCOMPARE(in_process_decoder::calls().size(), shoot.size());
     const QStringList planned{"", "K1 IMG_2.jpg", "K1 IMG_3.jpg", "K2 IMG_4.jpg", "K2 IMG_5.jpg"};
     for (qsizetype i = 0; i < shoot.size(); ++i)
         QCOMPARE(state.files[i]->newPath(),
@@ -80,9 +71,9 @@ void TestPageTruth::dryRunThenRunThenUndo() {
 
     // Run after the dry run reads nothing again and renames what the preview showed; every row
     // then says what the disk did.
-    fake_decoder::answer(table);
+    in_process_decoder::answer(table);
     press(state, false);
-    QVERIFY(fake_decoder::calls().isEmpty());
+    QVERIFY(in_process_decoder::calls().isEmpty());
     for (qsizetype i = 1; i < shoot.size(); ++i) {
         const UIFile& file = *state.files[i];
         QCOMPARE(file.diskRename, DiskRename::Done);
@@ -134,10 +125,10 @@ void TestPageTruth::editsAfterDryRunAreWhatRunWrites() {
     QFETCH(QString, edit);
     QFETCH(QStringList, afterRun);
     QTemporaryDir photos;
-    PageState state;
+    PageState state(in_process_decoder::read);
     QList<fake_decoder::Answer> table;
     listFiles(state, photos.path(), shoot, cards, table);
-    fake_decoder::answer(table);
+    in_process_decoder::answer(table);
     press(state, true);
 
     // The new names follow the edit at once, before any Run.
@@ -160,7 +151,7 @@ void TestPageTruth::editsAfterDryRunAreWhatRunWrites() {
 
 void TestPageTruth::stopPausesAndRunGoesOn() {
     QTemporaryDir photos;
-    PageState state;
+    PageState state(in_process_decoder::read);
     QList<fake_decoder::Answer> table;
     QStringList fileNames;
     QStringList codes;
@@ -171,7 +162,7 @@ void TestPageTruth::stopPausesAndRunGoesOn() {
     listFiles(state, photos.path(), fileNames, codes, table);
     for (auto& answer : table)
         answer.delayMs = 20;
-    fake_decoder::answer(table);
+    in_process_decoder::answer(table);
     state.renamer().setWorkers(2);
 
     state.dryRun = false;
@@ -179,13 +170,13 @@ void TestPageTruth::stopPausesAndRunGoesOn() {
     QVERIFY(QTest::qWaitFor([&] { return state.renamer().readsDone() >= 3; }, 10000));
     state._toggleRunning();
     settle(state);
-    const qsizetype readBeforeStop = fake_decoder::calls().size();
+    const qsizetype readBeforeStop = in_process_decoder::calls().size();
     QVERIFY(readBeforeStop < fileNames.size());
     QCOMPARE(brindle::summarize(state.files).renamed, 0);
 
     // Run goes on from where it stopped: each file read once in all.
     press(state, false);
-    QCOMPARE(fake_decoder::calls().size(), fileNames.size());
+    QCOMPARE(in_process_decoder::calls().size(), fileNames.size());
     QCOMPARE(brindle::summarize(state.files).renamed, fileNames.size());
     QCOMPARE(state.progress, 100);
 }
@@ -207,10 +198,10 @@ void TestPageTruth::previewShowsWhatTheDiskRefuses() {
     // there and reports no failure of the disk.
     QTemporaryDir photos;
     QTemporaryDir elsewhere;
-    PageState state;
+    PageState state(in_process_decoder::read);
     QList<fake_decoder::Answer> table;
     listFiles(state, photos.path(), shoot, cards, table);
-    fake_decoder::answer(table);
+    in_process_decoder::answer(table);
     if (link)
         QVERIFY(QFile::link(elsewhere.path(), photos.filePath("K1")));
     else
@@ -238,10 +229,10 @@ void TestPageTruth::heldRowsAndReportsAreCounted() {
     // card included, as the rows show.
     QTemporaryDir photos;
     QTemporaryDir other;
-    PageState state;
+    PageState state(in_process_decoder::read);
     QList<fake_decoder::Answer> table;
     listFiles(state, photos.path(), shoot, {"", "K1", "", "K9", ""}, table);
-    fake_decoder::answer(table);
+    in_process_decoder::answer(table);
     writeFile(other.filePath("roster.csv"), "Code,Name\nK1,Anna\n");
     state._loadRoster(other.filePath("roster.csv"));
     state.templateController.setText("{roster:Name} {file-name}");

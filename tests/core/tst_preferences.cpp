@@ -4,6 +4,7 @@
 #include "core/page/page_state.h"
 #include "core/page/plugins.h"
 #include "core/page/preferences.h"
+#include "in_process_decoder.h"
 
 #include <QFile>
 #include <QPointer>
@@ -80,7 +81,7 @@ void TestPreferences::templateKeptAcrossPages() {
     // A comma would make an INI file give the text back as a list.
     const QString chosen = "{qr}, {file-number}";
     {
-        PageState first;
+        PageState first(in_process_decoder::read);
         waitForStore(first);
         QCOMPARE(first.templateController.text(), QString("{qr} {file-name}"));
         first.templateController.setText(chosen);
@@ -88,7 +89,7 @@ void TestPreferences::templateKeptAcrossPages() {
         runAndStop(first);
     }
 
-    PageState second;
+    PageState second(in_process_decoder::read);
     QCOMPARE(second.templateController.text(), QString("{qr} {file-name}"));
     QVERIFY(!second.dryRun);
     waitForStore(second);
@@ -121,7 +122,7 @@ void TestPreferences::storedTemplate() {
     const auto source = std::make_shared<ManualSource>();
     plugins::registerPreferenceSource(source);
 
-    PageState state;
+    PageState state(in_process_decoder::read);
     state.templateController.setText("typed");
     source->deliver(std::make_shared<SettingsPreferences>(_file));
     QCOMPARE(state.templateController.text(), expected);
@@ -143,7 +144,7 @@ void TestPreferences::runBeforeStoreArrives() {
     const auto source = std::make_shared<ManualSource>();
     plugins::registerPreferenceSource(source);
 
-    PageState state;
+    PageState state(in_process_decoder::read);
     for (const QString& nameTemplate : runs) {
         state.templateController.setText(nameTemplate);
         runAndStop(state);
@@ -178,7 +179,7 @@ void TestPreferences::olderStoreKeepsItsTemplate() {
     const auto source = std::make_shared<ManualSource>();
     plugins::registerPreferenceSource(source);
 
-    PageState state;
+    PageState state(in_process_decoder::read);
     source->deliver(std::make_shared<SettingsPreferences>(_file));
     QCOMPARE(state.templateController.text(), expected);
 

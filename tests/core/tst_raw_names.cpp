@@ -4,7 +4,7 @@
 #include "core/page/page_state.h"
 #include "core/page/renamer.h"
 #include "disk_fixture.h"
-#include "fake_decoder.h"
+#include "in_process_decoder.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,13 +18,9 @@ using namespace brindle;
 class TestRawNames : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase();
     void roundTrip_data();
     void roundTrip();
     void listedReadAndRenamed();
-
-  private:
-    QTemporaryDir _decoderDir;
 };
 
 namespace {
@@ -50,11 +46,6 @@ void writeRaw(const QString& folder, const QByteArray& name, const QByteArray& c
 }
 
 } // namespace
-
-void TestRawNames::initTestCase() {
-    QVERIFY(_decoderDir.isValid());
-    fake_decoder::useFolder(_decoderDir.path());
-}
 
 void TestRawNames::roundTrip_data() {
     QTest::addColumn<QByteArray>("bytes");
@@ -86,9 +77,9 @@ void TestRawNames::listedReadAndRenamed() {
     QTemporaryDir photos;
     writeRaw(photos.path(), "Caf\xE9_0003.JPG", "card");
     writeRaw(photos.path(), "IMG_0004.JPG", "photo");
-    fake_decoder::answer({{{}, 0, "K3", "Caf\xE9_0003.JPG"}, {"IMG_0004.JPG", 0, ""}});
+    in_process_decoder::answer({{{}, 0, "K3", "Caf\xE9_0003.JPG"}, {"IMG_0004.JPG", 0, ""}});
 
-    PageState state;
+    PageState state(in_process_decoder::read);
     QVERIFY(state._handleFileDrop({photos.path()}));
     QCOMPARE(state.files.size(), 2);
     QVERIFY(state.skippedReport.isEmpty());

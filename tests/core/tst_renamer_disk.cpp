@@ -4,7 +4,7 @@
 #include "core/page/page_state.h"
 #include "core/page/renamer.h"
 #include "disk_fixture.h"
-#include "fake_decoder.h"
+#include "in_process_decoder.h"
 #include "listed_files.h"
 
 #include <QDir>
@@ -19,16 +19,12 @@ using brindle::UIFile;
 class TestRenamerDisk : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase();
     void run_data();
     void run();
     void failedRename_data();
     void failedRename();
     void secondRunSkipsRenamedFiles();
     void closingDuringRun();
-
-  private:
-    QTemporaryDir _decoderDir;
 };
 
 namespace {
@@ -38,18 +34,7 @@ using disk_fixture::ImmutableFolder;
 using disk_fixture::names;
 using disk_fixture::writeFile;
 
-void runToEnd(PageState& state, const QString& nameTemplate) {
-    state.running = true;
-    QVERIFY(startRun(state, nameTemplate));
-    QTRY_VERIFY_WITH_TIMEOUT(!state.running && state.renamer().pendingRenames() == 0, 20000);
-}
-
 } // namespace
-
-void TestRenamerDisk::initTestCase() {
-    QVERIFY(_decoderDir.isValid());
-    fake_decoder::useFolder(_decoderDir.path());
-}
 
 void TestRenamerDisk::run_data() {
     QTest::addColumn<bool>("dryRun");
@@ -82,10 +67,10 @@ void TestRenamerDisk::run() {
     QTemporaryDir photos;
     const QStringList fileNames{"IMG_0001.jpg", "IMG_0002.JPG", "IMG_0003.JPG", "IMG_0004.jpg",
                                 "IMG_0005.nef"};
-    PageState state;
+    PageState state(in_process_decoder::read);
     QList<fake_decoder::Answer> table;
     listFiles(state, photos.path(), fileNames, {"", "K1", "", "K2", ""}, table);
-    fake_decoder::answer(table);
+    in_process_decoder::answer(table);
     for (const QString& name : unlisted)
         writeFile(photos.filePath(name), "unlisted " + name.toUtf8());
     const QStringList namesBefore = names(photos.path());
@@ -136,12 +121,12 @@ void TestRenamerDisk::failedRename() {
     const QString good = root.filePath("good");
     const QString bad = root.filePath("bad");
     QVERIFY(QDir().mkpath(good) && QDir().mkpath(bad));
-    PageState state;
+    PageState state(in_process_decoder::read);
     QList<fake_decoder::Answer> table;
     listFiles(state, good, {"IMG_1.jpg", "IMG_2.jpg"}, {"K1", ""}, table);
     listFiles(state, bad, {"IMG_3.jpg", "IMG_4.jpg"}, {"", ""}, table);
     listFiles(state, good, {"IMG_5.jpg"}, {"K2"}, table);
-    fake_decoder::answer(table);
+    in_process_decoder::answer(table);
 
     std::optional<ImmutableFolder> lock;
     if (immutableFolder) {
@@ -205,11 +190,11 @@ void TestRenamerDisk::secondRunSkipsRenamedFiles() {
     // First run: IMG_2, a group of its own, is gone, so the plan refuses it a name; the others
     // are renamed.
     QTemporaryDir photos;
-    PageState state;
+    PageState state(in_process_decoder::read);
     QList<fake_decoder::Answer> table;
     listFiles(state, photos.path(), {"IMG_1.jpg", "IMG_3.jpg", "IMG_2.jpg"}, {"K1", "", "K2"},
               table);
-    fake_decoder::answer(table);
+    in_process_decoder::answer(table);
     QVERIFY(QFile::rename(photos.filePath("IMG_2.jpg"), photos.filePath("aside")));
     state.renamer().setWorkers(1);
     runToEnd(state, "{qr} {file-name}");
@@ -219,10 +204,10 @@ void TestRenamerDisk::secondRunSkipsRenamedFiles() {
     // Second run, with the file back and another template: the files already moved are not
     // read or renamed again and keep their names; the one that failed is renamed.
     QVERIFY(QFile::rename(photos.filePath("aside"), photos.filePath("IMG_2.jpg")));
-    fake_decoder::answer(table);
+    in_process_decoder::answer(table);
     runToEnd(state, "{qr}-{file-number}");
 
-    for (const QByteArray& call : fake_decoder::calls())
+    for (const QByteArray& call : in_process_decoder::calls())
         QVERIFY2(call.startsWith(photos.filePath("IMG_2.jpg").toUtf8()), call.constData());
     QCOMPARE(state.files[0]->newPath(), photos.filePath("K1 IMG_1.jpg"));
     QCOMPARE(state.files[1]->newPath(), photos.filePath("K1 IMG_3.jpg"));
@@ -239,20 +224,20 @@ void TestRenamerDisk::closingDuringRun() {
     // The page goes while reads are in flight and renames may be under way: nothing that
     // answers later may reach it, and no file may be lost.
     QTemporaryDir photos;
-    auto state = std::make_unique<PageState>();
+    auto state = std::make_unique<PageState>(in_process_decoder::read);
     QList<fake_decoder::Answer> table;
     listFiles(*state, photos.path(), {"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "IMG_4.jpg"},
               {"K1", "K2", "", ""}, table);
     table[2].delayMs = 300;
     table[3].delayMs = 300;
-    fake_decoder::answer(table);
+    in_process_decoder::answer(table);
     const QStringList hashesBefore = contentHashes(photos.path());
 
     state->renamer().setWorkers(2);
     state->running = true;
     QVERIFY(startRun(*state, "{qr} {file-name}"));
     // Wait until the two slow reads are running, then close.
-    QTRY_COMPARE_WITH_TIMEOUT(fake_decoder::calls().size(), 4, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(in_process_decoder::calls().size(), 4, 10000);
     state.reset();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();

@@ -4,7 +4,7 @@
 // decoder, so nothing here needs files on disk.
 #include "core/page/page_state.h"
 #include "core/page/renamer.h"
-#include "fake_decoder.h"
+#include "in_process_decoder.h"
 #include "listed_files.h"
 
 #include <QDir>
@@ -17,18 +17,9 @@ using brindle::UIFile;
 class TestRenamerGrouping : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase();
     void groups_data();
     void groups();
-
-  private:
-    QTemporaryDir _decoderDir;
 };
-
-void TestRenamerGrouping::initTestCase() {
-    QVERIFY(_decoderDir.isValid());
-    fake_decoder::useFolder(_decoderDir.path());
-}
 
 void TestRenamerGrouping::groups_data() {
     QTest::addColumn<QString>("nameTemplate");
@@ -127,7 +118,7 @@ void TestRenamerGrouping::groups() {
 
     QTemporaryDir photos;
     QList<fake_decoder::Answer> table;
-    PageState state;
+    PageState state(in_process_decoder::read);
     for (qsizetype i = 0; i < answers.size(); ++i) {
         const QString name = QString("f%1.jpg").arg(i);
         disk_fixture::writeFile(photos.filePath(name), name.toUtf8());
@@ -136,7 +127,7 @@ void TestRenamerGrouping::groups() {
         if (!earlierQr.value(i).isEmpty()) state.files.last()->setQrFromReader(earlierQr[i]);
         if (!typedQr.value(i).isEmpty()) state.files.last()->setQrByHand(typedQr[i]);
     }
-    fake_decoder::answer(table);
+    in_process_decoder::answer(table);
 
     state.dryRun = true;
     state.running = true;
@@ -159,7 +150,7 @@ void TestRenamerGrouping::groups() {
                  newNames[i] == "-" ? newNames[i] : photos.filePath(newNames[i]));
         QCOMPARE(file.diskRename, brindle::DiskRename::None);
     }
-    QCOMPARE(fake_decoder::calls().size(), answers.size());
+    QCOMPARE(in_process_decoder::calls().size(), answers.size());
     // A dry run touches nothing.
     QStringList listed;
     for (qsizetype i = 0; i < answers.size(); ++i)

@@ -2,7 +2,7 @@
 // an in-order run would name it.
 #include "core/page/page_state.h"
 #include "core/page/renamer.h"
-#include "fake_decoder.h"
+#include "in_process_decoder.h"
 #include "listed_files.h"
 
 #include <QTemporaryDir>
@@ -18,9 +18,6 @@ class TestRenamerOrder : public QObject {
     void initTestCase();
     void everyGroupNamed_data();
     void everyGroupNamed();
-
-  private:
-    QTemporaryDir _decoderDir;
 };
 
 namespace {
@@ -33,8 +30,6 @@ const QStringList expectedNames{"-",         "K1 f1.jpg", "K1 f2.jpg", "K2 f3.jp
 } // namespace
 
 void TestRenamerOrder::initTestCase() {
-    QVERIFY(_decoderDir.isValid());
-    fake_decoder::useFolder(_decoderDir.path());
     // Room for every read a test keeps in flight, whatever this machine's processor count.
     QThreadPool::globalInstance()->setMaxThreadCount(16);
 }
@@ -58,14 +53,14 @@ void TestRenamerOrder::everyGroupNamed() {
 
     QTemporaryDir photos;
     QList<fake_decoder::Answer> table;
-    PageState state;
+    PageState state(in_process_decoder::read);
     for (qsizetype i = 0; i < codes.size(); ++i) {
         const QString name = QString("f%1.jpg").arg(i);
         disk_fixture::writeFile(photos.filePath(name), name.toUtf8());
         table.append({name, delays[i], codes[i]});
         state.files.append(std::make_shared<UIFile>(photos.filePath(name)));
     }
-    fake_decoder::answer(table);
+    in_process_decoder::answer(table);
 
     state.dryRun = true;
     state.running = true;

@@ -3,7 +3,7 @@
 // the fake decoder, with the names as a folder listed again shows them.
 #include "core/page/page_state.h"
 #include "core/page/renamer.h"
-#include "fake_decoder.h"
+#include "in_process_decoder.h"
 #include "listed_files.h"
 
 #include <QTemporaryDir>
@@ -15,18 +15,9 @@ using brindle::UIFile;
 class TestRerun : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase();
     void namedFilesKeepTheirNames_data();
     void namedFilesKeepTheirNames();
-
-  private:
-    QTemporaryDir _decoderDir;
 };
-
-void TestRerun::initTestCase() {
-    QVERIFY(_decoderDir.isValid());
-    fake_decoder::useFolder(_decoderDir.path());
-}
 
 void TestRerun::namedFilesKeepTheirNames_data() {
     QTest::addColumn<QString>("nameTemplate");
@@ -55,14 +46,14 @@ void TestRerun::namedFilesKeepTheirNames() {
 
     QTemporaryDir photos;
     QList<fake_decoder::Answer> table;
-    PageState state;
+    PageState state(in_process_decoder::read);
     for (qsizetype i = 0; i < names.size(); ++i) {
         QFile file(photos.filePath(names[i]));
         QVERIFY(file.open(QIODevice::WriteOnly));
         state.files.append(std::make_shared<UIFile>(photos.filePath(names[i])));
         table.append({names[i], 0, codes[i]});
     }
-    fake_decoder::answer(table);
+    in_process_decoder::answer(table);
     state.dryRun = true;
     state.running = true;
     QVERIFY(startRun(state, nameTemplate));

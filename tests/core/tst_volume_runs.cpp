@@ -5,7 +5,7 @@
 #include "core/naming/roster.h"
 #include "core/page/page_state.h"
 #include "core/page/renamer.h"
-#include "fake_decoder.h"
+#include "in_process_decoder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,7 +21,6 @@ using brindle::UIFile;
 class TestVolumeRuns : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase();
     void rosterAndCounters();
     void captureDateAndFallback();
     void foldersAndUndo();
@@ -30,13 +29,7 @@ class TestVolumeRuns : public QObject {
     // Lists `names` in `dir` as image files whose reads find `codes`, and runs `request` dry.
     void dryRun(PageState& state, const QTemporaryDir& dir, const QStringList& names,
                 const QStringList& codes, const brindle::RunRequest& request);
-    QTemporaryDir _decoderDir;
 };
-
-void TestVolumeRuns::initTestCase() {
-    QVERIFY(_decoderDir.isValid());
-    fake_decoder::useFolder(_decoderDir.path());
-}
 
 void TestVolumeRuns::dryRun(PageState& state, const QTemporaryDir& dir, const QStringList& names,
                             const QStringList& codes, const brindle::RunRequest& request) {
@@ -50,7 +43,7 @@ void TestVolumeRuns::dryRun(PageState& state, const QTemporaryDir& dir, const QS
         state.files.append(std::make_shared<UIFile>(path));
         table.append({names[i], 0, codes[i]});
     }
-    fake_decoder::answer(table);
+    in_process_decoder::answer(table);
     state.dryRun = true;
     QVERIFY(state.startRun(request));
     QTRY_VERIFY_WITH_TIMEOUT(!state.running, 10000);
@@ -58,7 +51,7 @@ void TestVolumeRuns::dryRun(PageState& state, const QTemporaryDir& dir, const QS
 
 void TestVolumeRuns::rosterAndCounters() {
     QTemporaryDir dir;
-    PageState state;
+    PageState state(in_process_decoder::read);
     brindle::RunRequest request;
     request.nameTemplate = "{group}-{seq:2} {roster:Last}";
     request.roster = brindle::Roster::parse("Code;Last\nA1;Brandt\nB2;Jones\n", "r.csv", nullptr);
@@ -94,7 +87,7 @@ void TestVolumeRuns::captureDateAndFallback() {
     const utimbuf times{modified.toSecsSinceEpoch(), modified.toSecsSinceEpoch()};
     QCOMPARE(::utime(QFile::encodeName(dir.filePath("card.jpg")).constData(), &times), 0);
 
-    PageState state;
+    PageState state(in_process_decoder::read);
     brindle::RunRequest request;
     request.nameTemplate = "{date:yyyyMMdd} {qr} {group:2}-{seq:3}";
     dryRun(state, dir, {"card.jpg", "frame.jpg"}, {"A1", ""}, request);
@@ -114,7 +107,7 @@ void TestVolumeRuns::foldersAndUndo() {
     QVERIFY(kept.open(QIODevice::WriteOnly));
     kept.close();
 
-    PageState state;
+    PageState state(in_process_decoder::read);
     brindle::RunRequest request;
     request.nameTemplate = "{roster:Class}/{roster:Last}/{seq:2}";
     request.roster =
@@ -129,7 +122,7 @@ void TestVolumeRuns::foldersAndUndo() {
         state.files.append(std::make_shared<UIFile>(dir.filePath(names[i])));
         table.append({names[i], 0, codes[i]});
     }
-    fake_decoder::answer(table);
+    in_process_decoder::answer(table);
     QVERIFY(state.startRun(request));
     QTRY_VERIFY_WITH_TIMEOUT(!state.running && state.renamer().pendingRenames() == 0, 10000);
 

@@ -16,7 +16,6 @@ Q_DECLARE_METATYPE(brindle::ReadStatus)
 class TestVornik : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase();
     void pathAndOptionReachDecoder();
     void answers_data();
     void answers();
@@ -24,13 +23,8 @@ class TestVornik : public QObject {
     void destroyedBeforeTheAnswer();
 
   private:
-    QTemporaryDir _dir;
+    fake_decoder::Folder _decoder;
 };
-
-void TestVornik::initTestCase() {
-    QVERIFY(_dir.isValid());
-    fake_decoder::useFolder(_dir.path());
-}
 
 void TestVornik::pathAndOptionReachDecoder() {
     fake_decoder::answer({});
@@ -77,7 +71,7 @@ void TestVornik::answers() {
     Vornik vornik;
     QList<ReadResult> results;
     bool onUiThread = true;
-    vornik.read_qr(_dir.filePath("a.jpg"), [&](const ReadResult& result) {
+    vornik.read_qr(_decoder.filePath("a.jpg"), [&](const ReadResult& result) {
         onUiThread = onUiThread && QThread::currentThread() == qApp->thread();
         results.append(result);
     });
@@ -111,7 +105,7 @@ void TestVornik::destroyedBeforeTheAnswer() {
     fake_decoder::answer({{"slow.jpg", readMs, "LOT7"}});
     bool answered = false;
     auto vornik = std::make_unique<Vornik>();
-    vornik->read_qr(_dir.filePath("slow.jpg"), [&](const ReadResult&) { answered = true; });
+    vornik->read_qr(_decoder.filePath("slow.jpg"), [&](const ReadResult&) { answered = true; });
     if (answerPosted)
         QVERIFY(QThreadPool::globalInstance()->waitForDone(10000)); // runs no events
     else

@@ -3,7 +3,6 @@
 // the page would like; the host registers the platform halves of the plug-ins in order and the
 // App takes them up; an App registration that fails is told in one console line and start-up goes
 // on to the page.
-#include "../core/fake_decoder.h"
 #include "console_lines.h"
 #include "core/page/page_state.h"
 #include "core/page/plugins.h"
@@ -11,6 +10,7 @@
 #include "core/page/renamer.h"
 #include "entry/brindle_page.h"
 #include "entry/engine_view.h"
+#include "fake_decoder.h"
 #include "main_window.h"
 #include "ui/drop_area.h"
 #include "window_frame.h"
@@ -197,9 +197,8 @@ void TestMainWindow::keepsEveryControlUsable() {
 }
 
 void TestMainWindow::closeQuestionHoldsRenames() {
-    QTemporaryDir decoder;
+    const fake_decoder::Folder decoder;
     QTemporaryDir photos;
-    fake_decoder::useFolder(decoder.path());
     QList<fake_decoder::Answer> table;
     for (int i = 1; i <= 30; ++i) {
         const QString name = QStringLiteral("IMG_%1.jpg").arg(i, 2, 10, QChar('0'));

@@ -127,10 +127,9 @@ void TestShootInX::dragFrom(qint64 sourcePid, const QWidget* target) {
 }
 
 void TestShootInX::dryRunThenRunThenUndo() {
-    QTemporaryDir decoderDir;
+    const fake_decoder::Folder decoder;
     QTemporaryDir folder;
-    QVERIFY(decoderDir.isValid() && folder.isValid());
-    fake_decoder::useFolder(decoderDir.path());
+    QVERIFY(folder.isValid());
     const Shoot shoot = writeShoot(folder.path());
     fake_decoder::answer(shoot.answers);
     const QMap<QString, QByteArray> before = hashesByName(folder.path());

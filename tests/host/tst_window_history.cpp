@@ -21,7 +21,7 @@ class TestWindowHistory : public QObject {
 
   private:
     host_test::XServer _x;
-    QTemporaryDir _decoderDir;
+    fake_decoder::Folder _decoder;
 };
 
 namespace {
@@ -58,8 +58,6 @@ bool waitForLine(QProcess& process, const QByteArray& line, int timeoutMs) {
 void TestWindowHistory::initTestCase() {
     QString error;
     if (!_x.start(QSize(1280, 800), &error)) QSKIP(qPrintable(error));
-    QVERIFY(_decoderDir.isValid());
-    fake_decoder::useFolder(_decoderDir.path());
 }
 
 void TestWindowHistory::closedWindowRunIsUndone_data() {

@@ -1,6 +1,7 @@
 // The bars: which controls act and in which colour they are drawn, the press rule of the bar
 // button, the template chips and field, and one rebuild per turn.
 #include "core/page/page_state.h"
+#include "in_process_decoder.h"
 #include "screen_helpers.h"
 #include "ui/brindle_page_view.h"
 #include "ui/ui_colors.h"
@@ -91,7 +92,7 @@ void TestBars::colours() {
     QFETCH(QColor, run);
     QFETCH(QString, runLabel);
 
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     fill(state, records);
     state.running = running;
@@ -136,7 +137,7 @@ void TestBars::barButtonPress() {
     QFETCH(int, testCallsAtBuild);
     QFETCH(int, actions);
 
-    PageState state;
+    PageState state(in_process_decoder::read);
     state.running = running;
     BrindlePageView view(state);
     bool answer = testAtBuild;
@@ -160,7 +161,7 @@ void TestBars::barButtonPress() {
 }
 
 void TestBars::pressesThroughThePage() {
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     view.resize(800, 500);
     auto* closeFiles = view.findChild<FlatButton*>("closeFilesButton");
@@ -198,7 +199,7 @@ void TestBars::pressesThroughThePage() {
 }
 
 void TestBars::runStopKeepsItsWidth() {
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     auto* run = view.findChild<FlatButton*>("runButton");
     const QSize idle = run->sizeHint();
@@ -210,7 +211,7 @@ void TestBars::runStopKeepsItsWidth() {
 }
 
 void TestBars::chipsAppendTokens() {
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     view.show();
     QVERIFY(QTest::qWaitForWindowActive(&view));
@@ -232,7 +233,7 @@ void TestBars::chipsAppendTokens() {
 }
 
 void TestBars::templateFieldFollowsItsHolder() {
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     auto* field = view.findChild<QLineEdit*>("templateField");
     QCOMPARE(field->text(), QString("{qr} {file-name}"));
@@ -253,7 +254,7 @@ void TestBars::templateFieldFollowsItsHolder() {
 }
 
 void TestBars::rebuildsCoalesce() {
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     const qint64 before = view.buildCount();
     for (int i = 0; i < 50; ++i)

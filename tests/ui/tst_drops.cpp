@@ -2,6 +2,7 @@
 // the file area, the switch between the drop zone and the table, and the question a drop onto a
 // listed page asks.
 #include "core/page/page_state.h"
+#include "in_process_decoder.h"
 #include "screen_helpers.h"
 #include "ui/brindle_page_view.h"
 #include "ui/drop_area.h"
@@ -115,7 +116,7 @@ void TestDrops::highlightOverEitherForm() {
     QFETCH(int, files);
     QFETCH(QString, form);
 
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     view.setDropQuestion([](bool) { return std::nullopt; });
     view.resize(800, 500);
@@ -161,7 +162,7 @@ void TestDrops::highlightOverEitherForm() {
 }
 
 void TestDrops::switchesBetweenDropZoneAndTable() {
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     auto* fileArea = view.findChild<QStackedWidget*>("fileArea");
     const auto shown = [&] { return fileArea->currentWidget()->objectName(); };
@@ -195,7 +196,7 @@ void TestDrops::dropOntoListAsks() {
     QFETCH(std::optional<brindle::Intake>, answer);
     QFETCH(QStringList, listed);
 
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     QList<bool> asked;
     view.setDropQuestion([&](bool discardsPreview) {

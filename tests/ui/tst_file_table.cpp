@@ -2,6 +2,7 @@
 // shape and headers, typing in a QR cell by mouse and keyboard, moving with the keyboard, and
 // rebuilds that keep the scroll position and touch only the rows on show.
 #include "core/page/page_state.h"
+#include "in_process_decoder.h"
 #include "screen_helpers.h"
 #include "ui/brindle_page_view.h"
 #include "ui/file_table_model.h"
@@ -166,7 +167,7 @@ void TestFileTable::rowShowsRecordState() {
     QFETCH(QString, icon);
     QFETCH(QString, why);
 
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     state.files = {screen_test::record("/photos/IMG_0.jpg", record)};
     view.build();
@@ -203,7 +204,7 @@ void TestFileTable::frameShowsItsCompanions() {
     QFETCH(QString, newName);
     QFETCH(QColor, newNameColor);
 
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     const auto file =
         screen_test::record("/photos/IMG_0.jpg", RecordState{.complete = true,
@@ -252,7 +253,7 @@ void TestFileTable::statusSaysWhyNotRenamed_data() {
 void TestFileTable::statusSaysWhyNotRenamed() {
     QFETCH(bool, running);
     QFETCH(QString, why);
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     const RecordState read{true, false, false, DiskRename::None, {}, {}, {}};
     RecordState card = read;
@@ -275,7 +276,7 @@ void TestFileTable::statusSaysWhyNotRenamed() {
 }
 
 void TestFileTable::cardsOpenTheirGroups() {
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     const QStringList codes{"", "K1", "", "", "K2", ""};
     for (int i = 0; i < codes.size(); ++i) {
@@ -301,7 +302,7 @@ void TestFileTable::cardsOpenTheirGroups() {
 }
 
 void TestFileTable::shape() {
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     auto* table = shownTable(view, state, 3);
     QVERIFY(table);
@@ -327,7 +328,7 @@ void TestFileTable::shape() {
 }
 
 void TestFileTable::typingInQrCellSetsQr() {
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     auto* table = shownTable(view, state, 3);
     QVERIFY(table);
@@ -378,7 +379,7 @@ void TestFileTable::typingInQrCellSetsQr() {
 }
 
 void TestFileTable::keyboardMovesAndEdits() {
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     auto* table = shownTable(view, state, 200);
     QVERIFY(table);
@@ -423,7 +424,7 @@ void TestFileTable::keyboardMovesAndEdits() {
 }
 
 void TestFileTable::scrollSurvivesRebuilds() {
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     auto* table = shownTable(view, state, 500);
     QVERIFY(table);
@@ -459,7 +460,7 @@ void TestFileTable::scrollSurvivesRebuilds() {
 }
 
 void TestFileTable::rebuildTouchesOnlyRowsOnShow() {
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     auto* table = shownTable(view, state, 10000);
     QVERIFY(table);
@@ -488,7 +489,7 @@ void TestFileTable::rebuildTouchesOnlyRowsOnShow() {
 }
 
 void TestFileTable::modelStaysConsistent() {
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     QAbstractItemModelTester tester(view.fileTableModel(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);

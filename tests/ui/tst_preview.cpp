@@ -2,6 +2,7 @@
 // draws the code's outline where the decoder's corners put it, and says so when a file cannot be
 // shown.
 #include "core/page/page_state.h"
+#include "in_process_decoder.h"
 #include "ui/brindle_page_view.h"
 #include "ui/file_table_view.h"
 #include "ui/preview_pane.h"
@@ -45,7 +46,7 @@ void TestPreview::followsTheCurrentRow() {
     garbage.write("not a picture Qt can read");
     garbage.close();
 
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     view.resize(1000, 600);
     view.show();

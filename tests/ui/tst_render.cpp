@@ -3,6 +3,7 @@
 // against the palette where each part should be. The renders are saved in the build tree (renders/)
 // for a person to look at; docs/ holds copies.
 #include "core/page/page_state.h"
+#include "in_process_decoder.h"
 #include "screen_helpers.h"
 #include "shoot_folder.h"
 #include "ui/brindle_page_view.h"
@@ -81,7 +82,7 @@ QImage TestRender::render(BrindlePageView& view, const QString& name) {
 }
 
 void TestRender::emptyList() {
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     const QImage image = render(view, "screen-empty");
     QCOMPARE(image.size(), windowSize);
@@ -124,7 +125,7 @@ void TestRender::emptyList() {
 }
 
 void TestRender::midRun() {
-    PageState state;
+    PageState state(in_process_decoder::read);
     const RecordState renamed{true, true, false, DiskRename::Done, {}, {}, {}};
     const RecordState read{.complete = true, .plan = brindle::PlanKind::NoGroup};
     const RecordState failed{true, true, false, DiskRename::Failed, {}, "File exists", {}};
@@ -212,7 +213,7 @@ void TestRender::groupsWithACard() {
                                                    {"DSC_2049.JPG", ""},
                                                    {"DSC_2050.JPG", ""}};
     QVERIFY(fixtures::writeShoot(folder.path(), shoot));
-    PageState state;
+    PageState state(in_process_decoder::read);
     state.dryRun = true;
     QVERIFY(state._handleFileDrop({folder.path()}));
     // As a dry run leaves them: codes read, new names computed, nothing renamed.
@@ -265,7 +266,7 @@ void TestRender::groupsWithACard() {
 }
 
 void TestRender::afterARunWithARefusalAndAHeldGroup() {
-    PageState state;
+    PageState state(in_process_decoder::read);
     const QStringList codes{"", "Anna K", "", "", "Ben T", "", "", "Cleo D", "", "", "", ""};
     for (int i = 0; i < codes.size(); ++i) {
         const QString name = QStringLiteral("DSC_%1.ARW").arg(3100 + i);

@@ -4,7 +4,7 @@
 #include "core/page/page_state.h"
 #include "core/page/renamer.h"
 #include "disk_fixture.h"
-#include "fake_decoder.h"
+#include "in_process_decoder.h"
 #include "listed_files.h"
 #include "ui/brindle_page_view.h"
 #include "ui/flat_button.h"
@@ -21,14 +21,12 @@ using disk_fixture::names;
 class TestRunHistory : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase();
     void init();
     void offersLastRun_data();
     void offersLastRun();
     void journalFailureStopsTheRun();
 
   private:
-    QTemporaryDir _decoderDir;
     std::unique_ptr<QTemporaryDir> _state;
 };
 
@@ -38,10 +36,10 @@ const QStringList photoNames{"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg"};
 
 // A run over the three photos, the first a card, as a session before this one made it.
 void runInEarlierSession(const QString& folder) {
-    PageState state;
+    PageState state(in_process_decoder::read);
     QList<fake_decoder::Answer> table;
     listFiles(state, folder, photoNames, {"K1"}, table);
-    fake_decoder::answer(table);
+    in_process_decoder::answer(table);
     state._toggleRunning();
     QTRY_VERIFY_WITH_TIMEOUT(!state.running && state.renamer().pendingRenames() == 0, 10000);
 }
@@ -64,11 +62,6 @@ QString message(const BrindlePageView& view) {
 
 } // namespace
 
-void TestRunHistory::initTestCase() {
-    QVERIFY(_decoderDir.isValid());
-    fake_decoder::useFolder(_decoderDir.path());
-}
-
 void TestRunHistory::init() {
     _state = std::make_unique<QTemporaryDir>();
     qputenv("XDG_STATE_HOME", QFile::encodeName(_state->path()));
@@ -87,7 +80,7 @@ void TestRunHistory::offersLastRun() {
     QCOMPARE(names(photos.path()), (QStringList{"K1 IMG_1.jpg", "K1 IMG_2.jpg", "K1 IMG_3.jpg"}));
     if (wasCutShort) cutShort(brindle::lastRun()->journal);
 
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     auto* offer = view.findChild<brindle::FlatButton*>("undoLastRunButton");
     QVERIFY(!offer->isHidden());
@@ -100,7 +93,7 @@ void TestRunHistory::offersLastRun() {
     QCOMPARE(names(photos.path()), photoNames);
 
     // Undone, the run is offered no more.
-    PageState later;
+    PageState later(in_process_decoder::read);
     BrindlePageView laterView(later);
     QVERIFY(laterView.findChild<QWidget*>("runHistoryBar")->isHidden());
 }
@@ -108,11 +101,11 @@ void TestRunHistory::offersLastRun() {
 void TestRunHistory::journalFailureStopsTheRun() {
     QTemporaryDir photos;
     disk_fixture::writeFile(_state->filePath("brindle"), "a file where the history should be");
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     QList<fake_decoder::Answer> table;
     listFiles(state, photos.path(), photoNames, {"K1"}, table);
-    fake_decoder::answer(table);
+    in_process_decoder::answer(table);
 
     state._toggleRunning();
     QTRY_VERIFY_WITH_TIMEOUT(!state.running && state.renamer().pendingRenames() == 0, 10000);

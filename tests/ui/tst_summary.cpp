@@ -4,7 +4,7 @@
 #include "core/page/page_state.h"
 #include "core/page/renamer.h"
 #include "disk_fixture.h"
-#include "fake_decoder.h"
+#include "in_process_decoder.h"
 #include "listed_files.h"
 #include "ui/brindle_page_view.h"
 #include "ui/file_table_view.h"
@@ -28,15 +28,11 @@ Q_DECLARE_METATYPE(SummaryFacts)
 class TestSummary : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase();
     void texts_data();
     void texts();
     void keyboardRunUndoClose();
     void stopSaysWhatIsLeft();
     void failedRowsOneClickAway();
-
-  private:
-    QTemporaryDir _decoderDir;
 };
 
 namespace {
@@ -66,7 +62,7 @@ void showListed(BrindlePageView& view, PageState& state, const QString& folder, 
               {"K1", "", "K2", ""}, table);
     for (auto& answer : table)
         answer.delayMs = delayMs;
-    fake_decoder::answer(table);
+    in_process_decoder::answer(table);
     state.renamer().setWorkers(1);
     view.resize(900, 600);
     view.show();
@@ -76,11 +72,6 @@ void showListed(BrindlePageView& view, PageState& state, const QString& folder, 
 }
 
 } // namespace
-
-void TestSummary::initTestCase() {
-    QVERIFY(_decoderDir.isValid());
-    fake_decoder::useFolder(_decoderDir.path());
-}
 
 void TestSummary::texts_data() {
     QTest::addColumn<SummaryFacts>("facts");
@@ -178,7 +169,7 @@ void TestSummary::texts() {
 
 void TestSummary::keyboardRunUndoClose() {
     QTemporaryDir photos;
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     showListed(view, state, photos.path());
     QCOMPARE(summaryLine(view), QString("4 photos"));
@@ -233,7 +224,7 @@ void TestSummary::keyboardRunUndoClose() {
 
 void TestSummary::stopSaysWhatIsLeft() {
     QTemporaryDir photos;
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     showListed(view, state, photos.path(), 150);
     state.dryRun = true;
@@ -250,7 +241,7 @@ void TestSummary::stopSaysWhatIsLeft() {
 }
 
 void TestSummary::failedRowsOneClickAway() {
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     view.resize(900, 400);
     view.show();

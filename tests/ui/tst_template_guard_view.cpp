@@ -1,6 +1,7 @@
 // The template guard on the screen: the reason under the template field, Run drawn disabled and
 // inert, and unknown tokens marked in red in the field, all following the template as it is typed.
 #include "core/page/page_state.h"
+#include "in_process_decoder.h"
 #include "screen_helpers.h"
 #include "ui/brindle_page_view.h"
 #include "ui/ui_colors.h"
@@ -55,7 +56,7 @@ void TestTemplateGuardView::followsTheTemplate() {
     QFETCH(QString, nameTemplate);
     QFETCH(QString, problem);
     QFETCH(bool, marked);
-    PageState state;
+    PageState state(in_process_decoder::read);
     state.files = {screen_test::record("/shoot/IMG_1.jpg"), screen_test::record("/shoot/card.jpg")};
     BrindlePageView view(state);
     view.resize(900, 500);

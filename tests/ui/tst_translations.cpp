@@ -2,6 +2,7 @@
 // speaks German under a German locale; under a locale Brindle has no translation for, English
 // with its plural forms.
 #include "core/page/page_state.h"
+#include "in_process_decoder.h"
 #include "ui/brindle_page_view.h"
 #include "ui/flat_button.h"
 #include "ui/translations.h"
@@ -101,7 +102,7 @@ void TestTranslations::pageSpeaksTheLocale() {
     QFETCH(QString, three);
     QCOMPARE(brindle::installTranslations(locale), language);
 
-    PageState state;
+    PageState state(in_process_decoder::read);
     BrindlePageView view(state);
     QCOMPARE(view.findChild<brindle::FlatButton*>("runButton")->text(), run);
     const auto summary = [&] { return view.findChild<QLabel*>("summaryText")->text(); };

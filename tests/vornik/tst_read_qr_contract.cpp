@@ -1,6 +1,7 @@
 // The promises of libvornik's C entry point beyond reading codes: any input, however broken or
 // hostile, answers with text (empty for no code) without crashing, blocking or allocating
 // without bound, and the answer is safe to use from several threads at once.
+#include "forged_bytes.h"
 #include "photo_fixtures.h"
 #include "read_qr_call.h"
 
@@ -30,36 +31,6 @@ bool saveBytes(const QString& path, const QByteArray& bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// Deterministic filler that is no image of anything.
-QByteArray noise(qsizetype size, std::uint32_t seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (char& b : bytes) {
-        seed = seed * 1664525u + 1013904223u;
-        b = static_cast<char>(seed >> 24);
-    }
-    return bytes;
-}
-
-void putBe32(QByteArray& bytes, qsizetype at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        bytes[at + i] = static_cast<char>(v >> (24 - 8 * i));
-}
-
-void putBe16(QByteArray& bytes, qsizetype at, std::uint32_t v) {
-    bytes[at] = static_cast<char>(v >> 8);
-    bytes[at + 1] = static_cast<char>(v);
-}
-
-void putLe16(QByteArray& bytes, qsizetype at, std::uint32_t v) {
-    bytes[at] = static_cast<char>(v);
-    bytes[at + 1] = static_cast<char>(v >> 8);
-}
-
-void putLe32(QByteArray& bytes, qsizetype at, std::uint32_t v) {
-    putLe16(bytes, at, v & 0xFFFF);
-    putLe16(bytes, at + 2, v >> 16);
-}
-
 std::uint32_t crc32(const char* data, qsizetype size) {
     std::uint32_t crc = 0xFFFFFFFFu;
     for (qsizetype i = 0; i < size; ++i) {
@@ -68,31 +39,6 @@ std::uint32_t crc32(const char* data, qsizetype size) {
             crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
     return ~crc;
-}
-
-// A grey TIFF whose only strip is 64 bytes long, under a header that claims `width` x `height`.
-QByteArray tiffClaiming(std::uint32_t width, std::uint32_t height) {
-    struct Field {
-        std::uint16_t tag, type;
-        std::uint32_t value;
-    };
-    const Field fields[] = {{256, 4, width}, {257, 4, height}, {258, 3, 8},
-                            {259, 3, 1},     {262, 3, 1},      {273, 4, 8},
-                            {277, 3, 1},     {278, 4, height}, {279, 4, 64}};
-    QByteArray bytes("II*\0\0\0\0\0", 8);
-    bytes += noise(64, 9);
-    putLe32(bytes, 4, static_cast<std::uint32_t>(bytes.size()));
-    QByteArray ifd(2 + 12 * std::size(fields) + 4, '\0');
-    putLe16(ifd, 0, std::size(fields));
-    qsizetype at = 2;
-    for (const Field& field : fields) {
-        putLe16(ifd, at, field.tag);
-        putLe16(ifd, at + 2, field.type);
-        putLe32(ifd, at + 4, 1);
-        putLe32(ifd, at + 8, field.value);
-        at += 12;
-    }
-    return bytes + ifd;
 }
 
 } // namespace
@@ -154,9 +100,9 @@ void TestReadQrContract::unreadableInputGivesEmptyText_data() {
     QTest::newRow("folder") << path("folder.jpg");
     QVERIFY(saveBytes(path("text.jpg"), "This is a note, not a photograph.\n"));
     QTest::newRow("text named .jpg") << path("text.jpg");
-    QVERIFY(saveBytes(path("noise.png"), noise(100000, 1)));
+    QVERIFY(saveBytes(path("noise.png"), noise<QByteArray>(100000, 1)));
     QTest::newRow("random bytes named .png") << path("noise.png");
-    QVERIFY(saveBytes(path("noise.nef"), noise(100000, 2)));
+    QVERIFY(saveBytes(path("noise.nef"), noise<QByteArray>(100000, 2)));
     QTest::newRow("random bytes named .nef") << path("noise.nef");
 
     // A real header followed by garbage: the decoders get past the signature and must fail
@@ -168,8 +114,8 @@ void TestReadQrContract::unreadableInputGivesEmptyText_data() {
     for (const auto& [format, headerSize] : headers) {
         const QString extension = QString::fromStdString(defaultExtension(format));
         QByteArray bytes = fileContents(_withCode[format]);
-        const QByteArray garbage =
-            noise(bytes.size() - headerSize, static_cast<std::uint32_t>(headerSize));
+        const QByteArray garbage = noise<QByteArray>(std::size_t(bytes.size() - headerSize),
+                                                     static_cast<std::uint32_t>(headerSize));
         bytes.replace(headerSize, garbage.size(), garbage);
         const QString file = path("garbage body." + extension);
         QVERIFY(saveBytes(file, bytes));
@@ -230,46 +176,46 @@ void TestReadQrContract::giganticDimensionsAreRefused_data() {
         QByteArray jpeg = fileContents(_withCode[FileFormat::Jpeg]);
         const qsizetype sof = jpeg.indexOf("\xFF\xC0");
         QVERIFY(sof > 0);
-        putBe16(jpeg, sof + 5, 65000); // height, after the length and the precision
-        putBe16(jpeg, sof + 7, 65000); // width
+        putBe(jpeg, sof + 5, 65000, 2); // height, after the length and the precision
+        putBe(jpeg, sof + 7, 65000, 2); // width
         add("jpeg 65000x65000", "jpg", jpeg.left(4096));
     }
     {
         QByteArray png = fileContents(_withCode[FileFormat::Png]).left(4096);
-        putBe32(png, 16, 1000000);
-        putBe32(png, 20, 1000000);
-        putBe32(png, 29, crc32(png.constData() + 12, 17)); // a valid IHDR, CRC and all
+        putBe(png, 16, 1000000, 4);
+        putBe(png, 20, 1000000, 4);
+        putBe(png, 29, crc32(png.constData() + 12, 17), 4); // a valid IHDR, CRC and all
         add("png 1000000x1000000", "png", png);
     }
     {
         QByteArray bmp = fileContents(_withCode[FileFormat::Bmp]).left(4096);
-        putLe32(bmp, 18, 60000);
-        putLe32(bmp, 22, 60000);
+        putLe(bmp, 18, 60000, 4);
+        putLe(bmp, 22, 60000, 4);
         add("bmp 60000x60000", "bmp", bmp);
     }
     {
         QByteArray gif = fileContents(_withCode[FileFormat::Gif]).left(4096);
-        putLe16(gif, 6, 65535);
-        putLe16(gif, 8, 65535);
+        putLe(gif, 6, 65535, 2);
+        putLe(gif, 8, 65535, 2);
         const qsizetype descriptor = 13 + 768; // after the global palette
         QCOMPARE(gif.at(descriptor), ',');
-        putLe16(gif, descriptor + 5, 65535);
-        putLe16(gif, descriptor + 7, 65535);
+        putLe(gif, descriptor + 5, 65535, 2);
+        putLe(gif, descriptor + 7, 65535, 2);
         add("gif 65535x65535", "gif", gif);
     }
     {
         QByteArray tga = fileContents(_withCode[FileFormat::Tga]).left(4096);
-        putLe16(tga, 12, 65535);
-        putLe16(tga, 14, 65535);
+        putLe(tga, 12, 65535, 2);
+        putLe(tga, 14, 65535, 2);
         add("tga 65535x65535", "tga", tga);
     }
-    add("tiff 60000x60000", "tif", tiffClaiming(60000, 60000));
-    add("tiff 1000000x1000000", "tif", tiffClaiming(1000000, 1000000));
+    add("tiff 60000x60000", "tif", tiffClaiming(60000, 60000, noise<QByteArray>(64, 9)));
+    add("tiff 1000000x1000000", "tif", tiffClaiming(1000000, 1000000, noise<QByteArray>(64, 9)));
     {
         // VP8X carries the canvas size in 24 bits a side: 16777216 x 16777216.
         QByteArray webp("RIFF\0\0\0\0WEBPVP8X\x0A\0\0\0\0\0\0\0\xFF\xFF\xFF\xFF\xFF\xFF", 30);
-        webp += noise(4096, 5);
-        putLe32(webp, 4, static_cast<std::uint32_t>(webp.size() - 8));
+        webp += noise<QByteArray>(4096, 5);
+        putLe(webp, 4, static_cast<std::uint32_t>(webp.size() - 8), 4);
         add("webp canvas 16777216x16777216", "webp", webp);
     }
 }

@@ -10,9 +10,12 @@
 
 namespace brindle {
 
-PageState::PageState()
+PageState::PageState() : PageState(Vornik::nativeRead()) {}
+
+PageState::PageState(ReadFunction read)
     : extensions(acceptedExtensions()), templateController(QStringLiteral("{qr} {file-name}")),
-      _renamer(std::make_unique<Renamer>(*this)), _disk(std::make_unique<PlanDisk>()) {
+      _renamer(std::make_unique<Renamer>(*this, std::move(read))),
+      _disk(std::make_unique<PlanDisk>()) {
     _deferredPlan.setSingleShot(true);
     connect(&_deferredPlan, &QTimer::timeout, this, [this] { outsideSetState(); });
     connect(&_folders, &QFileSystemWatcher::directoryChanged, this, [this] {

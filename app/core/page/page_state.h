@@ -9,6 +9,7 @@
 #include "core/naming/template_guard.h"
 #include "core/plan/rename_plan.h"
 #include "core/record/ui_file.h"
+#include "core/run/vornik.h"
 
 #include <QElapsedTimer>
 #include <QFileSystemWatcher>
@@ -57,6 +58,9 @@ class PageState : public QObject {
     // decoder cannot be opened, so no page exists that could never run. Then asks the registered
     // preference source for the store, without waiting for it.
     PageState();
+    // A page whose runs read through `read` instead of the decoder library (see Vornik): for a
+    // program that brings its own reads, such as the tests' in-process decoder.
+    explicit PageState(ReadFunction read);
     ~PageState() override;
 
     // The rebuild request: applies `change` now, then schedules one `changed` signal for all the

@@ -16,8 +16,8 @@
 
 namespace brindle {
 
-Renamer::Renamer(PageState& state)
-    : _state(state), _workers(workersFor(QThread::idealThreadCount())) {}
+Renamer::Renamer(PageState& state, ReadFunction read)
+    : _state(state), _workers(workersFor(QThread::idealThreadCount())), _reader(std::move(read)) {}
 
 Renamer::~Renamer() = default;
 

@@ -32,8 +32,8 @@ struct RunRequest {
 
 class Renamer {
   public:
-    // Opens the decoder through its Vornik; throws VornikLoadError when that fails.
-    explicit Renamer(PageState& state);
+    // Reads through `read`: the decoder library's (Vornik::nativeRead) or the program's own.
+    Renamer(PageState& state, ReadFunction read);
     ~Renamer();
     Renamer(const Renamer&) = delete;
     Renamer& operator=(const Renamer&) = delete;

@@ -70,15 +70,21 @@ Vornik::ReadQrStatusFn Vornik::entryPoint() {
     return entry;
 }
 
-Vornik::Vornik() {
+ReadFunction Vornik::nativeRead() {
     entryPoint();
+    return &Vornik::read_qr_ffi;
 }
+
+Vornik::Vornik() : Vornik(nativeRead()) {}
+
+Vornik::Vornik(ReadFunction read) : _read(std::move(read)) {}
 
 Vornik::~Vornik() = default;
 
 void Vornik::read_qr(const QString& path, std::function<void(const ReadResult&)> done) {
     if (!_replies) _replies = std::make_unique<ReplyChannel<ReadResult>>();
-    _replies->start([path] { return read_qr_isolate(path, 0); },
+    // The job holds its own copy of the read: it may outlive this Vornik.
+    _replies->start([read = _read, path] { return read_qr_isolate(read, path, 0); },
                     [done = std::move(done)](ReadResult result) { done(result); });
 }
 
@@ -108,9 +114,9 @@ ReadResult Vornik::read_qr_ffi(const QString& path, qint64 option) {
     return result;
 }
 
-ReadResult Vornik::read_qr_isolate(const QString& path, qint64 option) {
+ReadResult Vornik::read_qr_isolate(const ReadFunction& read, const QString& path, qint64 option) {
     try {
-        return read_qr_ffi(path, option);
+        return read(path, option);
     } catch (const std::exception& error) {
         return ReadResult::failure(QString::fromUtf8(error.what()));
     } catch (...) {

@@ -41,13 +41,20 @@ struct ReadResult {
     }
 };
 
+// One read of `path`, made on a pool thread: the decoder library's own (Vornik::read_qr_ffi), or
+// one that a program without the library brings, such as the tests' in-process stand-in. It may
+// throw; the read then fails with the exception's text.
+using ReadFunction = std::function<ReadResult(const QString& path, qint64 option)>;
+
 class Vornik {
   public:
     using ReadQrStatusFn = const vornik_read_status* (*)(const char* path, const char* option);
 
-    // Makes sure the decoder is open (see `entryPoint`), so that a missing library is told
-    // before the first read. Throws VornikLoadError.
+    // Reads through the decoder library, which it makes sure is open (see `nativeRead`).
+    // Throws VornikLoadError.
     Vornik();
+    // Reads through `read`; the library is neither needed nor opened.
+    explicit Vornik(ReadFunction read);
     Vornik(const Vornik&) = delete;
     Vornik& operator=(const Vornik&) = delete;
     ~Vornik();
@@ -72,10 +79,15 @@ class Vornik {
 
     static const char* libraryFileName();
 
+    // read_qr_ffi, once the library is open, so that a missing library is told before the first
+    // read rather than by every read. Throws VornikLoadError.
+    static ReadFunction nativeRead();
+
   private:
     // What a pool thread runs for one read: never throws, always answers.
-    static ReadResult read_qr_isolate(const QString& path, qint64 option);
+    static ReadResult read_qr_isolate(const ReadFunction& read, const QString& path, qint64 option);
 
+    ReadFunction _read;
     std::unique_ptr<ReplyChannel<ReadResult>> _replies; // made by the first read, on its thread
 };
 

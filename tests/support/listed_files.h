@@ -3,10 +3,10 @@
 #pragma once
 
 #include "core/page/page_state.h"
-#include "core/page/renamer.h"
 #include "core/record/ui_file.h"
+#include "decoder_answer.h"
 #include "disk_fixture.h"
-#include "fake_decoder.h"
+#include "page_runs.h"
 
 #include <memory>
 
@@ -22,11 +22,4 @@ inline void listFiles(brindle::PageState& state, const QString& folder,
         state.files.append(std::make_shared<brindle::UIFile>(path));
         table.append({fileNames[i], 0, codes.value(i)});
     }
-}
-
-// Starts a run of `nameTemplate` over the listed files, as the command line does.
-inline bool startRun(brindle::PageState& state, const QString& nameTemplate) {
-    brindle::RunRequest request;
-    request.nameTemplate = nameTemplate;
-    return state.startRun(request);
 }

@@ -1,22 +1,18 @@
-// Test-side control of the fake libvornik: what each image answers, after how long, and the log
-// of what the decoder was asked.
+// Test-side control of the stand-in libvornik (fakevornik/): what each image answers, after how
+// long, and the log of what the decoder was asked. For the tests of loading the library and of
+// the native call, and for the programs a test starts; a test that only needs answers reads
+// through the in-process decoder (in_process_decoder.h) instead.
 #pragma once
 
+#include "decoder_answer.h"
+
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <QList>
 #include <QString>
-#include <QStringList>
+#include <QTemporaryDir>
 
 namespace fake_decoder {
-
-struct Answer {
-    QString fileName;
-    int delayMs = 0;
-    QString text;         // "<null>" and "<bad-utf8>" make the decoder misbehave
-    QByteArray rawName{}; // the name's own bytes, for a name that is not UTF-8; else `fileName`
-};
 
 // Points the fake decoder at a table and a log in `folder`. Call before the first read.
 inline void useFolder(const QString& folder) {
@@ -42,5 +38,22 @@ inline QList<QByteArray> calls() {
     lines.removeAll(QByteArray());
     return lines;
 }
+
+// A folder of the test's own for the table and the log, with the fake decoder pointed at it from
+// the moment it is made: as a member of the test object it is ready before the first test
+// function, and it goes with the test.
+class Folder {
+  public:
+    Folder() {
+        if (!_folder.isValid())
+            qFatal("no folder for the fake decoder: %s", qPrintable(_folder.errorString()));
+        useFolder(_folder.path());
+    }
+
+    QString filePath(const QString& name) const { return _folder.filePath(name); }
+
+  private:
+    QTemporaryDir _folder;
+};
 
 } // namespace fake_decoder
