@@ -39,11 +39,13 @@ QStringList writeShoot(const QString& folder, int count, int delayMs) {
     return written;
 }
 
-bool waitForLine(QProcess& process, const QByteArray& line, int timeoutMs) {
+// Waits for `line` in what `process` writes, kept in `seen` across calls: two lines can come in
+// one read.
+bool waitForLine(QProcess& process, QByteArray& seen, const QByteArray& line, int timeoutMs) {
     QElapsedTimer timer;
     timer.start();
-    QByteArray seen;
     while (timer.elapsed() < timeoutMs) {
+        if (seen.contains(line + '\n')) return true;
         process.waitForReadyRead(100);
         seen += process.readAllStandardOutput();
         if (seen.contains(line + '\n')) return true;
@@ -82,19 +84,21 @@ void TestWindowHistory::closedWindowRunIsUndone() {
     window.setProcessEnvironment(env);
     window.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QStringList arguments{photos.path()};
-    if (closeDuringRun) arguments.prepend("--confirm-close");
+    if (closeDuringRun)
+        arguments = QStringList{"--confirm-close", "--hold-after-first-rename"} + arguments;
     window.start(WINDOW_SESSION, arguments);
-    QVERIFY(waitForLine(window, "run started", 60000));
+    QByteArray said;
+    QVERIFY(waitForLine(window, said, "run started", 60000));
     unsigned long id = 0;
     QTRY_VERIFY_WITH_TIMEOUT((id = _x.findWindow(window.processId())) != 0, 30000);
     if (closeDuringRun) {
-        // Closed once the first group is renamed, with most reads still to come.
-        QTRY_VERIFY_WITH_TIMEOUT(names(photos.path()) != original, 30000);
+        // Closed once the first photograph is renamed, with the other renames still to come.
+        QVERIFY(waitForLine(window, said, "renames held", 60000));
     } else {
-        QVERIFY(waitForLine(window, "run finished", 60000));
+        QVERIFY(waitForLine(window, said, "run finished", 60000));
     }
     _x.sendDeleteWindow(id);
-    if (closeDuringRun) QVERIFY(waitForLine(window, "asked to stop", 30000));
+    if (closeDuringRun) QVERIFY(waitForLine(window, said, "asked to stop", 30000));
     QVERIFY(window.waitForFinished(30000));
     QCOMPARE(window.exitStatus(), QProcess::NormalExit);
     QCOMPARE(window.exitCode(), 0);
