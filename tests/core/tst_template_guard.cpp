@@ -2,6 +2,7 @@
 // token table that both it and the expansion read.
 #include "core/naming/roster.h"
 #include "core/naming/template_guard.h"
+#include "core/naming/template_tokens.h"
 
 #include <QTest>
 
@@ -14,6 +15,8 @@ class TestTemplateGuard : public QObject {
     void verdict();
     void unknownTokensMarked();
     void expansionFollowsTheTable();
+    void chipTokenKeepsItsDistance_data();
+    void chipTokenKeepsItsDistance();
 };
 
 namespace {
@@ -89,6 +92,40 @@ void TestTemplateGuard::expansionFollowsTheTable() {
     const QString expanded = brindle::expandTemplate(nameTemplate, {"IMG_7.jpg", "7", "K"});
     QVERIFY2(!expanded.contains(u'{'), qPrintable(expanded));
     QCOMPARE(expanded.left(9), QString("K|IMG_7|7"));
+}
+
+void TestTemplateGuard::chipTokenKeepsItsDistance_data() {
+    QTest::addColumn<QString>("nameTemplate");
+    QTest::addColumn<QString>("appended"); // with "{file-name}" added
+
+    QTest::newRow("empty") << ""
+                           << "{file-name}";
+    QTest::newRow("after a token") << "{qr}"
+                                   << "{qr} {file-name}";
+    QTest::newRow("after a word") << "Session"
+                                  << "Session {file-name}";
+    QTest::newRow("after a number") << "2024"
+                                    << "2024 {file-name}";
+    QTest::newRow("after a letter not ASCII") << "Zoë"
+                                              << "Zoë {file-name}";
+    QTest::newRow("after a blank") << "{qr} "
+                                   << "{qr} {file-name}";
+    QTest::newRow("after a dash") << "{qr}-"
+                                  << "{qr}-{file-name}";
+    QTest::newRow("after an underscore") << "{qr}_"
+                                         << "{qr}_{file-name}";
+    QTest::newRow("after a folder") << "{qr}/"
+                                    << "{qr}/{file-name}";
+    QTest::newRow("after an opening bracket") << "{qr} ("
+                                              << "{qr} ({file-name}";
+}
+
+// A chip's token never runs into the text before it ("{qr}{file-name}"), and adds nothing where
+// the user already put a separator of their own.
+void TestTemplateGuard::chipTokenKeepsItsDistance() {
+    QFETCH(QString, nameTemplate);
+    QFETCH(QString, appended);
+    QCOMPARE(brindle::withTokenAppended(nameTemplate, "{file-name}"), appended);
 }
 
 QTEST_GUILESS_MAIN(TestTemplateGuard)

@@ -220,14 +220,15 @@ void TestBars::chipsAppendTokens() {
     state.templateController.setText("{qr}");
     QTest::mouseClick(view.findChild<FlatButton*>("fileNumberChip"), Qt::LeftButton);
     QVERIFY(field->hasFocus()); // the user can go on typing
-    // Appended at the end, whatever the caret, and never deduplicated; also during a run.
+    // Appended at the end with a blank before it, whatever the caret, and never deduplicated;
+    // also during a run.
     field->setCursorPosition(0);
     state.running = true;
     view.build();
     QTest::mouseClick(view.findChild<FlatButton*>("fileNumberChip"), Qt::LeftButton);
     QTest::mouseClick(view.findChild<FlatButton*>("fileNameChip"), Qt::LeftButton);
     QTest::mouseClick(view.findChild<FlatButton*>("qrDataChip"), Qt::LeftButton);
-    const QString expected("{qr}{file-number}{file-number}{file-name}{qr}");
+    const QString expected("{qr} {file-number} {file-number} {file-name} {qr}");
     QCOMPARE(state.templateController.text(), expected);
     QCOMPARE(field->text(), expected); // without waiting for a rebuild
 }

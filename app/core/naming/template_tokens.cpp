@@ -111,6 +111,13 @@ QList<TokenUse> tokenUses(const QString& nameTemplate) {
     return uses;
 }
 
+QString withTokenAppended(const QString& nameTemplate, const QString& token) {
+    if (nameTemplate.isEmpty()) return token;
+    const QChar last = nameTemplate.back();
+    const bool runsOn = last.isLetterOrNumber() || last == u'}';
+    return runsOn ? nameTemplate + u' ' + token : nameTemplate + token;
+}
+
 QString expandTemplate(const QString& nameTemplate, const NameContext& context) {
     return ParsedTemplate(nameTemplate).expand(context);
 }

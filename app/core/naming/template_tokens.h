@@ -54,6 +54,11 @@ struct TokenUse {
 // length of the rest of the text and no token.
 QList<TokenUse> tokenUses(const QString& nameTemplate);
 
+// `nameTemplate` with `token` added at its end, as a chip adds it: after a word or another token
+// with a blank between them, so that "{qr}" and "{file-name}" do not run together; after a
+// blank, a dash, an underscore or any other mark as it stands. The blank is all it adds.
+QString withTokenAppended(const QString& nameTemplate, const QString& token);
+
 // `nameTemplate` with every token filled in from `context`, left to right. A value is written
 // as it is, never expanded in turn: a code that reads "x{seq}y" gives "x{seq}y". Unknown tokens
 // stay as they are written; the guard refuses such templates before any run.

@@ -4,6 +4,7 @@
 #include "core/fs/file_identity.h"
 #include "core/journal/rename_log.h"
 #include "core/journal/run_undo.h"
+#include "core/naming/template_tokens.h"
 #include "core/page/page_state.h"
 #include "core/page/preferences.h"
 #include "core/page/renamer.h"
@@ -139,7 +140,7 @@ void PageState::_holdRenames(bool hold) {
 }
 
 void PageState::_insertToken(const QString& token) {
-    templateController.setText(templateController.text() + token);
+    templateController.setText(withTokenAppended(templateController.text(), token));
 }
 
 } // namespace brindle
