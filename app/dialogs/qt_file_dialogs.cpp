@@ -1,6 +1,10 @@
 #include "dialogs/qt_file_dialogs.h"
 
+#include "core/base/paths.h"
+#include "core/page/preferences.h"
+
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace brindle {
 
@@ -23,6 +27,20 @@ void ask(QFileDialog* dialog, QObject* receiver, std::function<void(QFileDialog*
 
 QtFileDialogs::QtFileDialogs(QWidget* parent) : _parent(parent) {}
 
+QString QtFileDialogs::lastFolder() {
+    QString folder;
+    try {
+        folder = SettingsPreferences().getString(lastFolderKey).value_or(QString());
+    } catch (const PreferenceError&) {
+        return {}; // something else under the key: the dialog opens where Qt would
+    }
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void QtFileDialogs::rememberFolder(const QString& folder) {
+    SettingsPreferences().setString(lastFolderKey, folder);
+}
+
 QString QtFileDialogs::nameFilter(const QString& label, const QStringList& extensions) {
     QStringList patterns;
     for (const QString& extension : extensions) {
@@ -38,8 +56,11 @@ void QtFileDialogs::openFiles(const QString& label, const QStringList& extension
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilter(nameFilter(label, extensions));
+    if (const QString folder = lastFolder(); !folder.isEmpty()) dialog->setDirectory(folder);
     ask(dialog, receiver, [chosen = std::move(chosen)](QFileDialog* shown, bool accepted) {
-        chosen(accepted ? shown->selectedFiles() : QStringList());
+        const QStringList files = accepted ? shown->selectedFiles() : QStringList();
+        if (!files.isEmpty()) rememberFolder(folderOf(files.first()));
+        chosen(files);
     });
 }
 
@@ -48,12 +69,19 @@ void QtFileDialogs::chooseFolder(QObject* receiver,
     auto* dialog = new QFileDialog(_parent);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
+    // Among the last folder's neighbours, with it selected: the next card's folder is beside it.
+    if (const QString folder = lastFolder(); !folder.isEmpty()) {
+        dialog->setDirectory(folderOf(folder));
+        dialog->selectFile(folder);
+    }
     ask(dialog, receiver, [chosen = std::move(chosen)](QFileDialog* shown, bool accepted) {
         const QStringList folders = shown->selectedFiles();
-        if (accepted && !folders.isEmpty())
+        if (accepted && !folders.isEmpty()) {
+            rememberFolder(folders.first());
             chosen(folders.first());
-        else
+        } else {
             chosen(std::nullopt);
+        }
     });
 }
 

@@ -24,6 +24,12 @@ class QtFileDialogs : public FileDialogs {
     static QString nameFilter(const QString& label, const QStringList& extensions);
 
   private:
+    // The folder the last confirmed dialog chose in, kept in the user's preference store so that
+    // the next dialog, in this launch or a later one, opens there and not in the program's
+    // working folder; empty when none was chosen or it is gone.
+    static QString lastFolder();
+    static void rememberFolder(const QString& folder);
+
     QPointer<QWidget> _parent;
 };
 

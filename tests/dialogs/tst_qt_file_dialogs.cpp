@@ -1,5 +1,6 @@
 // QtFileDialogs: what each dialog offers, and what reaches the page when the user confirms,
 // cancels, or the page goes while the dialog is open.
+#include "core/page/preferences.h"
 #include "dialogs/qt_file_dialogs.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ class TestQtFileDialogs : public QObject {
     void chooseFolder_data();
     void chooseFolder();
     void receiverGoneFirst();
+    void nextDialogOpensWhereTheLastChose();
 };
 
 namespace {
@@ -105,6 +107,55 @@ void TestQtFileDialogs::receiverGoneFirst() {
     receiver.reset();
     QTRY_VERIFY(dialog.isNull()); // the dialog goes with the page that asked
     QVERIFY(!answered);
+}
+
+// Photographs come folder after folder: the next dialog opens where the last one chose, in a new
+// launch too (another QtFileDialogs reads the same store), and not in a folder that is gone.
+void TestQtFileDialogs::nextDialogOpensWhereTheLastChose() {
+    brindle::SettingsPreferences().setString(brindle::lastFolderKey, QString());
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath("card A") && QDir(root.path()).mkpath("card B"));
+    const QString cardA = root.filePath("card A");
+    const QString cardB = root.filePath("card B");
+    QFile photo(cardA + "/IMG_1.JPG");
+    QVERIFY(photo.open(QIODevice::WriteOnly));
+    photo.close();
+    QObject receiver;
+    const auto answer = [](QFileDialog* dialog) { static_cast<QDialog*>(dialog)->accept(); };
+
+    bool answered = false;
+    QtFileDialogs().openFiles("images", {"jpg"}, &receiver,
+                              [&](const QStringList&) { answered = true; });
+    QFileDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    dialog->setDirectory(cardA);
+    dialog->selectFile(photo.fileName());
+    answer(dialog);
+    QTRY_VERIFY(answered);
+
+    // The next folder dialog shows the last folder among its neighbours, selected.
+    answered = false;
+    QtFileDialogs().chooseFolder(&receiver,
+                                 [&](const std::optional<QString>&) { answered = true; });
+    QTRY_VERIFY((dialog = openDialog()) != nullptr);
+    QCOMPARE(dialog->directory().absolutePath(), root.path());
+    QCOMPARE(dialog->selectedFiles(), QStringList{cardA});
+    dialog->selectFile(cardB);
+    answer(dialog);
+    QTRY_VERIFY(answered);
+
+    // The files dialog opens in the folder chosen last, not among the files chosen before it.
+    QtFileDialogs().openFiles("images", {"jpg"}, &receiver, [](const QStringList&) {});
+    QTRY_VERIFY((dialog = openDialog()) != nullptr);
+    QCOMPARE(dialog->directory().absolutePath(), cardB);
+    dialog->reject();
+    QTRY_VERIFY(openDialog() == nullptr);
+
+    QVERIFY(QDir(cardB).removeRecursively());
+    QtFileDialogs().openFiles("images", {"jpg"}, &receiver, [](const QStringList&) {});
+    QTRY_VERIFY((dialog = openDialog()) != nullptr);
+    QVERIFY(dialog->directory().absolutePath() != cardB);
+    dialog->reject();
 }
 
 QTEST_MAIN(TestQtFileDialogs)

@@ -22,6 +22,8 @@ inline constexpr QLatin1String dryRunKey{"dryRun"};
 inline constexpr QLatin1String renameLogKey{"renameLog"};
 // The roster last loaded, loaded again at launch.
 inline constexpr QLatin1String rosterKey{"roster"};
+// The folder the file dialogs last chose in, where the next dialog opens.
+inline constexpr QLatin1String lastFolderKey{"lastFolder"};
 
 // Something other than a string is stored under a key that holds a string.
 class PreferenceError : public std::runtime_error {
