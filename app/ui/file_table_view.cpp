@@ -83,9 +83,17 @@ FileTableView::FileTableView(FileTableModel* model, QWidget* parent) : QTableVie
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(rowHeight);
     horizontalHeader()->setMinimumSectionSize(statusColumnWidth);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // A long name or code can be given room by dragging its column's edge; the new name's column
+    // takes what is left.
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setSectionResizeMode(FileTableModel::StatusColumn, QHeaderView::Fixed);
+    horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->resizeSection(FileTableModel::StatusColumn, statusColumnWidth);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (!_sharingColumns &&
+            (column == FileTableModel::NameColumn || column == FileTableModel::QrColumn))
+            _columnsSetByUser = true;
+    });
     setShowGrid(false);
     setFrameShape(QFrame::NoFrame);
     setWordWrap(false);
@@ -116,6 +124,20 @@ FileTableView::FileTableView(FileTableModel* model, QWidget* parent) : QTableVie
                        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
             .arg(color(UIColors::gray4).name()));
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &FileTableView::scrolled);
+}
+
+bool FileTableView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Resize && !_columnsSetByUser) _shareColumns();
+    return QTableView::viewportEvent(event);
+}
+
+void FileTableView::_shareColumns() {
+    // Rounded, so that the new name's column, which takes the rest, is within a pixel of both.
+    const int third = (std::max(viewport()->width() - statusColumnWidth, 0) + 1) / 3;
+    _sharingColumns = true;
+    horizontalHeader()->resizeSection(FileTableModel::NameColumn, third);
+    horizontalHeader()->resizeSection(FileTableModel::QrColumn, third);
+    _sharingColumns = false;
 }
 
 std::pair<int, int> FileTableView::visibleRows() const {

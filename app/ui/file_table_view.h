@@ -1,6 +1,7 @@
-// The file table as a widget: four columns without a header, the status column narrow and the
-// other three equal, green lines between rows and no other grid, an editable QR cell, and a
-// scroll position that lives in the page's state.
+// The file table as a widget: four columns, the status column narrow and the other three equal
+// until the user drags one wider (the new name's column takes what is left), green lines between
+// rows and no other grid, an editable QR cell, and a scroll position that lives in the page's
+// state.
 #pragma once
 
 #include <QPersistentModelIndex>
@@ -37,11 +38,20 @@ class FileTableView : public QTableView {
     // F2 and Return edit the current row's code; Home and End go to the first and last row.
     void keyPressEvent(QKeyEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    // The viewport's width changes with the window and with the scroll bar's coming and going.
+    bool viewportEvent(QEvent* event) override;
 
   signals:
     // The rows moved to `offset` pixels from the top: the user scrolled, or a change of size
     // left less to scroll.
     void scrolled(int offset);
+
+  private:
+    // Gives the name and the QR columns a third each of the width beside the status column.
+    void _shareColumns();
+
+    bool _sharingColumns = false;
+    bool _columnsSetByUser = false; // once a column is dragged, its width is the user's
 };
 
 // Draws every cell itself (the keyboard's row lit, no focus frame), and gives the QR cell its

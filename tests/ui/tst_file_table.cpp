@@ -36,6 +36,7 @@ class TestFileTable : public QObject {
     void frameShowsItsCompanions();
     void cardsOpenTheirGroups();
     void shape();
+    void columnsKeepTheWidthsTheUserGave();
     void keyboardMovesAndEdits();
     void typingInQrCellSetsQr();
     void scrollSurvivesRebuilds();
@@ -325,6 +326,36 @@ void TestFileTable::shape() {
         return table->model()->flags(table->model()->index(0, column)).testFlag(Qt::ItemIsEditable);
     };
     QVERIFY(!editable(0) && !editable(1) && editable(2) && !editable(3));
+}
+
+// A long name or code gets room by dragging its column's edge, and keeps it when the window
+// changes size; until then the columns share the width.
+void TestFileTable::columnsKeepTheWidthsTheUserGave() {
+    PageState state(in_process_decoder::read);
+    BrindlePageView view(state);
+    auto* table = shownTable(view, state, 3);
+    QVERIFY(table);
+    QHeaderView* header = table->horizontalHeader();
+    for (int column : {FileTableModel::NameColumn, FileTableModel::QrColumn})
+        QCOMPARE(header->sectionResizeMode(column), QHeaderView::Interactive);
+    const auto fillsTheRow = [&] {
+        int sum = 0;
+        for (int column = 0; column < FileTableModel::ColumnCount; ++column)
+            sum += table->columnWidth(column);
+        return sum == table->viewport()->width();
+    };
+
+    view.resize(1100, 600);
+    QTRY_COMPARE(table->columnWidth(FileTableModel::NameColumn),
+                 (table->viewport()->width() - FileTableView::statusColumnWidth + 1) / 3);
+    QVERIFY(fillsTheRow());
+
+    header->resizeSection(FileTableModel::NameColumn, 300); // what dragging its edge does
+    const int qrWidth = table->columnWidth(FileTableModel::QrColumn);
+    view.resize(1300, 600);
+    QTRY_VERIFY(fillsTheRow());
+    QCOMPARE(table->columnWidth(FileTableModel::NameColumn), 300);
+    QCOMPARE(table->columnWidth(FileTableModel::QrColumn), qrWidth);
 }
 
 void TestFileTable::typingInQrCellSetsQr() {
