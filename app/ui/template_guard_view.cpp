@@ -50,15 +50,20 @@ QWidget* templateProblemLine(QWidget* parent) {
     palette.setColor(QPalette::WindowText, color(failedRenameColor));
     text->setPalette(palette);
     auto* layout = new QHBoxLayout(line);
-    layout->setContentsMargins(12, 0, 12, 6);
+    const int bottomMargin = 6;
+    layout->setContentsMargins(12, 0, 12, bottomMargin);
     layout->addWidget(text);
-    line->hide();
+    // The line keeps the room of one line of text while the template is fine, so that the chips
+    // under it stay where the pointer is when a reason comes or goes.
+    line->setMinimumHeight(text->fontMetrics().height() + bottomMargin);
+    text->hide();
     return line;
 }
 
 void showTemplateCheck(const TemplateCheck& check, QLineEdit* field, QWidget* line) {
-    line->findChild<QLabel*>(QStringLiteral("templateProblem"))->setText(check.problem);
-    line->setVisible(!check.ok());
+    auto* text = line->findChild<QLabel*>(QStringLiteral("templateProblem"));
+    text->setText(check.problem);
+    text->setVisible(!check.ok());
     markTokens(field, check.unknown);
 }
 

@@ -11,7 +11,7 @@ class QWidget;
 namespace brindle {
 
 // The line under the template bar that tells why Run is refused (its label is named
-// "templateProblem"); hidden while the template is fine.
+// "templateProblem", hidden while the template is fine); it keeps its room either way.
 QWidget* templateProblemLine(QWidget* parent);
 
 // Shows `check` in `line` and marks its unknown tokens in `field` with a wavy red underline and

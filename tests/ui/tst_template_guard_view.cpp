@@ -63,7 +63,10 @@ void TestTemplateGuardView::followsTheTemplate() {
     view.show();
     auto* field = view.findChild<QLineEdit*>("templateField");
     auto* line = view.findChild<QLabel*>("templateProblem");
-    QVERIFY(field && line);
+    auto* chips = view.findChild<QWidget*>("templateGenerators");
+    QVERIFY(field && line && chips);
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const int chipsAt = chips->mapTo(&view, QPoint()).y();
 
     // Typed, as a person would: the guard answers before any rebuild.
     field->setFocus();
@@ -76,6 +79,9 @@ void TestTemplateGuardView::followsTheTemplate() {
     QCOMPARE(screen_test::contentColor(view, "runButton"),
              brindle::color(problem.isEmpty() ? UIColors::text : UIColors::disabled));
     QCOMPARE(redPixels(field) > 0, marked);
+    // The reason takes no room from what is under it: the next click on a chip lands on it.
+    QCoreApplication::processEvents();
+    QCOMPARE(chips->mapTo(&view, QPoint()).y(), chipsAt);
 
     if (problem.isEmpty()) return;
     QTest::mouseClick(view.findChild<QWidget*>("runButton"), Qt::LeftButton);
