@@ -158,7 +158,7 @@ FileTableModel::NewNameCell FileTableModel::newNameCell(const UIFile& file) {
         return {withReason(tr("will not be renamed"), file.planReason), color(failedRenameColor),
                 file.planReason};
     if (!file.newPath().isEmpty()) return companionsNamed(file);
-    return {tr("unchanged"), color(UIColors::disabled), QString()};
+    return {tr("unchanged"), color(UIColors::disabled), QString(), false};
 }
 
 // The new name, with the frame's other extension and the number of sidecars that go with it;
@@ -181,9 +181,9 @@ FileTableModel::NewNameCell FileTableModel::companionsNamed(const UIFile& file) 
                        .arg(file.captured.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     }
     const QString problems = file.companionProblems();
-    if (problems.isEmpty()) return {text, color(UIColors::text), toolTip};
+    if (problems.isEmpty()) return {text, color(UIColors::text), toolTip, false};
     return {text + QStringLiteral(" — ") + tr("companion not renamed"), color(failedRenameColor),
-            problems + u'\n' + toolTip};
+            problems + u'\n' + toolTip, false};
 }
 
 QString FileTableModel::qrCellText(const UIFile& file) {
@@ -223,8 +223,11 @@ QVariant FileTableModel::data(const QModelIndex& index, int role) const {
     if (role == GroupSizeRole) return file.startsGroup() ? groupSize(index.row()) : qint64(0);
     // File names lose their middle, so the extension and a " (2)" counter stay in view; codes
     // and the reasons of a refusal read from their start.
+    const bool sentence = index.column() == NewNameColumn && newNameCell(file).sentence;
+    if (role == WrapRole) return sentence;
     if (role == ElideRole)
-        return int(index.column() == QrColumn || refused(file) ? Qt::ElideRight : Qt::ElideMiddle);
+        return int(index.column() == QrColumn || refused(file) || sentence ? Qt::ElideRight
+                                                                           : Qt::ElideMiddle);
     switch (index.column()) {
     case StatusColumn: {
         if (role != StatusColorRole && role != StatusIconRole && role != Qt::ToolTipRole) break;

@@ -25,6 +25,7 @@ class FileTableModel : public QAbstractTableModel {
         GroupSizeRole,                      // qint64: on a card's row, the files of its group
         ElideRole,    // Qt::TextElideMode: where a text too long for its cell loses letters
         QrEditedRole, // bool: the QR cell holds a code typed by hand
+        WrapRole,     // bool: the cell says a sentence, which takes a second line before eliding
     };
 
     explicit FileTableModel(PageState& state, QObject* parent = nullptr);
@@ -60,6 +61,7 @@ class FileTableModel : public QAbstractTableModel {
         QString text;
         QColor color;
         QString toolTip;
+        bool sentence = true; // what happened or what to do, rather than a name
     };
     static NewNameCell newNameCell(const UIFile& file);
     static NewNameCell companionsNamed(const UIFile& file);

@@ -32,6 +32,19 @@ void drawText(QPainter* painter, const QStyleOptionViewItem& option, const QMode
               const QRect& area) {
     painter->setFont(option.font);
     painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
+    if (index.data(FileTableModel::WrapRole).toBool()) {
+        // "Card found but unreadable — type its code" must read whole where a person looks.
+        const QStringList lines = FileTableDelegate::sentenceLines(
+            index.data().toString(), option.fontMetrics, area.width());
+        const int lineHeight = option.fontMetrics.height();
+        QRect line(area.left(), area.center().y() - int(lines.size()) * lineHeight / 2,
+                   area.width(), lineHeight);
+        for (const QString& text : lines) {
+            painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter, text);
+            line.translate(0, lineHeight);
+        }
+        return;
+    }
     const auto elide = Qt::TextElideMode(index.data(FileTableModel::ElideRole).toInt());
     const QString text =
         option.fontMetrics.elidedText(index.data().toString(), elide, area.width());
@@ -138,6 +151,18 @@ void FileTableView::_shareColumns() {
     horizontalHeader()->resizeSection(FileTableModel::NameColumn, third);
     horizontalHeader()->resizeSection(FileTableModel::QrColumn, third);
     _sharingColumns = false;
+}
+
+QStringList FileTableDelegate::sentenceLines(const QString& text, const QFontMetrics& metrics,
+                                             int width) {
+    if (metrics.horizontalAdvance(text) <= width) return {text};
+    for (qsizetype blank = text.lastIndexOf(u' '); blank > 0;
+         blank = text.lastIndexOf(u' ', blank - 1)) {
+        if (metrics.horizontalAdvance(text.left(blank)) <= width)
+            return {text.left(blank),
+                    metrics.elidedText(text.mid(blank + 1), Qt::ElideRight, width)};
+    }
+    return {metrics.elidedText(text, Qt::ElideRight, width)};
 }
 
 std::pair<int, int> FileTableView::visibleRows() const {

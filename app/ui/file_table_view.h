@@ -4,7 +4,9 @@
 // state.
 #pragma once
 
+#include <QFontMetrics>
 #include <QPersistentModelIndex>
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
@@ -60,6 +62,10 @@ class FileTableDelegate : public QStyledItemDelegate {
     Q_OBJECT
   public:
     explicit FileTableDelegate(FileTableModel* model, QObject* parent = nullptr);
+
+    // A sentence as a cell `width` pixels wide shows it: one line where it fits, else broken at
+    // the last blank before which it fits, its second line losing its end if it must.
+    static QStringList sentenceLines(const QString& text, const QFontMetrics& metrics, int width);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

@@ -37,6 +37,9 @@ class TestFileTable : public QObject {
     void cardsOpenTheirGroups();
     void shape();
     void columnsKeepTheWidthsTheUserGave();
+    void sentenceTakesASecondLine_data();
+    void sentenceTakesASecondLine();
+    void onlySentencesWrap();
     void keyboardMovesAndEdits();
     void typingInQrCellSetsQr();
     void scrollSurvivesRebuilds();
@@ -356,6 +359,79 @@ void TestFileTable::columnsKeepTheWidthsTheUserGave() {
     QTRY_VERIFY(fillsTheRow());
     QCOMPARE(table->columnWidth(FileTableModel::NameColumn), 300);
     QCOMPARE(table->columnWidth(FileTableModel::QrColumn), qrWidth);
+}
+
+void TestFileTable::sentenceTakesASecondLine_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("widthOf");   // the cell is as wide as this text
+    QTest::addColumn<QStringList>("lines"); // ending in "…": shown as far as it fits
+
+    const QString card = QString::fromUtf8("Card found but unreadable — type its code");
+    QTest::newRow("fits") << card << card << QStringList{card};
+    QTest::newRow("two lines, broken at a blank")
+        << card << "Card found but unreadable"
+        << QStringList{"Card found but unreadable", QString::fromUtf8("— type its code")};
+    QTest::newRow("second line too long")
+        << card + " before the files after it are named"
+        << "Card found but unreadable"
+        << QStringList{"Card found but unreadable",
+                       QString::fromUtf8("— type its code before the files after it are named…")};
+    QTest::newRow("no blank early enough") << "Unreadable"
+                                           << "Unrea" << QStringList{"Unr…"};
+}
+
+// The unreadable card's row said "Card found but unre…ble": a sentence breaks at a blank onto a
+// second line, and loses letters only at the end of that.
+void TestFileTable::sentenceTakesASecondLine() {
+    QFETCH(QString, text);
+    QFETCH(QString, widthOf);
+    QFETCH(QStringList, lines);
+    QFont font;
+    font.setPixelSize(14);
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(widthOf);
+    const QStringList shown = brindle::FileTableDelegate::sentenceLines(text, metrics, width);
+    QCOMPARE(shown.size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QVERIFY2(metrics.horizontalAdvance(shown[i]) <= width, qPrintable(shown[i]));
+        const bool elided = lines[i].endsWith(QChar(0x2026));
+        QCOMPARE(shown[i].endsWith(QChar(0x2026)), elided);
+        // Where letters go depends on the font; what stays is the start.
+        if (elided)
+            QVERIFY2(lines[i].startsWith(shown[i].chopped(1)) || shown[i].size() == 1,
+                     qPrintable(shown[i]));
+        else
+            QCOMPARE(shown[i], lines[i]);
+    }
+}
+
+// A file name keeps losing its middle, so its extension stays in view; what a row says about the
+// file wraps and reads from its start.
+void TestFileTable::onlySentencesWrap() {
+    PageState state(in_process_decoder::read);
+    BrindlePageView view(state);
+    state.files = {
+        screen_test::record("/photos/IMG_0.jpg",
+                            RecordState{.complete = true,
+                                        .readStatus = brindle::ReadStatus::Undecodable,
+                                        .held = true}),
+        screen_test::record("/photos/IMG_1.jpg", RecordState{.complete = true,
+                                                             .renamed = true,
+                                                             .diskRename = DiskRename::Done,
+                                                             .newPath = "/photos/K1 IMG_1.jpg",
+                                                             .qr = "K1"})};
+    view.build();
+    const FileTableModel& model = *view.fileTableModel();
+    const auto role = [&](int row, int column, int which) {
+        return model.index(row, column).data(which);
+    };
+    QVERIFY(role(0, FileTableModel::NewNameColumn, FileTableModel::WrapRole).toBool());
+    QCOMPARE(role(0, FileTableModel::NewNameColumn, FileTableModel::ElideRole).toInt(),
+             int(Qt::ElideRight));
+    QVERIFY(!role(1, FileTableModel::NewNameColumn, FileTableModel::WrapRole).toBool());
+    QCOMPARE(role(1, FileTableModel::NewNameColumn, FileTableModel::ElideRole).toInt(),
+             int(Qt::ElideMiddle));
+    QVERIFY(!role(0, FileTableModel::NameColumn, FileTableModel::WrapRole).toBool());
 }
 
 void TestFileTable::typingInQrCellSetsQr() {
