@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(
-  # toolchain
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
+  # toolchain; lld links the tests' many programs faster than the default linker
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format lld
   # application
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   # the screen's translations: lupdate makes the .ts files, lrelease the .qm files; Qt's own
