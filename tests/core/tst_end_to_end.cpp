@@ -81,7 +81,7 @@ void TestEndToEnd::run() {
     state.running = true;
     state.renamer().setWorkers(2);
     QVERIFY(startRun(state, "{qr} {file-name}"));
-    QTRY_VERIFY_WITH_TIMEOUT(!state.running && state.renamer().pendingRenames() == 0, 120000);
+    QVERIFY(runEnded(state, 120000));
 
     QStringList expectedOnDisk;
     for (qsizetype i = 0; i < photos.size(); ++i) {

@@ -2,9 +2,9 @@
 // renamed through their own bytes, and shown with those bytes read as Latin-1.
 #include "core/base/native_path.h"
 #include "core/page/page_state.h"
-#include "core/page/renamer.h"
 #include "disk_fixture.h"
 #include "in_process_decoder.h"
+#include "page_runs.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,7 +87,7 @@ void TestRawNames::listedReadAndRenamed() {
 
     state.templateController.setText("{qr} {file-name}");
     state._toggleRunning();
-    QTRY_VERIFY_WITH_TIMEOUT(!state.running && state.renamer().pendingRenames() == 0, 20000);
+    QVERIFY(runEnded(state));
     QCOMPARE(rawNames(photos.path()),
              QList<QByteArray>({"K3 Caf\xE9_0003.JPG", "K3 IMG_0004.JPG"}));
 

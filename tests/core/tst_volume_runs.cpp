@@ -6,6 +6,7 @@
 #include "core/page/page_state.h"
 #include "core/page/renamer.h"
 #include "in_process_decoder.h"
+#include "page_runs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -124,7 +125,7 @@ void TestVolumeRuns::foldersAndUndo() {
     }
     in_process_decoder::answer(table);
     QVERIFY(state.startRun(request));
-    QTRY_VERIFY_WITH_TIMEOUT(!state.running && state.renamer().pendingRenames() == 0, 10000);
+    QVERIFY(runEnded(state, 10000));
 
     const QStringList placed{"5B/Brandt/01.jpg", "5B/Brandt/02.jpg", "6A/Jones/01.jpg"};
     for (qsizetype i = 0; i < names.size(); ++i) {

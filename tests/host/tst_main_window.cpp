@@ -12,6 +12,7 @@
 #include "entry/engine_view.h"
 #include "fake_decoder.h"
 #include "main_window.h"
+#include "page_runs.h"
 #include "ui/drop_area.h"
 #include "window_frame.h"
 
@@ -238,7 +239,7 @@ void TestMainWindow::closeQuestionHoldsRenames() {
     });
     state->dryRun = false;
     state->_toggleRunning();
-    QTRY_VERIFY_WITH_TIMEOUT(!state->running && state->renamer().pendingRenames() == 0, 20000);
+    QVERIFY(runEnded(*state));
     QVERIFY(questioned);
     QCOMPARE(startedWhileAsking, 0);
     QCOMPARE(std::count_if(state->files.cbegin(), state->files.cend(),

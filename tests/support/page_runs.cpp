@@ -4,13 +4,10 @@
 
 #include <QTest>
 
-namespace {
-
-void waitForTheEnd(brindle::PageState& state) {
-    QTRY_VERIFY_WITH_TIMEOUT(!state.running && state.renamer().pendingRenames() == 0, 20000);
+bool runEnded(brindle::PageState& state, int timeoutMs) {
+    return QTest::qWaitFor([&] { return !state.running && state.renamer().pendingRenames() == 0; },
+                           timeoutMs);
 }
-
-} // namespace
 
 bool startRun(brindle::PageState& state, const QString& nameTemplate) {
     brindle::RunRequest request;
@@ -21,10 +18,10 @@ bool startRun(brindle::PageState& state, const QString& nameTemplate) {
 void runToEnd(brindle::PageState& state, const QString& nameTemplate) {
     state.running = true;
     QVERIFY(startRun(state, nameTemplate));
-    waitForTheEnd(state);
+    QVERIFY(runEnded(state));
 }
 
 void runToEnd(brindle::PageState& state) {
     state._toggleRunning();
-    waitForTheEnd(state);
+    QVERIFY(runEnded(state));
 }

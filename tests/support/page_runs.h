@@ -5,6 +5,10 @@
 
 #include <QString>
 
+// Whether the page's run ends, with every rename it asked for answered, within `timeoutMs`;
+// the event loop turns meanwhile. For QVERIFY, so that a run that never ends stops the test there.
+bool runEnded(brindle::PageState& state, int timeoutMs = 20000);
+
 // Starts a run of `nameTemplate` over the listed files, as the command line does.
 bool startRun(brindle::PageState& state, const QString& nameTemplate);
 

@@ -2,7 +2,6 @@
 // cut short), the undo it gives, and a run stopped because its journal cannot be written.
 #include "core/journal/run_history.h"
 #include "core/page/page_state.h"
-#include "core/page/renamer.h"
 #include "disk_fixture.h"
 #include "in_process_decoder.h"
 #include "listed_files.h"
@@ -41,7 +40,7 @@ void runInEarlierSession(const QString& folder) {
     listFiles(state, folder, photoNames, {"K1"}, table);
     in_process_decoder::answer(table);
     state._toggleRunning();
-    QTRY_VERIFY_WITH_TIMEOUT(!state.running && state.renamer().pendingRenames() == 0, 10000);
+    QVERIFY(runEnded(state, 10000));
 }
 
 // What a kill after the last rename leaves: the journal without its end.
@@ -108,7 +107,7 @@ void TestRunHistory::journalFailureStopsTheRun() {
     in_process_decoder::answer(table);
 
     state._toggleRunning();
-    QTRY_VERIFY_WITH_TIMEOUT(!state.running && state.renamer().pendingRenames() == 0, 10000);
+    QVERIFY(runEnded(state, 10000));
     QCOMPARE(names(photos.path()), photoNames);
     QVERIFY2(state.runError.startsWith("cannot write the journal"), qPrintable(state.runError));
     QTRY_VERIFY(message(view).startsWith("The run stopped, and nothing more was renamed: "

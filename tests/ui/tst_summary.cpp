@@ -180,7 +180,7 @@ void TestSummary::keyboardRunUndoClose() {
     QCoreApplication::processEvents();
     QVERIFY(progressShown(view));
     QVERIFY(summaryLine(view).startsWith("Reading "));
-    QTRY_VERIFY_WITH_TIMEOUT(!state.running && state.renamer().pendingRenames() == 0, 10000);
+    QVERIFY(runEnded(state, 10000));
     QCoreApplication::processEvents();
     QCOMPARE(disk_fixture::names(photos.path()),
              QStringList({"K1 IMG_1.jpg", "K1 IMG_2.jpg", "K2 IMG_3.jpg", "K2 IMG_4.jpg"}));
