@@ -75,8 +75,7 @@ void TestCli::makePhotos() {
 
 cli_process::Result TestCli::cli(const QStringList& arguments,
                                  const std::function<void(QProcess&)>& prepare) {
-    QProcessEnvironment env = cli_process::environment(_config->path());
-    env.insert("LD_LIBRARY_PATH", FAKE_DECODER_DIR);
+    QProcessEnvironment env = fake_decoder::withStandIn(cli_process::environment(_config->path()));
     return cli_process::run(arguments, env, prepare);
 }
 

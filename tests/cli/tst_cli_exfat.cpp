@@ -144,8 +144,7 @@ void TestCliExfat::runAndUndoOnCard() {
     QTemporaryDir config;
     // Two codes that differ only by letter case, both with characters exFAT cannot store.
     fake_decoder::answer({{"IMG_0001.JPG", 0, "12:30 Lot?7"}, {"IMG_0003.JPG", 0, "12:30 lot?7"}});
-    QProcessEnvironment env = cli_process::environment(config.path());
-    env.insert("LD_LIBRARY_PATH", FAKE_DECODER_DIR);
+    QProcessEnvironment env = fake_decoder::withStandIn(cli_process::environment(config.path()));
     // The photographs one by one: someone's file is not listed, only in the way.
     QStringList run{"--json", "--template", "{qr}"};
     for (const QString& name : photos)
@@ -205,8 +204,7 @@ void TestCliExfat::undoAfterRemount() {
     const fake_decoder::Folder decoder;
     QTemporaryDir config;
     fake_decoder::answer({{"IMG_0001.JPG", 0, "Anna"}, {"IMG_0004.JPG", 0, "Ben"}});
-    QProcessEnvironment env = cli_process::environment(config.path());
-    env.insert("LD_LIBRARY_PATH", FAKE_DECODER_DIR);
+    QProcessEnvironment env = fake_decoder::withStandIn(cli_process::environment(config.path()));
     QTemporaryDir journalDir;
     const QString journal = journalDir.filePath("journal");
     const cli_process::Result done =
@@ -239,8 +237,7 @@ void TestCliExfat::planAppliedAfterRemount() {
     const fake_decoder::Folder decoder;
     QTemporaryDir config;
     fake_decoder::answer({{"IMG_0001.JPG", 0, "Anna"}});
-    QProcessEnvironment env = cli_process::environment(config.path());
-    env.insert("LD_LIBRARY_PATH", FAKE_DECODER_DIR);
+    QProcessEnvironment env = fake_decoder::withStandIn(cli_process::environment(config.path()));
     const QString plan = config.filePath("card.plan.json");
     QCOMPARE(cli_process::run({"--plan", plan, "--template", "{qr} {seq}", dcim}, env).exitCode, 0);
     QFile planFile(plan);

@@ -58,8 +58,7 @@ void TestCliHistory::init() {
 QProcessEnvironment TestCliHistory::environment() const {
     QProcessEnvironment env = cli_process::environment(_home->filePath("config"));
     env.insert("XDG_STATE_HOME", _home->filePath("state"));
-    env.insert("LD_LIBRARY_PATH", FAKE_DECODER_DIR);
-    return env;
+    return fake_decoder::withStandIn(env);
 }
 
 cli_process::Result TestCliHistory::cli(const QStringList& arguments,

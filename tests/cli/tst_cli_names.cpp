@@ -55,8 +55,7 @@ void TestCliNames::initTestCase() {
 }
 
 cli_process::Result TestCliNames::cli(const QStringList& arguments) {
-    QProcessEnvironment env = cli_process::environment(_config.path());
-    env.insert("LD_LIBRARY_PATH", FAKE_DECODER_DIR);
+    QProcessEnvironment env = fake_decoder::withStandIn(cli_process::environment(_config.path()));
     return cli_process::run(arguments, env);
 }
 

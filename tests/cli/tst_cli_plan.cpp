@@ -69,8 +69,8 @@ void TestCliPlan::init() {
 }
 
 cli_process::Result TestCliPlan::cli(const QStringList& arguments) {
-    QProcessEnvironment env = cli_process::environment(_work->filePath("config"));
-    env.insert("LD_LIBRARY_PATH", FAKE_DECODER_DIR);
+    QProcessEnvironment env =
+        fake_decoder::withStandIn(cli_process::environment(_work->filePath("config")));
     return cli_process::run(arguments, env);
 }
 

@@ -3,6 +3,7 @@
 // in the order of the names they were shot with. A code or a roster value that gives no name
 // holds its group, and every file that keeps its name says why.
 #include "cli_process.h"
+#include "fake_decoder.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,8 +54,7 @@ struct Cli {
             qFatal("cannot write the roster");
     }
     cli_process::Result run(QStringList arguments) const {
-        QProcessEnvironment env = cli_process::environment(home.path());
-        env.insert("LD_LIBRARY_PATH", FAKE_DECODER_DIR);
+        QProcessEnvironment env = fake_decoder::withStandIn(cli_process::environment(home.path()));
         arguments.prepend(roster);
         arguments.prepend("--roster");
         return cli_process::run(arguments, env);

@@ -48,8 +48,7 @@ QString TestCliVolume::writeFile(const QString& name, const QByteArray& bytes) {
 }
 
 cli_process::Result TestCliVolume::cli(const QStringList& arguments) {
-    QProcessEnvironment env = cli_process::environment(_config.path());
-    env.insert("LD_LIBRARY_PATH", FAKE_DECODER_DIR);
+    QProcessEnvironment env = fake_decoder::withStandIn(cli_process::environment(_config.path()));
     return cli_process::run(arguments, env);
 }
 

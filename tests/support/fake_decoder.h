@@ -9,10 +9,20 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 
 namespace fake_decoder {
+
+#ifdef FAKE_DECODER_DIR // the stand-in's folder, defined by brindle_use_fake_decoder
+// `env` for a program the test starts (brindle-cli, a window session), whose loader then finds
+// the stand-in library first.
+inline QProcessEnvironment withStandIn(QProcessEnvironment env) {
+    env.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(FAKE_DECODER_DIR));
+    return env;
+}
+#endif
 
 // Points the fake decoder at a table and a log in `folder`. Call before the first read.
 inline void useFolder(const QString& folder) {
