@@ -5,6 +5,7 @@
 #include "core/naming/printable.h"
 #include "core/page/renamer.h"
 #include "core/plan/plan_file.h"
+#include "core/plan/subject_report.h"
 #include "history_commands.h"
 #include "report.h"
 
@@ -57,6 +58,10 @@ CliRun::CliRun(brindle::PageState& page, RunOptions options)
 
 void CliRun::begin() {
     _page.dryRun = _options.dryRun;
+    // The command line's own options, never the window's settings: a script's run stays the same.
+    _page.listOrder = _options.order;
+    _page.cardFrames = _options.cards;
+    _page.takeSubFolders = _options.subFolders;
     // Before the listing: a placeholder left under a new name would be listed as a photograph.
     if (!_options.dryRun) clearLeftPlaceholders();
     if (!_page._handleFileDrop(_options.paths)) {
@@ -80,7 +85,9 @@ void CliRun::begin() {
         // A run over no files would never end: the page's run ends when its last file does.
         qWarning("no image files in the paths given");
         writeStdout(_options.json ? asJson({}) : QByteArray());
-        QCoreApplication::exit(_writePlan() ? 0 : 1);
+        const bool planWritten = _writePlan();
+        const bool reportWritten = _writeReport();
+        QCoreApplication::exit(planWritten && reportWritten ? 0 : 1);
         return;
     }
     brindle::RunRequest request;
@@ -115,6 +122,7 @@ void CliRun::_finish() {
     reportHeldGroups(reports);
     reportUnchanged(reports);
     reportDateFallbacks(reports);
+    reportWarnings(_page.warnings);
     // A requested log that lost lines is an output not written, as much a failure as the rest.
     const QStringList incompleteLogs = brindle::RenameLog::incompleteLogs();
     for (const QString& log : incompleteLogs)
@@ -123,8 +131,9 @@ void CliRun::_finish() {
     const bool anyFailed = std::any_of(reports.cbegin(), reports.cend(),
                                        [](const auto& r) { return r.failed || r.held; });
     const bool planWritten = _writePlan();
-    const bool failed =
-        anyFailed || !_page.runError.isEmpty() || !incompleteLogs.isEmpty() || !planWritten;
+    const bool reportWritten = _writeReport();
+    const bool failed = anyFailed || !_page.runError.isEmpty() || !incompleteLogs.isEmpty() ||
+                        !planWritten || !reportWritten;
     QCoreApplication::exit(failed ? 1 : 0);
 }
 
@@ -135,6 +144,17 @@ bool CliRun::_writePlan() {
     if (problem.isEmpty()) return true;
     std::fprintf(stderr, "brindle-cli: cannot write the plan %s: %s\n",
                  qPrintable(brindle::escapeControls(_options.planFile)),
+                 qPrintable(brindle::escapeControls(problem)));
+    return false;
+}
+
+bool CliRun::_writeReport() {
+    if (_options.reportFile.isEmpty()) return true;
+    const QString problem =
+        brindle::saveSubjectReport(_options.reportFile, _page.files, _options.roster.get());
+    if (problem.isEmpty()) return true;
+    std::fprintf(stderr, "brindle-cli: cannot write the report %s: %s\n",
+                 qPrintable(brindle::escapeControls(_options.reportFile)),
                  qPrintable(brindle::escapeControls(problem)));
     return false;
 }

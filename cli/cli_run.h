@@ -22,7 +22,11 @@ struct RunOptions {
     QString journal; // an extra copy of the run's journal; none when empty
     QString log;     // the CSV rename log; none when empty
     std::shared_ptr<const brindle::Roster> roster; // for {roster:COLUMN}; none when null
-    QString planFile; // a dry run that writes its plan here for a later --apply; none when empty
+    QString planFile;   // a dry run that writes its plan here for a later --apply; none when empty
+    QString reportFile; // the subject report, written when the run ends; none when empty
+    brindle::ListOrder order = brindle::ListOrder::Number;
+    brindle::CardFrames cards{};
+    bool subFolders = false;
     QStringList paths;
 };
 
@@ -41,6 +45,8 @@ class CliRun : public QObject {
     // Writes the plan the records show to the plan file, when one was asked for; false, with the
     // reason on stderr, when it cannot be written.
     bool _writePlan();
+    // The same for the subject report.
+    bool _writeReport();
 
     brindle::PageState& _page;
     RunOptions _options;

@@ -16,7 +16,8 @@ namespace {
 
 const char usage[] =
     "Usage: brindle-cli [--template T] [--roster FILE] [--dry-run] [--json] [--journal FILE]\n"
-    "                  [--log FILE] PATH...\n"
+    "                  [--log FILE] [--order number|time] [--cards keep|skip|folder:NAME]\n"
+    "                  [--subfolders] [--report FILE] PATH...\n"
     "       brindle-cli --plan FILE [--template T] [--roster FILE] [--json] PATH...\n"
     "       brindle-cli --apply FILE [--json] [--journal FILE] [--log FILE]\n"
     "       brindle-cli --undo [FILE]\n"
@@ -26,8 +27,9 @@ const char help[] =
     "\n"
     "Reads the QR code of every photograph given, groups each photograph that holds a code with\n"
     "the ones after it, and renames the members of each group from the template. A folder gives\n"
-    "the photographs directly inside it; the files are taken in the order of the number in their\n"
-    "names. No file is ever replaced.\n"
+    "the photographs directly inside it (its sub-folders are named on stderr); the files are\n"
+    "taken in the order of the number in their names, each camera's apart. No file is ever\n"
+    "replaced.\n"
     "\n"
     "Every real run, here or in Brindle's window, is journaled in the user's history before each\n"
     "rename is made, so that it can be undone even after a crash.\n"
@@ -37,7 +39,8 @@ const char help[] =
     "                     {qr}            the group's code\n"
     "                     {file-name}     the file's name without its extension\n"
     "                     {file-number}   the last number in the file's name\n"
-    "                     {seq} {seq:N}   the file's place in its group, N digits: {seq:3} 007\n"
+    "                     {seq} {seq:N}   the file's place in its group, N digits: {seq:3} 007;\n"
+    "                                     the card frame is 1 unless --cards leaves it out\n"
     "                     {group} {group:N}  the group's place in the run: {group:2} 04\n"
     "                     {date} {date:F} the capture date, 2024-05-31, or in Qt's format F:\n"
     "                                     {date:yyyyMMdd-HHmmss} 20240531-142501; a file\n"
@@ -47,9 +50,23 @@ const char help[] =
     "                   last loaded in Brindle. A group whose code it lacks is held (\"code\n"
     "                   not in the roster\") when the template uses {roster:C}\n"
     "  --dry-run        show the new names, rename nothing\n"
+    "  --order O        the order the files are grouped in: number (the number in the name,\n"
+    "                   the default; a counter that wrapped, IMG_9999 then IMG_0001, is\n"
+    "                   followed by the capture times) or time (the capture time the camera\n"
+    "                   recorded, else the file's modification time). Either way each\n"
+    "                   camera (by serial number, else make and model) is ordered apart, and\n"
+    "                   a card of one camera never names another camera's photographs\n"
+    "  --cards C        the card frame of each group: keep (named with its group, the\n"
+    "                   default), skip (it keeps its name) or folder:NAME (it moves, under its\n"
+    "                   own name, into the sub-folder NAME of its folder)\n"
+    "  --subfolders     take the photographs of a folder's sub-folders too, at every depth\n"
+    "  --report FILE    write the subject report to FILE as CSV: one row per code (code, the\n"
+    "                   roster's columns, frames without the card, first and last file by\n"
+    "                   their new names, folder), then the roster's rows without photographs\n"
     "  --json           print a JSON array of {path, qr, newPath, status, reason} instead of\n"
     "                   lines; with {date}, also captured and capturedFrom (camera or\n"
-    "                   file-modified)\n"
+    "                   file-modified), the same with --order time, and warnings: a list of\n"
+    "                   {kind, text} for a file whose name a warning puts in doubt\n"
     "  --journal FILE   also write the run's journal to FILE (added to, one JSON object a line)\n"
     "  --log FILE       add each rename to the CSV file FILE (old name, new name, code, time)\n"
     "  --plan FILE      read the photographs as --dry-run does, rename nothing, and write the\n"
@@ -80,6 +97,11 @@ const char help[] =
     "A card whose code was found but could not be decoded is \"unreadable\", a file that could\n"
     "not be read at all is \"read-failed\"; either holds the files after it up to the next\n"
     "code (\"held\"), which keep their names, and stderr says why.\n"
+    "Warnings (on stderr, \"brindle-cli: warning: ...\") say what looks like a forgotten or\n"
+    "misread card: a group with more than twice the median group's frames (and 8 or more), a\n"
+    "pause inside a group much longer than the others, a code that starts two groups apart,\n"
+    "file numbers used twice in number order, and with a roster its rows without photographs\n"
+    "and codes it lacks. They never stop a run and do not change the exit status.\n"
     "Exit status: 0 when every rename succeeded, 1 when any failed, a group is held or a path\n"
     "cannot be read, 2 for bad usage, a roster that cannot be used (no header, a code on two\n"
     "rows), a template that cannot name the files (empty, an unknown token or roster\n"
@@ -168,10 +190,14 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption historyOption("history", "list the runs");
     const QCommandLineOption planOption("plan", "write the plan", "FILE");
     const QCommandLineOption applyOption("apply", "apply a plan", "FILE");
+    const QCommandLineOption orderOption("order", "list order", "O");
+    const QCommandLineOption cardsOption("cards", "card frames", "C");
+    const QCommandLineOption subFoldersOption("subfolders", "take sub-folders");
+    const QCommandLineOption reportOption("report", "subject report", "FILE");
     const QCommandLineOption helpOption(QStringList{"h", "help"}, "show help");
     parser.addOptions({templateOption, dryRunOption, jsonOption, journalOption, logOption,
                        rosterOption, undoOption, historyOption, planOption, applyOption,
-                       helpOption});
+                       orderOption, cardsOption, subFoldersOption, reportOption, helpOption});
     parser.addPositionalArgument("PATH", "photographs or folders", "PATH...");
     if (!parser.parse(QCoreApplication::arguments())) return badUsage(parser.errorText());
 
@@ -180,15 +206,17 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     for (const QCommandLineOption& option :
-         {templateOption, journalOption, logOption, rosterOption, planOption, applyOption})
+         {templateOption, journalOption, logOption, rosterOption, planOption, applyOption,
+          orderOption, cardsOption, reportOption})
         if (parser.values(option).size() > 1)
             return badUsage(
                 QStringLiteral("--%1 given more than once").arg(option.names().first()));
 
-    const bool runOptions = parser.isSet(templateOption) || parser.isSet(dryRunOption) ||
-                            parser.isSet(journalOption) || parser.isSet(logOption) ||
-                            parser.isSet(rosterOption) || parser.isSet(planOption) ||
-                            parser.isSet(applyOption);
+    const bool runOptions =
+        parser.isSet(templateOption) || parser.isSet(dryRunOption) || parser.isSet(journalOption) ||
+        parser.isSet(logOption) || parser.isSet(rosterOption) || parser.isSet(planOption) ||
+        parser.isSet(applyOption) || parser.isSet(orderOption) || parser.isSet(cardsOption) ||
+        parser.isSet(subFoldersOption) || parser.isSet(reportOption);
     if (parser.isSet(undoOption)) {
         if (parser.positionalArguments().size() > 1 || runOptions || parser.isSet(jsonOption) ||
             parser.isSet(historyOption))
@@ -203,7 +231,9 @@ int main(int argc, char* argv[]) {
 
     if (parser.isSet(applyOption)) {
         if (!parser.positionalArguments().isEmpty() || parser.isSet(templateOption) ||
-            parser.isSet(rosterOption) || parser.isSet(dryRunOption) || parser.isSet(planOption))
+            parser.isSet(rosterOption) || parser.isSet(dryRunOption) || parser.isSet(planOption) ||
+            parser.isSet(orderOption) || parser.isSet(cardsOption) ||
+            parser.isSet(subFoldersOption) || parser.isSet(reportOption))
             return badUsage("--apply takes a plan and only --json, --journal and --log: the "
                             "plan says which files, and their new names");
         cli::ApplyOptions apply{parser.value(applyOption), parser.isSet(jsonOption),
@@ -235,6 +265,32 @@ int main(int argc, char* argv[]) {
         return badUsage("--journal needs a file name");
     if (parser.isSet(logOption) && options.log.isEmpty())
         return badUsage("--log needs a file name");
+    if (parser.isSet(orderOption)) {
+        const std::optional<brindle::ListOrder> order =
+            brindle::listOrderNamed(parser.value(orderOption));
+        if (!order)
+            return badUsage(QStringLiteral("--order takes number or time, not \"%1\"")
+                                .arg(parser.value(orderOption)));
+        options.order = *order;
+    }
+    if (parser.isSet(cardsOption)) {
+        QString problem;
+        const std::optional<brindle::CardFrames> cards =
+            brindle::cardFramesNamed(parser.value(cardsOption), &problem);
+        if (!cards) return badUsage(problem);
+        options.cards = *cards;
+    }
+    options.subFolders = parser.isSet(subFoldersOption);
+    options.reportFile = parser.value(reportOption);
+    if (parser.isSet(reportOption) && options.reportFile.isEmpty())
+        return badUsage("--report needs a file name");
+    if (!options.reportFile.isEmpty())
+        if (const QString problem = cli::planWriteProblem(options.reportFile); !problem.isEmpty()) {
+            std::fprintf(stderr, "brindle-cli: cannot write the report %s: %s\n",
+                         qPrintable(brindle::escapeControls(options.reportFile)),
+                         qPrintable(problem));
+            return 1;
+        }
     if (parser.isSet(rosterOption)) {
         const QString roster = parser.value(rosterOption);
         if (const QString problem = cli::readProblem(roster); !problem.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "core/base/native_path.h"
 #include "core/naming/printable.h"
+#include "core/naming/template_tokens.h"
 #include "core/page/renamer.h"
 
 #include <QJsonArray>
@@ -79,6 +80,9 @@ void addCompanions(FileReport& report, const brindle::UIFile& file, bool dryRun)
 QList<FileReport> reportFiles(const brindle::PageState& page) {
     QList<FileReport> reports;
     QString heldBy;
+    // The capture time is reported where it made the name or the order.
+    const bool timed = brindle::usesToken(page.templateController.text(), QStringLiteral("date")) ||
+                       page.listOrder == brindle::ListOrder::Time;
     for (const std::shared_ptr<brindle::UIFile>& file : page.files) {
         if (file->held()) {
             if (file->blocksGroup())
@@ -123,10 +127,14 @@ QList<FileReport> reportFiles(const brindle::PageState& page) {
             }
             break;
         }
-        addCaptureTime(report, *file);
+        if (timed) addCaptureTime(report, *file);
         addCompanions(report, *file, page.dryRun);
         reports.append(report);
     }
+    for (const brindle::SubjectWarning& warning : page.warnings)
+        for (qsizetype i = std::max<qsizetype>(warning.row, 0);
+             i < std::min(warning.end, reports.size()); ++i)
+            reports[i].warnings.append(warning);
     return reports;
 }
 
@@ -181,6 +189,12 @@ void reportDateFallbacks(const QList<FileReport>& reports) {
                      static_cast<long long>(fallbacks));
 }
 
+void reportWarnings(const QList<brindle::SubjectWarning>& warnings) {
+    for (const brindle::SubjectWarning& warning : warnings)
+        std::fprintf(stderr, "brindle-cli: warning: %s\n",
+                     qPrintable(brindle::escapeControls(warning.text)));
+}
+
 QString tabLine(const QStringList& fields) {
     QStringList escaped;
     for (QString field : fields) {
@@ -216,6 +230,13 @@ QByteArray asJson(const QList<FileReport>& reports) {
         if (!report.capturedFrom.isEmpty()) {
             object.insert("captured", report.captured);
             object.insert("capturedFrom", report.capturedFrom);
+        }
+        if (!report.warnings.isEmpty()) {
+            QJsonArray warnings;
+            for (const brindle::SubjectWarning& warning : report.warnings)
+                warnings.append(QJsonObject{{"kind", brindle::warningKindName(warning.kind)},
+                                            {"text", warning.text}});
+            object.insert("warnings", warnings);
         }
         array.append(object);
     }

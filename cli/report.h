@@ -30,6 +30,7 @@ struct FileReport {
     bool failed = false;
     bool held = false; // in a held group, the card that holds it included
     QList<CompanionReport> companions{};
+    QList<brindle::SubjectWarning> warnings{}; // those that put its name in doubt
 };
 
 // The outcome of each listed file, in list order, once the run and its renames have ended.
@@ -41,6 +42,8 @@ void reportHeldGroups(const QList<FileReport>& reports);
 void reportUnchanged(const QList<FileReport>& reports);
 // One line on stderr for the files whose name took their modification time for a capture date.
 void reportDateFallbacks(const QList<FileReport>& reports);
+// One line on stderr for each warning: what may be a missing or misread card.
+void reportWarnings(const QList<brindle::SubjectWarning>& warnings);
 
 // The fields joined by tabs, each with backslashes, tabs and line breaks escaped as \\, \t, \n
 // and \r, other control characters as \xHH (C0 and DEL) or \u00HH (C1), so that a QR text or a

@@ -173,12 +173,12 @@ FileTableModel::NewNameCell FileTableModel::companionsNamed(const UIFile& file) 
     QString toolTip = displayPath(file.newPath());
     for (const Companion& companion : file.companions)
         if (!companion.newPath.isEmpty()) toolTip += u'\n' + displayPath(companion.newPath);
-    if (file.captured.source == CaptureTime::Source::ModifiedTime) {
+    if (file.nameDate.source == CaptureTime::Source::ModifiedTime) {
         // Said on the row, not only in the tooltip: such a date may be the day of a copy.
         text += tr(" (file date)");
         toolTip += tr("\nThe photograph has no capture date; its file's modification time, %1, "
                       "was used.")
-                       .arg(file.captured.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                       .arg(file.nameDate.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     }
     const QString problems = file.companionProblems();
     if (problems.isEmpty()) return {text, color(UIColors::text), toolTip, false};

@@ -139,7 +139,7 @@ void TestIntake::drop_data() {
     // Numbers first (none counts as 0), then names by code unit.
     const QStringList shoot{"b.Jpeg", "IMG_2.JPG", ".IMG_5.png", "IMG_7.txt.jpg", "IMG_10.jpg"};
     const QString shootSkipped =
-        "7 files skipped: .jpg (not an image), archive.jpg.txt (not an image), broken.jpg "
+        "8 files skipped: .jpg (not an image), archive.jpg.txt (not an image), broken.jpg "
         "(symbolic link), folder.jpg (symbolic link), link.png (symbolic link), …";
     QStringList throughLink;
     for (const QString& name : shoot)
@@ -165,7 +165,7 @@ void TestIntake::drop_data() {
         << QStringList{"shoot/IMG_10.jpg", "shoot", "link to shoot/IMG_2.JPG"}
         << QStringList{"shoot/b.Jpeg", "shoot/IMG_2.JPG", "shoot/.IMG_5.png", "shoot/IMG_7.txt.jpg",
                        "shoot/IMG_10.jpg"}
-        << "9 files skipped: .jpg (not an image), IMG_10.jpg (listed twice), IMG_2.JPG (listed "
+        << "10 files skipped: .jpg (not an image), IMG_10.jpg (listed twice), IMG_2.JPG (listed "
            "twice), archive.jpg.txt (not an image), broken.jpg (symbolic link), …";
     // Today's cameras and scanners; Sigma's X3F is one LibRaw here cannot read.
     QTest::newRow("today's formats")

@@ -95,9 +95,9 @@ void TestVolumeRuns::captureDateAndFallback() {
 
     using Source = brindle::CaptureTime::Source;
     QCOMPARE(state.files[0]->newPath(), dir.filePath("20230203 A1 01-001.jpg"));
-    QCOMPARE(state.files[0]->captured.source, Source::ModifiedTime);
+    QCOMPARE(state.files[0]->nameDate.source, Source::ModifiedTime);
     QCOMPARE(state.files[1]->newPath(), dir.filePath("20240531 A1 01-002.jpg"));
-    QCOMPARE(state.files[1]->captured.source, Source::Camera);
+    QCOMPARE(state.files[1]->nameDate.source, Source::Camera);
 }
 
 void TestVolumeRuns::foldersAndUndo() {

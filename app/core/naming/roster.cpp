@@ -157,6 +157,7 @@ std::shared_ptr<const Roster> Roster::parse(const QByteArray& bytes, const QStri
         // Numbered as a spreadsheet shows them, the header being row 1.
         firstRecord.insert(code, r + 1);
         roster->_rows.insert(code, records[r]);
+        roster->_codes.append(code);
     }
     return roster;
 }

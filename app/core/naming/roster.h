@@ -27,6 +27,8 @@ class Roster {
     // The header's names, the code column first, blanks around them trimmed.
     const QStringList& columns() const { return _columns; }
     qsizetype rowCount() const { return _rows.size(); }
+    // Every row's code, trimmed, in the file's order.
+    const QStringList& codes() const { return _codes; }
     // Whether a row has `code`, compared after trimming blanks on both sides.
     bool contains(const QString& code) const;
     // `column` of the row whose code is `code`; empty when there is no such row or column.
@@ -36,6 +38,7 @@ class Roster {
     QString _path;
     QStringList _columns;
     QHash<QString, QStringList> _rows; // by trimmed code
+    QStringList _codes;
 };
 
 // The text of a roster file: UTF-8 without its byte order mark, or Windows-1252 when the bytes are

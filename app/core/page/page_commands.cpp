@@ -108,6 +108,15 @@ void PageState::_receivePrefs(std::shared_ptr<Preferences> prefs) {
     } catch (const PreferenceError& error) {
         qWarning().noquote() << "The saved rename log setting is not used:" << error.what();
     }
+    try {
+        if (const std::optional<QString> stored = _prefs->getString(listOrderKey))
+            listOrder = listOrderNamed(*stored).value_or(ListOrder::Number);
+        if (const std::optional<QString> stored = _prefs->getString(cardFramesKey))
+            cardFrames = cardFramesNamed(*stored, nullptr).value_or(CardFrames{});
+        takeSubFolders = _prefs->getString(subFoldersKey) == flagText(true);
+    } catch (const PreferenceError& error) {
+        qWarning().noquote() << "The saved order and card settings are not used:" << error.what();
+    }
     emit preferencesArrived();
 }
 
@@ -132,6 +141,25 @@ void PageState::_closeFiles() {
 void PageState::_toggleRenameLog() {
     setState([this] { writeRenameLog = !writeRenameLog; });
     if (_prefs) _prefs->setString(renameLogKey, flagText(writeRenameLog));
+}
+
+void PageState::_setListOrder(ListOrder order) {
+    if (running) return;
+    if (_prefs) _prefs->setString(listOrderKey, listOrderName(order));
+    setState([this, order] {
+        listOrder = order;
+        putInOrder(files, listOrder);
+    });
+}
+
+void PageState::_setCardFrames(const CardFrames& cards) {
+    if (_prefs) _prefs->setString(cardFramesKey, cardFramesName(cards));
+    setState([this, &cards] { cardFrames = cards; });
+}
+
+void PageState::_setTakeSubFolders(bool take) {
+    if (_prefs) _prefs->setString(subFoldersKey, flagText(take));
+    setState([this, take] { takeSubFolders = take; });
 }
 
 void PageState::_holdRenames(bool hold) {

@@ -1,9 +1,10 @@
-// The page's file intake: drops, the two dialogs and folder listings, each building a list sorted
-// by file number that replaces the old one whole or is added to it.
+// The page's file intake: drops, the two dialogs and folder listings, each building a list in the
+// page's order that replaces the old one whole or is added to it.
 #include "core/base/native_path.h"
 #include "core/base/paths.h"
 #include "core/fs/file_identity.h"
 #include "core/fs/folder_listing.h"
+#include "core/intake/capture_order.h"
 #include "core/intake/companion_files.h"
 #include "core/intake/frame_pairs.h"
 #include "core/intake/image_extensions.h"
@@ -89,13 +90,21 @@ void PageState::_takeFile(Gathering& gathering, const QString& path) const {
     gathering.files.append(std::make_shared<UIFile>(path));
 }
 
-void PageState::_takeFolder(Gathering& gathering, const QString& folder) const {
+void PageState::_takeFolder(Gathering& gathering, const QString& folder, int depth) const {
+    // Deep enough for any shoot, and an end to a tree that a bind mount made endless.
+    constexpr int kDeepest = 32;
     gathering.folders.append(folder);
     for (const QString& name : listedNames(folder)) {
         const QString path = joinPath(folder, name);
-        // Sub-folders are not entered, and are no files to report as skipped.
         const PathFacts facts = pathFacts(path);
-        if (facts.directory && !facts.symlink) continue;
+        if (facts.directory && !facts.symlink) {
+            // A retakes folder left out without a word would be a subject missing from the set.
+            if (takeSubFolders && depth < kDeepest)
+                _takeFolder(gathering, path, depth + 1);
+            else
+                gathering.skip(name + u'/', QStringLiteral("folder not entered"));
+            continue;
+        }
         _takeFile(gathering, path);
     }
 }
@@ -136,7 +145,8 @@ void PageState::_replaceFiles(FileList list, Gathering gathering) {
     joinRawPairs(list);
     gathering.settleSidecars(list);
     _recallNamesBeforeRuns(list);
-    _sortByFileNumber(list);
+    readCaptureFacts(list);
+    putInOrder(list, listOrder);
     const QString report = skippedLine(gathering.skipped);
     if (!report.isEmpty()) qWarning().noquote() << report;
     // A new list takes the page's Undo away from the runs of the old one, as Close Files does;

@@ -107,7 +107,7 @@ bool PageState::folderChangedUnderRun() const {
 }
 
 PlanSettings PageState::planSettings() const {
-    return {templateController.text(), roster, _wholeFolders, extensions};
+    return {templateController.text(), roster, _wholeFolders, extensions, cardFrames};
 }
 
 bool PageState::_planNow() {
@@ -132,13 +132,14 @@ void PageState::refreshPlan(AskDiskAgain ask) {
         file.planKind = planned.kind;
         file.planReason = planned.reason;
         file.planGroup = planned.group;
-        if (planned.captured.source != CaptureTime::Source::None) file.captured = planned.captured;
+        file.nameDate = planned.captured;
         // Where the disk put it, or where it was refused: the disk's answer stays on show.
         if (file.movedByEarlierRun() || file.diskRename == DiskRename::Failed) continue;
         file.setNewPath(planned.newPath);
         file.resetCompanions();
         if (planned.kind == PlanKind::Rename) file.companions = planned.companions;
     }
+    warnings = subjectWarnings(files, plan, roster.get(), warningLimits, listOrder);
     _lastPlanMs = clock.elapsed();
     _sinceLastPlan.start();
 }

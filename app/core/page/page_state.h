@@ -5,9 +5,11 @@
 
 #include "core/base/reply_channel.h"
 #include "core/base/text_holder.h"
+#include "core/intake/capture_order.h"
 #include "core/journal/run_undo.h"
 #include "core/naming/template_guard.h"
 #include "core/plan/rename_plan.h"
+#include "core/plan/subject_warnings.h"
 #include "core/record/ui_file.h"
 #include "core/run/vornik.h"
 
@@ -130,6 +132,12 @@ class PageState : public QObject {
     // Undo after a real run counts the names it gives back in `restoredNames`.
     void _undo();
     void _insertToken(const QString& token);
+    // The settings of the list's order, of card frames and of sub-folders, saved for the next
+    // launch. A new order puts the list in it at once (not while a run is under way: the run's
+    // groups are those it started with); a new sub-folder setting applies from the next intake.
+    void _setListOrder(ListOrder order);
+    void _setCardFrames(const CardFrames& cards);
+    void _setTakeSubFolders(bool take);
     // Typing in a record's QR cell; see UIFile::setQrByHand.
     void _typeQr(const std::shared_ptr<UIFile>& file, const QString& text);
     // While the window asks whether to stop and close, no new rename starts; the renames under
@@ -189,6 +197,15 @@ class PageState : public QObject {
     std::shared_ptr<const Roster> roster;
     // Why the roster last chosen (or remembered) could not be loaded; empty when it was.
     QString rosterProblem;
+    // The order the list is put in, and what becomes of card frames: the window's settings, or
+    // the command line's options.
+    ListOrder listOrder = ListOrder::Number;
+    CardFrames cardFrames;
+    // A folder taken gives the photographs of its sub-folders too, at every depth.
+    bool takeSubFolders = false;
+    // What looks like a missing card or a misread one, found with the plan; never blocks a run.
+    QList<SubjectWarning> warnings;
+    WarningLimits warningLimits;
 
   signals:
     // The state changed: the screen rebuilds from it, the command line reports it.
@@ -223,7 +240,7 @@ class PageState : public QObject {
     };
     bool _accepted(const QString& name) const;
     void _takeFile(Gathering& gathering, const QString& path) const;
-    void _takeFolder(Gathering& gathering, const QString& folder) const;
+    void _takeFolder(Gathering& gathering, const QString& folder, int depth = 0) const;
     // Joins RAW+JPEG pairs, sorts, and makes `list` the page's files.
     void _replaceFiles(FileList list, Gathering gathering);
 

@@ -24,6 +24,12 @@ inline constexpr QLatin1String renameLogKey{"renameLog"};
 inline constexpr QLatin1String rosterKey{"roster"};
 // The folder the file dialogs last chose in, where the next dialog opens.
 inline constexpr QLatin1String lastFolderKey{"lastFolder"};
+// The list's order, "number" or "time" (see listOrderName).
+inline constexpr QLatin1String listOrderKey{"order"};
+// What becomes of card frames: "keep", "skip" or "folder:NAME" (see cardFramesName).
+inline constexpr QLatin1String cardFramesKey{"cardFrames"};
+// "true" when a folder taken gives the photographs of its sub-folders too.
+inline constexpr QLatin1String subFoldersKey{"subFolders"};
 
 // Something other than a string is stored under a key that holds a string.
 class PreferenceError : public std::runtime_error {

@@ -3,6 +3,7 @@
 #include "core/base/native_path.h"
 #include "core/base/paths.h"
 #include "core/fs/folder_listing.h"
+#include "core/intake/capture_order.h"
 #include "core/intake/image_extensions.h"
 #include "core/naming/file_name_rules.h"
 #include "core/naming/free_path.h"
@@ -30,6 +31,45 @@ QString notInRosterReason() {
 
 QString alreadyNamedReason() {
     return QStringLiteral("already named");
+}
+
+QString cardFrameReason() {
+    return QStringLiteral("card frame");
+}
+
+std::optional<CardFrames> cardFramesNamed(const QString& text, QString* problem) {
+    if (text == u"keep") return CardFrames{CardFrames::Mode::Keep};
+    if (text == u"skip") return CardFrames{CardFrames::Mode::Skip};
+    const QString prefix = QStringLiteral("folder:");
+    if (text.startsWith(prefix)) {
+        const QString folder = text.sliced(prefix.size()).trimmed();
+        // One folder below the card's own: never a way up or out of it.
+        if (folder.isEmpty() || folder == u"." || folder == u".." || folder.contains(u'/')) {
+            if (problem != nullptr)
+                *problem = QStringLiteral("the card frames' folder must be one folder name, "
+                                          "without \"/\": %1")
+                               .arg(folder);
+            return std::nullopt;
+        }
+        return CardFrames{CardFrames::Mode::Folder, folder};
+    }
+    if (problem != nullptr)
+        *problem = QStringLiteral("card frames are kept with \"keep\", \"skip\" or "
+                                  "\"folder:NAME\", not \"%1\"")
+                       .arg(text);
+    return std::nullopt;
+}
+
+QString cardFramesName(const CardFrames& cards) {
+    switch (cards.mode) {
+    case CardFrames::Mode::Skip:
+        return QStringLiteral("skip");
+    case CardFrames::Mode::Folder:
+        return QStringLiteral("folder:") + cards.folder;
+    case CardFrames::Mode::Keep:
+        break;
+    }
+    return QStringLiteral("keep");
 }
 
 QString folderChangedReason(qsizetype arrived, qsizetype gone) {
@@ -199,20 +239,32 @@ class Planner {
         qsizetype known = 0;
         while (known < count && placed(*_files.at(known)))
             ++known;
-        qsizetype first = 0;
-        while (first < known && !_files.at(first)->startsGroup()) {
-            planned[first].kind = PlanKind::NoGroup;
-            planned[first].reason = QStringLiteral("before the first card");
-            _reserveWhereItIs(*_files.at(first));
-            ++first;
-        }
+        // A camera's groups end where another camera's photographs begin: a card of one never
+        // names the other's.
+        std::vector<bool> anotherCamera(static_cast<std::size_t>(count) + 1, false);
+        QString camera;
+        for (qsizetype i = 0; i < count; ++i)
+            anotherCamera[static_cast<std::size_t>(i)] = startsAnotherCamera(*_files.at(i), camera);
         qint64 group = 0;
-        for (qsizetype start = first; start < known;) {
+        bool cameraChanged = false;
+        for (qsizetype start = 0; start < known;) {
+            cameraChanged = cameraChanged || anotherCamera.at(static_cast<std::size_t>(start));
+            if (!_files.at(start)->startsGroup()) {
+                planned[start].kind = PlanKind::NoGroup;
+                planned[start].reason = cameraChanged
+                                            ? QStringLiteral("before its camera's first card")
+                                            : QStringLiteral("before the first card");
+                _reserveWhereItIs(*_files.at(start));
+                ++start;
+                continue;
+            }
             qsizetype end = start + 1;
-            while (end < known && !_files.at(end)->startsGroup())
+            while (end < known && !_files.at(end)->startsGroup() &&
+                   !anotherCamera.at(static_cast<std::size_t>(end)))
                 ++end;
-            // The last known group ends only where the list does.
-            if (end == known && known < count) break;
+            // The last known group ends only where the list, or its camera's photographs, do.
+            if (end == known && known < count && !anotherCamera.at(static_cast<std::size_t>(end)))
+                break;
             _planGroup(planned, start, end, ++group);
             start = end;
         }
@@ -274,12 +326,18 @@ class Planner {
                     known.insert(nameIn(companion.path));
             }
             qsizetype newcomers = 0;
-            bool amongListed = false;
+            // A list in capture order, or of several cameras, cannot say where a newcomer goes
+            // before it is read: it may be anywhere.
+            bool amongListed = !_inNumberOrder();
             for (const QString& name : *entries) {
                 if (known.contains(name) || !_accepted(name)) continue;
                 const QString path = prefix + name;
                 const PathFacts facts = pathFacts(path);
                 if (!facts.regularFile || facts.symlink) continue;
+                if (amongListed) {
+                    ++newcomers;
+                    continue;
+                }
                 const UIFile newcomer(path);
                 const auto after = std::upper_bound(
                     _files.cbegin(), _files.cend(), newcomer,
@@ -296,6 +354,14 @@ class Planner {
                     if (_files.at(i)->path().startsWith(prefix))
                         _unsettled[i] = std::max(_unsettled.at(i), newcomers);
         }
+    }
+
+    bool _inNumberOrder() {
+        if (!_numberOrder)
+            _numberOrder =
+                std::is_sorted(_files.cbegin(), _files.cend(),
+                               [](const auto& a, const auto& b) { return listedBefore(*a, *b); });
+        return *_numberOrder;
     }
 
     // How many of a folder's entries are photographs that intake would take, counted once per
@@ -334,7 +400,8 @@ class Planner {
         for (qsizetype k = start; k < end; ++k) {
             PlannedFile& entry = planned[k];
             entry.group = group;
-            entry.seq = k - start + 1;
+            // A card frame left out of the set is not counted either.
+            entry.seq = k - start + (_settings.cards.mode == CardFrames::Mode::Keep ? 1 : 0);
             const UIFile& file = *_files.at(k);
             if (file.movedByEarlierRun()) {
                 // Giving a moved file another new name would lose the way back for Undo.
@@ -355,8 +422,33 @@ class Planner {
                 _reserveWhereItIs(file);
                 continue;
             }
-            _planFile(entry, file, qr);
+            if (k == start && _settings.cards.mode != CardFrames::Mode::Keep)
+                _planCard(entry, file);
+            else
+                _planFile(entry, file, qr);
         }
+    }
+
+    // The card frame of a group named without it: it keeps its name, where it is or in the card
+    // frames' folder.
+    void _planCard(PlannedFile& entry, const UIFile& file) {
+        const QString folder = folderOf(file.path());
+        if (_settings.cards.mode == CardFrames::Mode::Skip) {
+            _keep(entry, file, folder);
+            entry.reason = cardFrameReason();
+            return;
+        }
+        const NameTarget target = _targetOf(folder, file);
+        ComposedName name{ComposedName::Kind::Name,
+                          withoutExtension(file.name()),
+                          extensionOf(file.name()),
+                          {cleanStem(_settings.cards.folder, target)}};
+        if (name.folders.first().isEmpty())
+            return _refuse(entry, file,
+                           QStringLiteral("nothing of the card frames' folder name is left once "
+                                          "the characters a folder name cannot hold are taken "
+                                          "out"));
+        _planSet(entry, file, folder, name, target);
     }
 
     // A code or a roster value that leaves nothing once cleaned names nobody: the group's files
@@ -576,7 +668,8 @@ class Planner {
     QString _lastListingFolder;
     Listing* _lastListing = nullptr;
     QHash<QString, SidecarIndex> _sidecars;
-    QHash<QString, QString> _links; // by a folder the template makes: a link on the way to it
+    QHash<QString, QString> _links;   // by a folder the template makes: a link on the way to it
+    std::optional<bool> _numberOrder; // whether the list is in the order of its file numbers
     QList<bool> _gone;          // by list index: nothing stands where the record says its file is
     QList<qsizetype> _arrivals; // by list index: files that came in after it since the listing
     // By list index: the files that came, out of order, into its folder since the listing.

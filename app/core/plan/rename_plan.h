@@ -21,6 +21,24 @@ namespace brindle {
 
 class Roster;
 
+// What a run does with the frame of the card itself, the first of its group.
+struct CardFrames {
+    enum class Mode {
+        Keep,   // named as the group's other photographs, and counted by {seq}
+        Skip,   // keeps its name, and {seq} counts from the photograph after it
+        Folder, // moves, under its own name, into the sub-folder `folder` of its folder; {seq}
+                // counts from the photograph after it
+    };
+    Mode mode = Mode::Keep;
+    QString folder{};
+    bool operator==(const CardFrames&) const = default;
+};
+
+// "keep", "skip" or "folder:NAME"; nothing, with why in `problem`, for any other text or a NAME
+// that is no single folder name.
+std::optional<CardFrames> cardFramesNamed(const QString& text, QString* problem);
+QString cardFramesName(const CardFrames& cards);
+
 struct PlanSettings {
     QString nameTemplate;
     std::shared_ptr<const Roster> roster; // for {roster:COLUMN}; null when none is loaded
@@ -28,6 +46,7 @@ struct PlanSettings {
     // listed file that leaves it, holds the group it falls in.
     QStringList wholeFolders{};
     QStringList extensions{}; // accepted, in lower case without the dot
+    CardFrames cards{};
 };
 
 struct PlannedFile {
@@ -83,6 +102,8 @@ QList<PlannedFile> planRenames(const QList<std::shared_ptr<UIFile>>& files,
 QString notInRosterReason();
 // Why a file keeps its name.
 QString alreadyNamedReason();
+// Why a card frame keeps its name.
+QString cardFrameReason();
 // The first folder between `folder` and `newFolder` below it, `newFolder` included, that is a
 // symbolic link, which would carry a photograph renamed into it out of its folder; empty when
 // there is none.

@@ -150,8 +150,14 @@ class UIFile {
     // Why it is held when its card was read well (the code is not in the roster), or why the plan
     // refuses it a name.
     QString planReason;
-    // When the photograph was taken, read for a template with {date}, and where that came from.
+    // When the photograph was taken, and where that came from: read when the file is listed, for
+    // the list's order and the template's {date}.
     CaptureTime captured;
+    // The camera that took it (see CaptureFacts); empty when the file names none.
+    QString camera;
+    // The capture time the plan's name took for {date}; `Source::None` when the template has no
+    // {date}, or the file is not named.
+    CaptureTime nameDate;
     // The partner, found when the files were listed, then the sidecars a run found.
     QList<Companion> companions;
 
