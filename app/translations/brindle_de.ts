@@ -443,6 +443,14 @@ Das Foto hat kein Aufnahmedatum; die Änderungszeit seiner Datei, %1, wurde verw
         <source>held</source>
         <translation>zurückgehalten</translation>
     </message>
+    <message>
+        <source>Unreadable — type its code</source>
+        <translation>Unlesbar — Code eingeben</translation>
+    </message>
+    <message>
+        <source>Could not read the file</source>
+        <translation>Datei nicht lesbar</translation>
+    </message>
 </context>
 <context>
     <name>brindle::MainWindow</name>
@@ -460,6 +468,17 @@ Bereits begonnene Umbenennungen werden abgeschlossen und festgehalten, sodass de
     </message>
 </context>
 <context>
+    <name>brindle::PhotoWindow</name>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Open in the default viewer</source>
+        <translation>Im Standardbetrachter öffnen</translation>
+    </message>
+</context>
+<context>
     <name>brindle::PreviewPane</name>
     <message>
         <source>Select a photo to see it here</source>
@@ -472,6 +491,38 @@ Bereits begonnene Umbenennungen werden abgeschlossen und festgehalten, sodass de
     <message>
         <source>No preview for this file</source>
         <translation>Keine Vorschau für diese Datei</translation>
+    </message>
+    <message>
+        <source>Open in Default Viewer</source>
+        <translation>Im Standardbetrachter öffnen</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>Vergrößern</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>Verkleinern</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>Einpassen</translation>
+    </message>
+    <message>
+        <source>100 %</source>
+        <translation>100 %</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Open in the default viewer</source>
+        <translation>Im Standardbetrachter öffnen</translation>
+    </message>
+    <message>
+        <source>Wheel or +/− to zoom, drag to move, double-click for full size</source>
+        <translation>Mausrad oder +/− zum Zoomen, Ziehen zum Verschieben, Doppelklick für volle Größe</translation>
     </message>
 </context>
 <context>
@@ -499,6 +550,33 @@ Bereits begonnene Umbenennungen werden abgeschlossen und festgehalten, sodass de
     <message>
         <source>Undoing the last run…</source>
         <translation>Der letzte Lauf wird rückgängig gemacht …</translation>
+    </message>
+</context>
+<context>
+    <name>brindle::ZoomBar</name>
+    <message>
+        <source>Zoom out (−)</source>
+        <translation>Verkleinern (−)</translation>
+    </message>
+    <message>
+        <source>Zoom in (+)</source>
+        <translation>Vergrößern (+)</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>Einpassen</translation>
+    </message>
+    <message>
+        <source>The whole picture</source>
+        <translation>Das ganze Bild</translation>
+    </message>
+    <message>
+        <source>100 %</source>
+        <translation>100 %</translation>
+    </message>
+    <message>
+        <source>One pixel of the picture to one of the screen</source>
+        <translation>Ein Bildpunkt auf einen Bildschirmpunkt</translation>
     </message>
 </context>
 </TS>

@@ -15,7 +15,7 @@ namespace brindle {
 
 namespace {
 
-constexpr int cellPadding = 8;
+constexpr int cellPadding = FileTableDelegate::cellPadding;
 constexpr int statusIconSize = 22;
 constexpr int cardMarkSize = 16;
 
@@ -34,8 +34,8 @@ void drawText(QPainter* painter, const QStyleOptionViewItem& option, const QMode
     painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
     if (index.data(FileTableModel::WrapRole).toBool()) {
         // "Card found but unreadable — type its code" must read whole where a person looks.
-        const QStringList lines = FileTableDelegate::sentenceLines(
-            index.data().toString(), option.fontMetrics, area.width());
+        const QStringList lines =
+            FileTableDelegate::shownSentence(index, option.fontMetrics, area.width());
         const int lineHeight = option.fontMetrics.height();
         QRect line(area.left(), area.center().y() - int(lines.size()) * lineHeight / 2,
                    area.width(), lineHeight);
@@ -163,6 +163,15 @@ QStringList FileTableDelegate::sentenceLines(const QString& text, const QFontMet
                     metrics.elidedText(text.mid(blank + 1), Qt::ElideRight, width)};
     }
     return {metrics.elidedText(text, Qt::ElideRight, width)};
+}
+
+QStringList FileTableDelegate::shownSentence(const QModelIndex& index, const QFontMetrics& metrics,
+                                             int width) {
+    const QStringList lines = sentenceLines(index.data().toString(), metrics, width);
+    const QString brief = index.data(FileTableModel::ShortTextRole).toString();
+    // Whole, the lines hold every word of it.
+    if (brief.isEmpty() || lines.join(u' ') == index.data().toString()) return lines;
+    return sentenceLines(brief, metrics, width);
 }
 
 std::pair<int, int> FileTableView::visibleRows() const {

@@ -61,11 +61,18 @@ class FileTableView : public QTableView {
 class FileTableDelegate : public QStyledItemDelegate {
     Q_OBJECT
   public:
+    // Between a cell's edges and its text.
+    static constexpr int cellPadding = 8;
+
     explicit FileTableDelegate(FileTableModel* model, QObject* parent = nullptr);
 
     // A sentence as a cell `width` pixels wide shows it: one line where it fits, else broken at
     // the last blank before which it fits, its second line losing its end if it must.
     static QStringList sentenceLines(const QString& text, const QFontMetrics& metrics, int width);
+    // The lines a sentence cell at `index` shows: its sentence, or where that would lose letters,
+    // the same in fewer words when the row has them.
+    static QStringList shownSentence(const QModelIndex& index, const QFontMetrics& metrics,
+                                     int width);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

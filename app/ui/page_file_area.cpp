@@ -100,7 +100,7 @@ QWidget* BrindlePageView::openFilesBox() {
 QWidget* BrindlePageView::fileTable() {
     if (_tableArea == nullptr) {
         _table = new FileTableView(_model);
-        _preview = new PreviewPane;
+        _preview = new PreviewPane(this);
         auto* split = new QSplitter(Qt::Horizontal);
         split->setObjectName(QStringLiteral("tableSplit"));
         split->addWidget(_table);

@@ -12,10 +12,12 @@
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTranslator>
 
 using brindle::BrindlePageView;
 using brindle::DiskRename;
@@ -40,6 +42,8 @@ class TestFileTable : public QObject {
     void sentenceTakesASecondLine_data();
     void sentenceTakesASecondLine();
     void onlySentencesWrap();
+    void unreadableCardReadsWhole_data();
+    void unreadableCardReadsWhole();
     void keyboardMovesAndEdits();
     void typingInQrCellSetsQr();
     void scrollSurvivesRebuilds();
@@ -432,6 +436,59 @@ void TestFileTable::onlySentencesWrap() {
     QCOMPARE(role(1, FileTableModel::NewNameColumn, FileTableModel::ElideRole).toInt(),
              int(Qt::ElideMiddle));
     QVERIFY(!role(0, FileTableModel::NameColumn, FileTableModel::WrapRole).toBool());
+}
+
+void TestFileTable::unreadableCardReadsWhole_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("language");
+    // The main window's first size and its smallest, in both languages the screen speaks.
+    for (const QString language : {"en", "de"}) {
+        QTest::addRow("first size, %s", qPrintable(language)) << QSize(960, 680) << language;
+        QTest::addRow("smallest, %s", qPrintable(language)) << QSize(640, 440) << language;
+    }
+}
+
+// The row of a card nobody could read is where the person learns what to do; a sentence that
+// loses its end there ("type its c…") is one they must guess at.
+void TestFileTable::unreadableCardReadsWhole() {
+    QFETCH(QSize, size);
+    QFETCH(QString, language);
+    QTranslator german;
+    if (language == "de") {
+        QVERIFY(german.load(":/i18n/brindle_de.qm"));
+        QCoreApplication::installTranslator(&german);
+    }
+    const auto english = qScopeGuard([&] { QCoreApplication::removeTranslator(&german); });
+    PageState state(in_process_decoder::read);
+    BrindlePageView view(state);
+    view.resize(size);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // As a run leaves them: the plan is not asked again.
+    const auto card = [](brindle::ReadStatus read) {
+        return screen_test::record("/photos/IMG_0.jpg",
+                                   RecordState{.complete = true,
+                                               .readStatus = read,
+                                               .readError = "Permission denied",
+                                               .held = true});
+    };
+    state.files = {card(brindle::ReadStatus::Undecodable), card(brindle::ReadStatus::Failed)};
+    view.build();
+    QCoreApplication::processEvents();
+    auto* table = view.findChild<FileTableView*>("fileTable");
+    for (int row = 0; row < 2; ++row) {
+        const QModelIndex cell = table->model()->index(row, FileTableModel::NewNameColumn);
+        QVERIFY(cell.data(FileTableModel::WrapRole).toBool());
+        const int width =
+            table->visualRect(cell).width() - 2 * brindle::FileTableDelegate::cellPadding;
+        const QStringList lines =
+            brindle::FileTableDelegate::shownSentence(cell, table->fontMetrics(), width);
+        const QString shown = lines.join(' ');
+        QVERIFY2(lines.size() <= 2 && !shown.contains(QChar(0x2026)),
+                 qPrintable(QStringLiteral("%1 px: %2").arg(width).arg(lines.join('|'))));
+        QVERIFY(shown == cell.data().toString() ||
+                shown == cell.data(FileTableModel::ShortTextRole).toString());
+    }
 }
 
 void TestFileTable::typingInQrCellSetsQr() {
