@@ -285,6 +285,34 @@
         <source>its code could not be read: type it in its row</source>
         <translation>ihr Code war nicht lesbar: in ihrer Zeile eingeben</translation>
     </message>
+    <message>
+        <source>Show:</source>
+        <translation>Zeigen:</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <source>Every file of the list</source>
+        <translation>Jede Datei der Liste</translation>
+    </message>
+    <message>
+        <source>Cards</source>
+        <translation>Karten</translation>
+    </message>
+    <message>
+        <source>Only the cards, where the groups begin</source>
+        <translation>Nur die Karten, mit denen die Gruppen beginnen</translation>
+    </message>
+    <message>
+        <source>Problems</source>
+        <translation>Probleme</translation>
+    </message>
+    <message>
+        <source>Only what needs you: unreadable cards, held groups, refused renames</source>
+        <translation>Nur was Sie braucht: unlesbare Karten, zurückgehaltene Gruppen, verweigerte Umbenennungen</translation>
+    </message>
 </context>
 <context>
     <name>brindle::FileTableModel</name>

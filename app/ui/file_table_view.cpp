@@ -213,12 +213,14 @@ void FileTableView::editCode(int row) {
     edit(cell);
 }
 
-bool FileTableView::selectNext(const std::function<bool(int row)>& wanted) {
+bool FileTableView::selectNext(const std::function<bool(int row)>& wanted, bool backward) {
     const int count = model()->rowCount();
-    const int from = currentIndex().isValid() ? currentIndex().row() : -1;
+    if (count == 0) return false;
+    // With no current row, the first step lands on the first row, or backward on the last.
+    const int from = currentIndex().isValid() ? currentIndex().row() : backward ? count : -1;
     for (int step = 1; step <= count; ++step) {
-        const int row = (from + step) % count;
-        if (!wanted(row)) continue;
+        const int row = ((backward ? from - step : from + step) % count + count) % count;
+        if (isRowHidden(row) || !wanted(row)) continue;
         const QModelIndex cell = model()->index(row, FileTableModel::NameColumn);
         setCurrentIndex(cell);
         scrollTo(cell, QAbstractItemView::PositionAtCenter);

@@ -32,9 +32,10 @@ class FileTableView : public QTableView {
     void setBackground(const QColor& background);
     // Opens the QR cell of `row` for typing, its whole text selected.
     void editCode(int row);
-    // Makes the first row after the current one (round to the top) for which `wanted` holds the
-    // current row, and shows it. Returns false when no row qualifies.
-    bool selectNext(const std::function<bool(int row)>& wanted);
+    // Makes the first row after the current one (round to the top; before it and round to the
+    // bottom when `backward`) for which `wanted` holds the current row, and shows it. Rows the
+    // view hides are passed over. Returns false when no row qualifies.
+    bool selectNext(const std::function<bool(int row)>& wanted, bool backward = false);
 
   protected:
     // F2 and Return edit the current row's code; Home and End go to the first and last row.
