@@ -117,7 +117,6 @@ void PreviewPane::showPhoto(const QString& path, const QString& caption, const Q
         _openButton->setEnabled(true);
         // A load still under way for another row finishes unseen: only the last one counts.
         _watcher.setFuture(QtConcurrent::run(&LoadedPicture::load, path, previewBound));
-        _detailWatcher.cancel();
     } else if (outlineMoved && !_picture.image.isNull()) {
         _view->setOutline(outline());
     }
@@ -170,13 +169,16 @@ void PreviewPane::loadDetailIfZoomedPast() {
     // More screen pixels than the preview holds: the rest of the picture's pixels are wanted.
     if (_view->scale() * _picture.fullSize.width() <= image.width()) return;
     _detailAsked = true;
+    _detailPath = _path;
     _detailWatcher.setFuture(QtConcurrent::run(&LoadedPicture::load, _path, detailBound));
 }
 
 void PreviewPane::takeDetail() {
-    if (_detailWatcher.isCanceled() || _path.isEmpty()) return;
+    // Asked for a row the keyboard has left: another photograph of the same camera would take
+    // its pixels.
+    if (_detailPath != _path) return;
     const LoadedPicture detail = _detailWatcher.result();
-    // Another row's picture, or the file changed under the pane: the preview stays.
+    // The file changed under the pane: the preview stays.
     if (detail.image.isNull() || detail.fullSize != _picture.fullSize) return;
     _picture = detail;
     showPicture();

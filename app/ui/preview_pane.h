@@ -85,6 +85,7 @@ class PreviewPane : public QWidget {
     LoadedPicture _picture;
     bool _loading = false;
     bool _detailAsked = false;
+    QString _detailPath; // of the last load of every pixel
     ZoomView* _view;
     ZoomBar* _bar;
     FlatButton* _openButton;
