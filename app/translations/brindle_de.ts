@@ -498,10 +498,6 @@ Bereits begonnene Umbenennungen werden abgeschlossen und festgehalten, sodass de
 <context>
     <name>brindle::PhotoWindow</name>
     <message>
-        <source>Open</source>
-        <translation>Öffnen</translation>
-    </message>
-    <message>
         <source>Open in the default viewer</source>
         <translation>Im Standardbetrachter öffnen</translation>
     </message>
@@ -539,10 +535,6 @@ Bereits begonnene Umbenennungen werden abgeschlossen und festgehalten, sodass de
     <message>
         <source>100 %</source>
         <translation>100 %</translation>
-    </message>
-    <message>
-        <source>Open</source>
-        <translation>Öffnen</translation>
     </message>
     <message>
         <source>Open in the default viewer</source>
@@ -592,7 +584,7 @@ Bereits begonnene Umbenennungen werden abgeschlossen und festgehalten, sodass de
     </message>
     <message>
         <source>Fit</source>
-        <translation>Einpassen</translation>
+        <translation>Ganz</translation>
     </message>
     <message>
         <source>The whole picture</source>

@@ -75,7 +75,8 @@ LoadedPicture LoadedPicture::load(const QString& path, const QSize& bound) {
 PreviewPane::PreviewPane(QWidget* keyScope, QWidget* parent)
     : QWidget(parent), _view(new ZoomView(this)),
       _bar(new ZoomBar(_view, keyScope != nullptr ? keyScope : this, this)),
-      _openButton(_bar->addButton(tr("Open"), tr("Open in the default viewer"))) {
+      _openButton(
+          _bar->addButton(QStringLiteral("open_external"), tr("Open in the default viewer"))) {
     setObjectName(QStringLiteral("previewPane"));
     fillWith(this, UIColors::gray1);
     setMinimumWidth(200);
@@ -228,7 +229,8 @@ PhotoWindow::PhotoWindow(const QString& path, const LoadedPicture& picture,
     fillWith(this, UIColors::gray1);
     _view->setObjectName(QStringLiteral("photoZoom"));
     auto* bar = new ZoomBar(_view, this, this);
-    FlatButton* open = bar->addButton(tr("Open"), tr("Open in the default viewer"));
+    FlatButton* open =
+        bar->addButton(QStringLiteral("open_external"), tr("Open in the default viewer"));
     connect(open, &QAbstractButton::clicked, this, [this] { openWithDesktop(_path); });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);

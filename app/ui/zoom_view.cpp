@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <cmath>
@@ -79,10 +80,13 @@ QRectF ZoomView::pictureRect() const {
     const QSizeF content = QSizeF(_fullSize) * _scale;
     const QSize room = viewport()->size();
     // A side smaller than the view is centred on it; a larger one starts where it is scrolled to.
-    const double x = content.width() <= room.width() ? (room.width() - content.width()) / 2
-                                                     : -horizontalScrollBar()->value();
-    const double y = content.height() <= room.height() ? (room.height() - content.height()) / 2
-                                                       : -verticalScrollBar()->value();
+    // On whole pixels, so that the picture's edges and the outline stay sharp.
+    const double x = content.width() <= room.width()
+                         ? std::floor((room.width() - content.width()) / 2)
+                         : -horizontalScrollBar()->value();
+    const double y = content.height() <= room.height()
+                         ? std::floor((room.height() - content.height()) / 2)
+                         : -verticalScrollBar()->value();
     return {QPointF(x, y), content};
 }
 
@@ -281,7 +285,7 @@ ZoomBar::ZoomBar(ZoomView* view, QWidget* keyScope, QWidget* parent)
     setObjectName(QStringLiteral("zoomBar"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    row->setSpacing(2);
     FlatButton* out = button(QStringLiteral("−"), tr("Zoom out (−)"));
     out->setObjectName(QStringLiteral("zoomOutButton"));
     FlatButton* in = button(QStringLiteral("+"), tr("Zoom in (+)"));
@@ -299,6 +303,7 @@ ZoomBar::ZoomBar(ZoomView* view, QWidget* keyScope, QWidget* parent)
     _scale->setObjectName(QStringLiteral("zoomScale"));
     // Wide enough for "800 %", so the buttons do not move as the figure changes.
     _scale->setMinimumWidth(_scale->fontMetrics().horizontalAdvance(QStringLiteral("800 %")) + 4);
+    _scale->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     _scale->setAlignment(Qt::AlignCenter);
     row->addWidget(out);
     row->addWidget(_scale);
@@ -331,13 +336,25 @@ FlatButton* ZoomBar::button(const QString& label, const QString& toolTip) {
     made->setBackground(color(UIColors::gray3));
     made->setContentColor(color(UIColors::text));
     made->setCornerRadius(4);
+    made->setSidePadding(5);
     return made;
 }
 
-FlatButton* ZoomBar::addButton(const QString& label, const QString& toolTip) {
-    FlatButton* made = button(label, toolTip);
+FlatButton* ZoomBar::addButton(const QString& icon, const QString& toolTip) {
+    FlatButton* made = button(QString(), toolTip);
+    made->setIconName(icon);
     layout()->addWidget(made);
     return made;
+}
+
+void ZoomBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // In a pane too narrow for every control the figure gives way; the buttons all stay.
+    const int spacing = static_cast<QHBoxLayout*>(layout())->spacing();
+    int needed = _scale->minimumWidth();
+    for (const FlatButton* each : findChildren<FlatButton*>())
+        needed += each->sizeHint().width() + spacing;
+    _scale->setVisible(width() >= needed);
 }
 
 QString ZoomBar::scaleText() const {

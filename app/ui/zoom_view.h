@@ -91,8 +91,8 @@ class ZoomView : public QAbstractScrollArea {
 };
 
 // The zoom's controls in a row: out, the scale, in, Fit and "100 %", with room after them for the
-// owner's own buttons. Its keys act on the view while focus is anywhere in `keyScope`, but not in
-// a text field, which keeps its own "+" and "-".
+// owner's own buttons; small enough for the narrowest picture pane. Its keys act on the view while
+// focus is anywhere in `keyScope`, but not in a text field, which keeps its own "+" and "-".
 class ZoomBar : public QWidget {
     Q_OBJECT
   public:
@@ -101,9 +101,12 @@ class ZoomBar : public QWidget {
 
     ZoomBar(ZoomView* view, QWidget* keyScope, QWidget* parent = nullptr);
 
-    // A button in the bar's style, after the zoom's own.
-    FlatButton* addButton(const QString& label, const QString& toolTip);
+    // A button with a bundled icon, in the bar's style, after the zoom's own.
+    FlatButton* addButton(const QString& icon, const QString& toolTip);
     QString scaleText() const;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     FlatButton* button(const QString& label, const QString& toolTip);
