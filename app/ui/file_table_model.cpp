@@ -145,11 +145,11 @@ FileTableModel::NewNameCell FileTableModel::newNameCell(const UIFile& file) {
                                         : tr("Could not read: %1").arg(file.readError);
         // What to do must stay whole in the smallest window, where the cell holds two short
         // lines; the tooltip keeps the rest.
-        const QString brief =
+        const QString shorter =
             undecodable ? tr("Unreadable — type its code") : tr("Could not read the file");
         return {why, color(failedRenameColor),
                 why + tr("\nThe files after it keep their names until it has a code."), true,
-                brief};
+                shorter};
     }
     if (file.held() && file.planReason == notInRosterReason())
         return {tr("held: code not in the roster"), color(UIColors::blue),

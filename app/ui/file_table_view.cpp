@@ -168,10 +168,10 @@ QStringList FileTableDelegate::sentenceLines(const QString& text, const QFontMet
 QStringList FileTableDelegate::shownSentence(const QModelIndex& index, const QFontMetrics& metrics,
                                              int width) {
     const QStringList lines = sentenceLines(index.data().toString(), metrics, width);
-    const QString brief = index.data(FileTableModel::ShortTextRole).toString();
+    const QString shorter = index.data(FileTableModel::ShortTextRole).toString();
     // Whole, the lines hold every word of it.
-    if (brief.isEmpty() || lines.join(u' ') == index.data().toString()) return lines;
-    return sentenceLines(brief, metrics, width);
+    if (shorter.isEmpty() || lines.join(u' ') == index.data().toString()) return lines;
+    return sentenceLines(shorter, metrics, width);
 }
 
 std::pair<int, int> FileTableView::visibleRows() const {

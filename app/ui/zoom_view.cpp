@@ -198,7 +198,7 @@ void ZoomView::paintEvent(QPaintEvent*) {
     const QRectF whole = pictureRect();
     const QRectF shown = whole.intersected(QRectF(viewport()->rect()));
     if (shown.isEmpty()) return;
-    // Only the part of the image in view is drawn: at eight times a 24 MP picture, the whole
+    // Only what is in view is drawn: at eight times a 24 MP picture, the whole
     // would be a canvas of billions of pixels.
     const double across = _image.width() / whole.width();
     const double down = _image.height() / whole.height();
