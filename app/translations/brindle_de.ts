@@ -285,6 +285,34 @@
         <source>its code could not be read: type it in its row</source>
         <translation>ihr Code war nicht lesbar: in ihrer Zeile eingeben</translation>
     </message>
+    <message>
+        <source>Show:</source>
+        <translation>Zeigen:</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <source>Every file of the list</source>
+        <translation>Jede Datei der Liste</translation>
+    </message>
+    <message>
+        <source>Cards</source>
+        <translation>Karten</translation>
+    </message>
+    <message>
+        <source>Only the cards, where the groups begin</source>
+        <translation>Nur die Karten, mit denen die Gruppen beginnen</translation>
+    </message>
+    <message>
+        <source>Problems</source>
+        <translation>Probleme</translation>
+    </message>
+    <message>
+        <source>Only what needs you: unreadable cards, held groups, refused renames</source>
+        <translation>Nur was Sie braucht: unlesbare Karten, zurückgehaltene Gruppen, verweigerte Umbenennungen</translation>
+    </message>
 </context>
 <context>
     <name>brindle::FileTableModel</name>
@@ -443,6 +471,14 @@ Das Foto hat kein Aufnahmedatum; die Änderungszeit seiner Datei, %1, wurde verw
         <source>held</source>
         <translation>zurückgehalten</translation>
     </message>
+    <message>
+        <source>Unreadable — type its code</source>
+        <translation>Unlesbar — Code eingeben</translation>
+    </message>
+    <message>
+        <source>Could not read the file</source>
+        <translation>Datei nicht lesbar</translation>
+    </message>
 </context>
 <context>
     <name>brindle::MainWindow</name>
@@ -460,6 +496,13 @@ Bereits begonnene Umbenennungen werden abgeschlossen und festgehalten, sodass de
     </message>
 </context>
 <context>
+    <name>brindle::PhotoWindow</name>
+    <message>
+        <source>Open in the default viewer</source>
+        <translation>Im Standardbetrachter öffnen</translation>
+    </message>
+</context>
+<context>
     <name>brindle::PreviewPane</name>
     <message>
         <source>Select a photo to see it here</source>
@@ -472,6 +515,34 @@ Bereits begonnene Umbenennungen werden abgeschlossen und festgehalten, sodass de
     <message>
         <source>No preview for this file</source>
         <translation>Keine Vorschau für diese Datei</translation>
+    </message>
+    <message>
+        <source>Open in Default Viewer</source>
+        <translation>Im Standardbetrachter öffnen</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>Vergrößern</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>Verkleinern</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>Einpassen</translation>
+    </message>
+    <message>
+        <source>100 %</source>
+        <translation>100 %</translation>
+    </message>
+    <message>
+        <source>Open in the default viewer</source>
+        <translation>Im Standardbetrachter öffnen</translation>
+    </message>
+    <message>
+        <source>Wheel or +/− to zoom, drag to move, double-click for full size</source>
+        <translation>Mausrad oder +/− zum Zoomen, Ziehen zum Verschieben, Doppelklick für volle Größe</translation>
     </message>
 </context>
 <context>
@@ -499,6 +570,33 @@ Bereits begonnene Umbenennungen werden abgeschlossen und festgehalten, sodass de
     <message>
         <source>Undoing the last run…</source>
         <translation>Der letzte Lauf wird rückgängig gemacht …</translation>
+    </message>
+</context>
+<context>
+    <name>brindle::ZoomBar</name>
+    <message>
+        <source>Zoom out (−)</source>
+        <translation>Verkleinern (−)</translation>
+    </message>
+    <message>
+        <source>Zoom in (+)</source>
+        <translation>Vergrößern (+)</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>Ganz</translation>
+    </message>
+    <message>
+        <source>The whole picture</source>
+        <translation>Das ganze Bild</translation>
+    </message>
+    <message>
+        <source>100 %</source>
+        <translation>100 %</translation>
+    </message>
+    <message>
+        <source>One pixel of the picture to one of the screen</source>
+        <translation>Ein Bildpunkt auf einen Bildschirmpunkt</translation>
     </message>
 </context>
 </TS>

@@ -5,6 +5,7 @@
 
 #include "core/page/page_state.h"
 #include "core/page/page_summary.h"
+#include "ui/row_filter.h"
 
 #include <QHash>
 #include <QKeySequence>
@@ -67,6 +68,15 @@ class BrindlePageView : public QWidget {
     // points to (`failedRowsLink`, `heldCardsLink`), and scrolls it into view.
     void showNextRow(const QString& link);
 
+    // Shows only the rows of one kind (the current row stays until the keyboard leaves it, so a
+    // card whose code is being typed does not vanish under the typing). A view of the list: the
+    // plan and the run still take every file.
+    void setRowFilter(RowFilter filter);
+    RowFilter rowFilter() const { return _rowFilter; }
+    // Selects the next row of a kind, after the current one and round to the top (`backward`:
+    // before it and round to the bottom), among the rows the filter shows, and scrolls to it.
+    void selectNextOf(bool (*kind)(const UIFile&), bool backward);
+
   private:
     void applyBarButton(FlatButton* button);
     void applyTemplateCheck();
@@ -82,6 +92,9 @@ class BrindlePageView : public QWidget {
     void dropFiles(const QStringList& paths);
     static std::optional<Intake> askDropInABox(QWidget* page, bool discardsPreview);
     void showPreview();
+    // The filter's buttons under the table, and the rows it hides.
+    QWidget* filterBar();
+    void applyRowFilter();
 
     PageState& _state;
     FileTableModel* _model;
@@ -109,6 +122,10 @@ class BrindlePageView : public QWidget {
     DropArea* _tableArea = nullptr;
     FileTableView* _table = nullptr;
     PreviewPane* _preview = nullptr;
+    QWidget* _filterBar = nullptr;
+    QList<std::pair<RowFilter, FlatButton*>> _filterButtons;
+    RowFilter _rowFilter = RowFilter::All;
+    bool _rowsHidden = false;
     QWidget* _bottomBar = nullptr;
     QLabel* _summaryText = nullptr;
     QProgressBar* _runProgress = nullptr;

@@ -140,11 +140,16 @@ FileTableModel::NewNameCell FileTableModel::newNameCell(const UIFile& file) {
         return {reason, color(failedRenameColor), toolTip};
     }
     if (holdsGroup(file)) {
-        const QString why = file.readStatus == ReadStatus::Undecodable
-                                ? tr("Card found but unreadable — type its code")
-                                : tr("Could not read: %1").arg(file.readError);
+        const bool undecodable = file.readStatus == ReadStatus::Undecodable;
+        const QString why = undecodable ? tr("Card found but unreadable — type its code")
+                                        : tr("Could not read: %1").arg(file.readError);
+        // What to do must stay whole in the smallest window, where the cell holds two short
+        // lines; the tooltip keeps the rest.
+        const QString shorter =
+            undecodable ? tr("Unreadable — type its code") : tr("Could not read the file");
         return {why, color(failedRenameColor),
-                why + tr("\nThe files after it keep their names until it has a code.")};
+                why + tr("\nThe files after it keep their names until it has a code."), true,
+                shorter};
     }
     if (file.held() && file.planReason == notInRosterReason())
         return {tr("held: code not in the roster"), color(UIColors::blue),
@@ -225,6 +230,8 @@ QVariant FileTableModel::data(const QModelIndex& index, int role) const {
     // and the reasons of a refusal read from their start.
     const bool sentence = index.column() == NewNameColumn && newNameCell(file).sentence;
     if (role == WrapRole) return sentence;
+    if (role == ShortTextRole)
+        return index.column() == NewNameColumn ? newNameCell(file).shortText : QString();
     if (role == ElideRole)
         return int(index.column() == QrColumn || refused(file) || sentence ? Qt::ElideRight
                                                                            : Qt::ElideMiddle);

@@ -23,9 +23,10 @@ class FileTableModel : public QAbstractTableModel {
         StatusIconRole,                     // its bundled icon's name
         CardRole,                           // bool: the row is a card, the first of its group
         GroupSizeRole,                      // qint64: on a card's row, the files of its group
-        ElideRole,    // Qt::TextElideMode: where a text too long for its cell loses letters
-        QrEditedRole, // bool: the QR cell holds a code typed by hand
-        WrapRole,     // bool: the cell says a sentence, which takes a second line before eliding
+        ElideRole,     // Qt::TextElideMode: where a text too long for its cell loses letters
+        QrEditedRole,  // bool: the QR cell holds a code typed by hand
+        WrapRole,      // bool: the cell says a sentence, which takes a second line before eliding
+        ShortTextRole, // QString: the sentence said in fewer words, for a cell too narrow for it
     };
 
     explicit FileTableModel(PageState& state, QObject* parent = nullptr);
@@ -62,6 +63,7 @@ class FileTableModel : public QAbstractTableModel {
         QColor color;
         QString toolTip;
         bool sentence = true; // what happened or what to do, rather than a name
+        QString shortText{};  // the same in fewer words; empty when there is none
     };
     static NewNameCell newNameCell(const UIFile& file);
     static NewNameCell companionsNamed(const UIFile& file);

@@ -15,7 +15,7 @@ namespace brindle {
 
 namespace {
 
-constexpr int cellPadding = 8;
+constexpr int cellPadding = FileTableDelegate::cellPadding;
 constexpr int statusIconSize = 22;
 constexpr int cardMarkSize = 16;
 
@@ -34,8 +34,8 @@ void drawText(QPainter* painter, const QStyleOptionViewItem& option, const QMode
     painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
     if (index.data(FileTableModel::WrapRole).toBool()) {
         // "Card found but unreadable — type its code" must read whole where a person looks.
-        const QStringList lines = FileTableDelegate::sentenceLines(
-            index.data().toString(), option.fontMetrics, area.width());
+        const QStringList lines =
+            FileTableDelegate::shownSentence(index, option.fontMetrics, area.width());
         const int lineHeight = option.fontMetrics.height();
         QRect line(area.left(), area.center().y() - int(lines.size()) * lineHeight / 2,
                    area.width(), lineHeight);
@@ -165,6 +165,15 @@ QStringList FileTableDelegate::sentenceLines(const QString& text, const QFontMet
     return {metrics.elidedText(text, Qt::ElideRight, width)};
 }
 
+QStringList FileTableDelegate::shownSentence(const QModelIndex& index, const QFontMetrics& metrics,
+                                             int width) {
+    const QStringList lines = sentenceLines(index.data().toString(), metrics, width);
+    const QString shorter = index.data(FileTableModel::ShortTextRole).toString();
+    // Whole, the lines hold every word of it.
+    if (shorter.isEmpty() || lines.join(u' ') == index.data().toString()) return lines;
+    return sentenceLines(shorter, metrics, width);
+}
+
 std::pair<int, int> FileTableView::visibleRows() const {
     const int count = model()->rowCount();
     if (count == 0) return {0, -1};
@@ -204,12 +213,14 @@ void FileTableView::editCode(int row) {
     edit(cell);
 }
 
-bool FileTableView::selectNext(const std::function<bool(int row)>& wanted) {
+bool FileTableView::selectNext(const std::function<bool(int row)>& wanted, bool backward) {
     const int count = model()->rowCount();
-    const int from = currentIndex().isValid() ? currentIndex().row() : -1;
+    if (count == 0) return false;
+    // With no current row, the first step lands on the first row, or backward on the last.
+    const int from = currentIndex().isValid() ? currentIndex().row() : backward ? count : -1;
     for (int step = 1; step <= count; ++step) {
-        const int row = (from + step) % count;
-        if (!wanted(row)) continue;
+        const int row = ((backward ? from - step : from + step) % count + count) % count;
+        if (isRowHidden(row) || !wanted(row)) continue;
         const QModelIndex cell = model()->index(row, FileTableModel::NameColumn);
         setCurrentIndex(cell);
         scrollTo(cell, QAbstractItemView::PositionAtCenter);

@@ -32,9 +32,10 @@ class FileTableView : public QTableView {
     void setBackground(const QColor& background);
     // Opens the QR cell of `row` for typing, its whole text selected.
     void editCode(int row);
-    // Makes the first row after the current one (round to the top) for which `wanted` holds the
-    // current row, and shows it. Returns false when no row qualifies.
-    bool selectNext(const std::function<bool(int row)>& wanted);
+    // Makes the first row after the current one (round to the top; before it and round to the
+    // bottom when `backward`) for which `wanted` holds the current row, and shows it. Rows the
+    // view hides are passed over. Returns false when no row qualifies.
+    bool selectNext(const std::function<bool(int row)>& wanted, bool backward = false);
 
   protected:
     // F2 and Return edit the current row's code; Home and End go to the first and last row.
@@ -61,11 +62,18 @@ class FileTableView : public QTableView {
 class FileTableDelegate : public QStyledItemDelegate {
     Q_OBJECT
   public:
+    // Between a cell's edges and its text.
+    static constexpr int cellPadding = 8;
+
     explicit FileTableDelegate(FileTableModel* model, QObject* parent = nullptr);
 
     // A sentence as a cell `width` pixels wide shows it: one line where it fits, else broken at
     // the last blank before which it fits, its second line losing its end if it must.
     static QStringList sentenceLines(const QString& text, const QFontMetrics& metrics, int width);
+    // The lines a sentence cell at `index` shows: its sentence, or where that would lose letters,
+    // the same in fewer words when the row has them.
+    static QStringList shownSentence(const QModelIndex& index, const QFontMetrics& metrics,
+                                     int width);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

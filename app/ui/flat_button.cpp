@@ -9,7 +9,6 @@
 namespace brindle {
 
 namespace {
-constexpr int horizontalPadding = 12;
 constexpr int verticalPadding = 8;
 constexpr int iconGap = 2; // the labels bring their own leading blanks
 } // namespace
@@ -55,6 +54,11 @@ void FlatButton::setLabelPixelSize(int pixels) {
     updateGeometry();
 }
 
+void FlatButton::setSidePadding(int pixels) {
+    _sidePadding = pixels;
+    updateGeometry();
+}
+
 void FlatButton::setContentWidth(int pixels) {
     _contentWidth = pixels;
     updateGeometry();
@@ -72,7 +76,7 @@ int FlatButton::contentWidth() const {
 
 QSize FlatButton::sizeHint() const {
     const int height = std::max(iconSize(), fontMetrics().height()) + 2 * verticalPadding;
-    return {contentWidth() + 2 * horizontalPadding, height};
+    return {contentWidth() + 2 * _sidePadding, height};
 }
 
 void FlatButton::paintEvent(QPaintEvent*) {

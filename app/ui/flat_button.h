@@ -24,6 +24,8 @@ class FlatButton : public QAbstractButton {
     void setBackground(std::optional<QColor> color);
     void setCornerRadius(qreal radius);
     void setLabelPixelSize(int pixels);
+    // Room left and right of the content; a row of small controls in a narrow pane takes less.
+    void setSidePadding(int pixels);
     // The icon and label row is this wide whatever the label, so swapping the label does not
     // resize the button; 0 makes it as wide as its content.
     void setContentWidth(int pixels);
@@ -47,6 +49,7 @@ class FlatButton : public QAbstractButton {
     std::optional<QColor> _background;
     qreal _cornerRadius = 4;
     int _contentWidth = 0;
+    int _sidePadding = 12;
     bool _hovered = false;
     bool _keyboardFocus = false; // a focus ring only for focus that came by keyboard
 };

@@ -100,10 +100,16 @@ QWidget* BrindlePageView::openFilesBox() {
 QWidget* BrindlePageView::fileTable() {
     if (_tableArea == nullptr) {
         _table = new FileTableView(_model);
-        _preview = new PreviewPane;
+        _preview = new PreviewPane(this);
+        auto* list = new QWidget;
+        auto* column = new QVBoxLayout(list);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(_table, 1);
+        column->addWidget(filterBar());
         auto* split = new QSplitter(Qt::Horizontal);
         split->setObjectName(QStringLiteral("tableSplit"));
-        split->addWidget(_table);
+        split->addWidget(list);
         split->addWidget(_preview);
         split->setStretchFactor(0, 3);
         split->setStretchFactor(1, 1);
@@ -117,12 +123,18 @@ QWidget* BrindlePageView::fileTable() {
         connect(_tableArea, &DropArea::dropped, this, &BrindlePageView::dropFiles);
         connect(_table, &FileTableView::scrolled, this,
                 [this](int offset) { _state.scrollController.offset = offset; });
-        connect(_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                &BrindlePageView::showPreview);
+        connect(_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+            // A row kept in view while it was current goes once the keyboard leaves it.
+            if (_rowsHidden) applyRowFilter();
+            showPreview();
+        });
     }
     const QColor background = fileAreaBackground();
     _tableArea->setBackground(background);
     _table->setBackground(background);
+    QPalette colors = _filterBar->palette();
+    colors.setColor(QPalette::Window, background);
+    _filterBar->setPalette(colors);
     const auto [first, last] = _table->visibleRows();
     // A different list is a new page of work: it starts at its top, with the keyboard in its
     // first row.
@@ -131,9 +143,94 @@ QWidget* BrindlePageView::fileTable() {
         _table->setCurrentIndex(_model->index(0, FileTableModel::NameColumn));
         _table->setFocus(Qt::OtherFocusReason);
     }
+    applyRowFilter();
     _table->showOffset(_state.scrollController.offset);
     showPreview();
     return _tableArea;
+}
+
+QWidget* BrindlePageView::filterBar() {
+    if (_filterBar == nullptr) {
+        _filterBar = new QWidget;
+        _filterBar->setObjectName(QStringLiteral("filterBar"));
+        _filterBar->setAutoFillBackground(true);
+        auto* row = new QHBoxLayout(_filterBar);
+        row->setContentsMargins(8, 4, 8, 4);
+        row->setSpacing(2);
+        row->addWidget(textLabel(tr("Show:"), 12, _filterBar));
+        const struct {
+            RowFilter filter;
+            QString label;
+            QString toolTip;
+            const char* name;
+        } choices[] = {
+            {RowFilter::All, tr("All"), tr("Every file of the list"), "filterAll"},
+            {RowFilter::Cards, tr("Cards"), tr("Only the cards, where the groups begin"),
+             "filterCards"},
+            {RowFilter::Problems, tr("Problems"),
+             tr("Only what needs you: unreadable cards, held groups, refused renames"),
+             "filterProblems"},
+        };
+        for (const auto& choice : choices) {
+            auto* button = new FlatButton(_filterBar);
+            button->setObjectName(QLatin1String(choice.name));
+            button->setText(choice.label);
+            button->setToolTip(choice.toolTip);
+            button->setLabelPixelSize(12);
+            button->setCornerRadius(4);
+            button->setContentColor(color(UIColors::text));
+            const RowFilter filter = choice.filter;
+            connect(button, &QAbstractButton::clicked, this,
+                    [this, filter] { setRowFilter(filter); });
+            row->addWidget(button);
+            _filterButtons.append({filter, button});
+        }
+        row->addStretch(1);
+    }
+    for (const auto& [filter, button] : _filterButtons)
+        button->setBackground(filter == _rowFilter ? std::optional(color(UIColors::gray4))
+                                                   : std::nullopt);
+    return _filterBar;
+}
+
+void BrindlePageView::applyRowFilter() {
+    if (_rowFilter == RowFilter::All && !_rowsHidden) return;
+    const QModelIndex current = _table->currentIndex();
+    const int kept = current.isValid() ? current.row() : -1;
+    bool anyHidden = false;
+    for (int row = 0; row < _model->rowCount(); ++row) {
+        const std::shared_ptr<UIFile> file = _model->fileAt(row);
+        const bool hide = row != kept && !passes(_rowFilter, *file);
+        if (_table->isRowHidden(row) != hide) _table->setRowHidden(row, hide);
+        anyHidden = anyHidden || hide;
+    }
+    _rowsHidden = anyHidden;
+}
+
+void BrindlePageView::setRowFilter(RowFilter filter) {
+    _rowFilter = filter;
+    filterBar();
+    const QModelIndex current = _table->currentIndex();
+    const std::shared_ptr<UIFile> file = _model->fileAt(current.isValid() ? current.row() : -1);
+    if (file && passes(filter, *file)) {
+        applyRowFilter();
+        _table->scrollTo(current, QAbstractItemView::PositionAtCenter);
+        return;
+    }
+    // The keyboard moves to the first row of the kind, or to none when the list has none.
+    _table->setCurrentIndex({});
+    _rowsHidden = true; // whatever the old filter hid, this one decides again
+    applyRowFilter();
+    _table->selectNext([](int) { return true; });
+}
+
+void BrindlePageView::selectNextOf(bool (*kind)(const UIFile&), bool backward) {
+    _table->selectNext(
+        [this, kind](int row) {
+            const std::shared_ptr<UIFile> file = _model->fileAt(row);
+            return file && kind(*file);
+        },
+        backward);
 }
 
 void BrindlePageView::dropFiles(const QStringList& paths) {

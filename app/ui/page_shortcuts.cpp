@@ -31,6 +31,11 @@ void BrindlePageView::installShortcuts() {
     });
     shortcut(shortcutKeys::undo, [this] { _undoButton->click(); });
     shortcut(shortcutKeys::dryRun, [this] { _dryRunToggle->click(); });
+    // Moving through the list changes nothing, so these act during a run too.
+    shortcut(shortcutKeys::nextProblem, [this] { selectNextOf(isProblem, false); });
+    shortcut(shortcutKeys::previousProblem, [this] { selectNextOf(isProblem, true); });
+    shortcut(shortcutKeys::nextCard, [this] { selectNextOf(isCard, false); });
+    shortcut(shortcutKeys::previousCard, [this] { selectNextOf(isCard, true); });
 }
 
 void BrindlePageView::applyShortcuts() {

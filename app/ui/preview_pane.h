@@ -1,20 +1,40 @@
-// The picture of the selected row, beside the table: large enough to read a card by eye, with the
-// outline of the code where the decoder found one, so an unreadable card can be typed in by hand.
+// The picture of the selected row, beside the table: with the outline of the code where the
+// decoder found one, and a zoom close enough to read a card by eye, so that an unreadable card can
+// be typed in by hand. A double click shows the picture in a window of its own.
 #pragma once
 
 #include <QFutureWatcher>
 #include <QImage>
+#include <QPointer>
 #include <QPolygonF>
 #include <QWidget>
 
-class QLabel;
-
 namespace brindle {
+
+class FlatButton;
+class PhotoWindow;
+class ZoomBar;
+class ZoomView;
+
+// A picture as read for the screen.
+struct LoadedPicture {
+    QImage image;
+    // The picture's own size, the way the camera held it; `image` may be smaller.
+    QSize fullSize;
+    // The picture was turned on loading: the decoder's corners, taken from it as stored, would
+    // fall elsewhere.
+    bool turned = false;
+
+    // Reads `path` no larger than `bound`. Runs on any thread.
+    static LoadedPicture load(const QString& path, const QSize& bound);
+};
 
 class PreviewPane : public QWidget {
     Q_OBJECT
   public:
-    explicit PreviewPane(QWidget* parent = nullptr);
+    // The zoom's keys act while the focus is anywhere in `keyScope` (the pane itself by default):
+    // the page's, so that "+" zooms while the keyboard is in the table.
+    explicit PreviewPane(QWidget* keyScope = nullptr, QWidget* parent = nullptr);
 
     // What to show. `corners` are the code's corners as the decoder gives them, in the pixels of
     // a picture of `cornersIn` (by default the full picture on disk; a raw's decoder reads its
@@ -26,10 +46,20 @@ class PreviewPane : public QWidget {
 
     const QString& path() const { return _path; }
     bool loading() const { return _loading; }
-    // The picture as loaded (scaled down), null while loading or when it cannot be shown.
-    const QImage& picture() const { return _picture; }
-    // Where the picture is drawn in the pane, for the tests.
+    // The picture as loaded (scaled down until a zoom asks for more), null while loading or when
+    // it cannot be shown.
+    const QImage& picture() const;
+    // Where the whole picture is drawn in the pane, reaching past the view when zoomed.
     QRect pictureRect() const;
+    ZoomView* zoomView() const { return _view; }
+    // The window of the picture at full size, while one is open.
+    PhotoWindow* photoWindow() const { return _window; }
+
+    // Hands the picture to the application the desktop opens such files with.
+    void openInDefaultViewer() const;
+    // Shows the picture in a window of its own at 100 %, `spot` (in the picture's pixels) in its
+    // middle.
+    void openWindow(QPointF spot);
 
     QSize sizeHint() const override { return {320, 320}; }
 
@@ -39,23 +69,53 @@ class PreviewPane : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
-    struct Loaded {
-        QImage image;
-        QSize fullSize; // of the picture on disk, which the corners refer to
-    };
-    static Loaded load(const QString& path, const QSize& bound);
     void takeLoaded();
+    void takeDetail();
+    void loadDetailIfZoomedPast();
+    QPolygonF outline() const;
+    void showPicture();
 
     QString _path;
     QString _caption;
     QPolygonF _corners;
     QSize _cornersIn;
-    QImage _picture;
-    QSize _fullSize;
+    LoadedPicture _picture;
     bool _loading = false;
-    QFutureWatcher<Loaded> _watcher;
+    bool _detailAsked = false;
+    QString _detailPath; // of the last load of every pixel
+    ZoomView* _view;
+    ZoomBar* _bar;
+    FlatButton* _openButton;
+    QPointer<PhotoWindow> _window;
+    QFutureWatcher<LoadedPicture> _watcher;
+    QFutureWatcher<LoadedPicture> _detailWatcher;
+};
+
+// The picture at full size in a window of its own, with the same zoom; Escape closes it.
+class PhotoWindow : public QWidget {
+    Q_OBJECT
+  public:
+    // Starts from what the pane has and loads every pixel of the picture meanwhile.
+    PhotoWindow(const QString& path, const LoadedPicture& picture, const QPolygonF& outline,
+                QWidget* parent);
+    ~PhotoWindow() override;
+
+    ZoomView* zoomView() const { return _view; }
+    const QString& path() const { return _path; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+  private:
+    QString _path;
+    QSize _fullSize;
+    QPolygonF _outline;
+    ZoomView* _view;
+    QFutureWatcher<LoadedPicture> _watcher;
 };
 
 } // namespace brindle

@@ -20,6 +20,12 @@ inline const QList<QKeySequence> stop{QKeySequence(Qt::Key_Escape),
 inline const QList<QKeySequence> undo{QKeySequence(Qt::CTRL | Qt::Key_Z)};
 inline const QList<QKeySequence> dryRun{QKeySequence(Qt::CTRL | Qt::Key_D)};
 inline const QList<QKeySequence> editCode{QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_Return)};
+// As in the problem lists of editors and IDEs.
+inline const QList<QKeySequence> nextProblem{QKeySequence(Qt::Key_F8)};
+inline const QList<QKeySequence> previousProblem{QKeySequence(Qt::SHIFT | Qt::Key_F8)};
+// J and K, down and up, as in mail readers and vi.
+inline const QList<QKeySequence> nextCard{QKeySequence(Qt::CTRL | Qt::Key_J)};
+inline const QList<QKeySequence> previousCard{QKeySequence(Qt::CTRL | Qt::Key_K)};
 
 } // namespace shortcutKeys
 

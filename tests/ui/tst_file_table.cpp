@@ -7,15 +7,19 @@
 #include "ui/brindle_page_view.h"
 #include "ui/file_table_model.h"
 #include "ui/file_table_view.h"
+#include "ui/preview_pane.h"
+#include "ui/row_filter.h"
 #include "ui/ui_colors.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTranslator>
 
 using brindle::BrindlePageView;
 using brindle::DiskRename;
@@ -40,7 +44,13 @@ class TestFileTable : public QObject {
     void sentenceTakesASecondLine_data();
     void sentenceTakesASecondLine();
     void onlySentencesWrap();
+    void unreadableCardReadsWhole_data();
+    void unreadableCardReadsWhole();
     void keyboardMovesAndEdits();
+    void keysJumpToProblemsAndCards_data();
+    void keysJumpToProblemsAndCards();
+    void filterShowsItsKind_data();
+    void filterShowsItsKind();
     void typingInQrCellSetsQr();
     void scrollSurvivesRebuilds();
     void rebuildTouchesOnlyRowsOnShow();
@@ -69,6 +79,55 @@ FileTableView* shownTable(BrindlePageView& view, PageState& state, int count) {
     fill(state, count);
     QCoreApplication::processEvents();
     return view.findChild<FileTableView*>("fileTable");
+}
+
+// Ten rows: plain ones, cards (1, 3, 5, 8) and problems (3, 4, 6, 7): an unreadable card that
+// holds the file after it, a name the plan refuses and a rename the disk refused.
+QList<std::shared_ptr<brindle::UIFile>> cardsAndProblems() {
+    using brindle::PlanKind;
+    using brindle::ReadStatus;
+    const auto named = [](const QString& qr) {
+        return RecordState{.complete = true, .renamed = true, .dryRun = true, .qr = qr};
+    };
+    const RecordState rows[] = {
+        {.complete = true, .plan = PlanKind::NoGroup},
+        named("K1"),
+        named(""),
+        {.complete = true, .readStatus = ReadStatus::Undecodable, .held = true},
+        {.complete = true, .held = true},
+        named("K2"),
+        {.complete = true, .plan = PlanKind::Refused},
+        {.complete = true,
+         .renamed = true,
+         .diskRename = DiskRename::Failed,
+         .renameError = "Read-only file system"},
+        named("K3"),
+        named(""),
+    };
+    QList<std::shared_ptr<brindle::UIFile>> files;
+    for (const RecordState& row : rows)
+        files.append(
+            screen_test::record(QStringLiteral("/photos/IMG_%1.jpg").arg(files.size()), row));
+    return files;
+}
+
+// The page over `cardsAndProblems`, as a run left it (the plan is not asked again), in an active
+// window so that the page's keys reach it.
+FileTableView* pageOfProblems(BrindlePageView& view, PageState& state) {
+    view.resize(900, 600);
+    view.show();
+    if (!QTest::qWaitForWindowActive(&view)) return nullptr;
+    state.files = cardsAndProblems();
+    view.build();
+    QCoreApplication::processEvents();
+    return view.findChild<FileTableView*>("fileTable");
+}
+
+QList<int> shownRows(const FileTableView& table) {
+    QList<int> rows;
+    for (int row = 0; row < table.model()->rowCount(); ++row)
+        if (!table.isRowHidden(row)) rows << row;
+    return rows;
 }
 
 } // namespace
@@ -432,6 +491,161 @@ void TestFileTable::onlySentencesWrap() {
     QCOMPARE(role(1, FileTableModel::NewNameColumn, FileTableModel::ElideRole).toInt(),
              int(Qt::ElideMiddle));
     QVERIFY(!role(0, FileTableModel::NameColumn, FileTableModel::WrapRole).toBool());
+}
+
+void TestFileTable::unreadableCardReadsWhole_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("language");
+    // The main window's first size and its smallest, in both languages the screen speaks.
+    for (const QString language : {"en", "de"}) {
+        QTest::addRow("first size, %s", qPrintable(language)) << QSize(960, 680) << language;
+        QTest::addRow("smallest, %s", qPrintable(language)) << QSize(640, 440) << language;
+    }
+}
+
+// The row of a card nobody could read is where the person learns what to do; a sentence that
+// loses its end there ("type its c…") is one they must guess at.
+void TestFileTable::unreadableCardReadsWhole() {
+    QFETCH(QSize, size);
+    QFETCH(QString, language);
+    QTranslator german;
+    if (language == "de") {
+        QVERIFY(german.load(":/i18n/brindle_de.qm"));
+        QCoreApplication::installTranslator(&german);
+    }
+    const auto english = qScopeGuard([&] { QCoreApplication::removeTranslator(&german); });
+    PageState state(in_process_decoder::read);
+    BrindlePageView view(state);
+    view.resize(size);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // As a run leaves them: the plan is not asked again.
+    const auto card = [](brindle::ReadStatus read) {
+        return screen_test::record("/photos/IMG_0.jpg",
+                                   RecordState{.complete = true,
+                                               .readStatus = read,
+                                               .readError = "Permission denied",
+                                               .held = true});
+    };
+    state.files = {card(brindle::ReadStatus::Undecodable), card(brindle::ReadStatus::Failed)};
+    view.build();
+    QCoreApplication::processEvents();
+    auto* table = view.findChild<FileTableView*>("fileTable");
+    for (int row = 0; row < 2; ++row) {
+        const QModelIndex cell = table->model()->index(row, FileTableModel::NewNameColumn);
+        QVERIFY(cell.data(FileTableModel::WrapRole).toBool());
+        const int width =
+            table->visualRect(cell).width() - 2 * brindle::FileTableDelegate::cellPadding;
+        const QStringList lines =
+            brindle::FileTableDelegate::shownSentence(cell, table->fontMetrics(), width);
+        const QString shown = lines.join(' ');
+        QVERIFY2(lines.size() <= 2 && !shown.contains(QChar(0x2026)),
+                 qPrintable(QStringLiteral("%1 px: %2").arg(width).arg(lines.join('|'))));
+        QVERIFY(shown == cell.data().toString() ||
+                shown == cell.data(FileTableModel::ShortTextRole).toString());
+    }
+}
+
+void TestFileTable::keysJumpToProblemsAndCards_data() {
+    QTest::addColumn<brindle::RowFilter>("filter");
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QList<int>>("rows"); // the current row after each press, from the first row
+
+    using brindle::RowFilter;
+    const QKeyCombination f8(Qt::Key_F8), shiftF8(Qt::SHIFT | Qt::Key_F8);
+    const QKeyCombination ctrlJ(Qt::CTRL | Qt::Key_J), ctrlK(Qt::CTRL | Qt::Key_K);
+    QTest::newRow("next problem, round to the top")
+        << RowFilter::All << f8 << QList<int>{3, 4, 6, 7, 3};
+    QTest::newRow("previous problem, round to the bottom")
+        << RowFilter::All << shiftF8 << QList<int>{7, 6, 4, 3, 7};
+    QTest::newRow("next card") << RowFilter::All << ctrlJ << QList<int>{1, 3, 5, 8, 1};
+    QTest::newRow("previous card") << RowFilter::All << ctrlK << QList<int>{8, 5, 3, 1, 8};
+    // Through a filter the keys land only on the rows it shows; the filter starts the keyboard
+    // on its first row.
+    QTest::newRow("problems among the cards") << RowFilter::Cards << f8 << QList<int>{3, 3};
+    QTest::newRow("previous card among the cards")
+        << RowFilter::Cards << ctrlK << QList<int>{8, 5, 3, 1};
+    QTest::newRow("next problem among the problems")
+        << RowFilter::Problems << f8 << QList<int>{4, 6, 7, 3};
+    QTest::newRow("previous problem among the problems")
+        << RowFilter::Problems << shiftF8 << QList<int>{7, 6, 4, 3};
+    QTest::newRow("cards among the problems") << RowFilter::Problems << ctrlJ << QList<int>{3, 3};
+}
+
+// F8 and Shift+F8 go through what needs the person, Ctrl+J and Ctrl+K through the cards, each
+// round the end of the list, with the row in view and its picture beside the table.
+void TestFileTable::keysJumpToProblemsAndCards() {
+    QFETCH(brindle::RowFilter, filter);
+    QFETCH(QKeyCombination, key);
+    QFETCH(QList<int>, rows);
+    PageState state(in_process_decoder::read);
+    BrindlePageView view(state);
+    FileTableView* table = pageOfProblems(view, state);
+    QVERIFY(table);
+    view.resize(900, 300); // fewer rows than the list: a jump must scroll
+    view.setRowFilter(filter);
+    auto* pane = view.findChild<brindle::PreviewPane*>("previewPane");
+    QList<int> visited;
+    for (qsizetype press = 0; press < rows.size(); ++press) {
+        QTest::keyClick(table, key.key(), key.keyboardModifiers());
+        const int row = table->currentIndex().row();
+        visited << row;
+        QVERIFY(!table->isRowHidden(row));
+        QVERIFY(table->viewport()->rect().contains(
+            table->visualRect(table->model()->index(row, FileTableModel::NameColumn))));
+        QCOMPARE(pane->path(), state.files.at(row)->path());
+    }
+    QCOMPARE(visited, rows);
+    QCOMPARE(state.files.size(), 10); // moving through the list changes nothing in it
+}
+
+void TestFileTable::filterShowsItsKind_data() {
+    QTest::addColumn<brindle::RowFilter>("filter");
+    QTest::addColumn<QList<int>>("shown");
+    using brindle::RowFilter;
+    QTest::newRow("all") << RowFilter::All << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    QTest::newRow("cards") << RowFilter::Cards << QList<int>{1, 3, 5, 8};
+    QTest::newRow("problems") << RowFilter::Problems << QList<int>{3, 4, 6, 7};
+}
+
+// The filter's buttons under the table show one kind of row; the keyboard and the picture go to
+// its first row, and a row that stops being of the kind while the keyboard is on it (a rename
+// retried, a code typed) stays until the keyboard leaves it. "All" brings every row back.
+void TestFileTable::filterShowsItsKind() {
+    QFETCH(brindle::RowFilter, filter);
+    QFETCH(QList<int>, shown);
+    PageState state(in_process_decoder::read);
+    BrindlePageView view(state);
+    FileTableView* table = pageOfProblems(view, state);
+    QVERIFY(table);
+    const char* button = filter == brindle::RowFilter::Cards      ? "filterCards"
+                         : filter == brindle::RowFilter::Problems ? "filterProblems"
+                                                                  : "filterAll";
+    QTest::mouseClick(view.findChild<QWidget*>(button), Qt::LeftButton);
+    QCOMPARE(view.rowFilter(), filter);
+    QCOMPARE(shownRows(*table), shown);
+    QCOMPARE(table->currentIndex().row(), shown.first());
+    auto* pane = view.findChild<brindle::PreviewPane*>("previewPane");
+    QCOMPARE(pane->path(), state.files.at(shown.first())->path());
+
+    // Rebuilds keep the filter.
+    view.build();
+    QCOMPARE(shownRows(*table), shown);
+
+    if (filter == brindle::RowFilter::Problems) {
+        // The refused rename goes through on a second try while the keyboard is on its row.
+        table->setCurrentIndex(table->model()->index(7, FileTableModel::NameColumn));
+        state.files.at(7)->diskRename = DiskRename::Done;
+        view.build();
+        QVERIFY(!table->isRowHidden(7));
+        QTest::keyClick(table, Qt::Key_F8);
+        QCOMPARE(table->currentIndex().row(), 3);
+        QCOMPARE(shownRows(*table), (QList<int>{3, 4, 6}));
+    }
+
+    QTest::mouseClick(view.findChild<QWidget*>("filterAll"), Qt::LeftButton);
+    QCOMPARE(shownRows(*table).size(), 10);
+    QCOMPARE(state.files.size(), 10);
 }
 
 void TestFileTable::typingInQrCellSetsQr() {

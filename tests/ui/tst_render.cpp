@@ -135,8 +135,8 @@ void TestRender::midRun() {
         if (i == 0) s = read;
         if (i >= 1 && i <= 4) s = renamed;
         if (i == 5) s = failed;
-        if (i >= 6 && i <= 7) s = renamed;
-        if (i >= 1 && i <= 7)
+        if (i == 6) s = renamed;
+        if (i >= 1 && i <= 6)
             s.newPath = QStringLiteral("/photos/%1 DSC_%2.ARW")
                             .arg(i <= 5 ? "Anna K" : "Ben T")
                             .arg(1041 + i, 4, 10, QChar('0'));
@@ -163,7 +163,7 @@ void TestRender::midRun() {
                 {1, UIColors::green2},
                 {5, brindle::failedRenameColor},
                 {6, UIColors::green2},
-                {8, brindle::pendingStatusColor}};
+                {7, brindle::pendingStatusColor}};
     for (const auto& r : rows) {
         const QColor drawn = ink(image, cell(r.row, FileTableModel::StatusColumn), background);
         QVERIFY2(near(drawn, palette(r.status)), qPrintable(QString::number(r.row)));
