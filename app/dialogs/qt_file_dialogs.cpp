@@ -85,4 +85,22 @@ void QtFileDialogs::chooseFolder(QObject* receiver,
     });
 }
 
+void QtFileDialogs::saveFile(const QString& label, const QString& extension,
+                             const QString& suggestedName, QObject* receiver,
+                             std::function<void(const std::optional<QString>&)> chosen) {
+    auto* dialog = new QFileDialog(_parent);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilter(nameFilter(label, {extension}));
+    dialog->setDefaultSuffix(extension);
+    if (const QString folder = lastFolder(); !folder.isEmpty()) dialog->setDirectory(folder);
+    dialog->selectFile(suggestedName);
+    ask(dialog, receiver, [chosen = std::move(chosen)](QFileDialog* shown, bool accepted) {
+        const QStringList files = shown->selectedFiles();
+        if (accepted && !files.isEmpty())
+            chosen(files.first());
+        else
+            chosen(std::nullopt);
+    });
+}
+
 } // namespace brindle

@@ -18,6 +18,9 @@ class QtFileDialogs : public FileDialogs {
                    std::function<void(const QStringList&)> chosen) override;
     void chooseFolder(QObject* receiver,
                       std::function<void(const std::optional<QString>&)> chosen) override;
+    void saveFile(const QString& label, const QString& extension, const QString& suggestedName,
+                  QObject* receiver,
+                  std::function<void(const std::optional<QString>&)> chosen) override;
 
     // "label (*.jpg *.JPG ...)": each extension in lower and upper case, since not every
     // platform's dialog matches without regard to case.

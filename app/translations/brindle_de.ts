@@ -124,6 +124,13 @@
             <numerusform>%n noch umzubenennen — Ausführen setzt fort</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n warnings</source>
+        <translation>
+            <numerusform>%n Warnung</numerusform>
+            <numerusform>%n Warnungen</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>brindle::BrindlePage</name>
@@ -313,6 +320,91 @@
         <source>Only what needs you: unreadable cards, held groups, refused renames</source>
         <translation>Nur was Sie braucht: unlesbare Karten, zurückgehaltene Gruppen, verweigerte Umbenennungen</translation>
     </message>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>The order of the photographs, card frames, sub-folders and the subject report</source>
+        <translation>Reihenfolge der Fotos, Kartenbilder, Unterordner und der Personenbericht</translation>
+    </message>
+    <message>
+        <source>Order of the photographs</source>
+        <translation>Reihenfolge der Fotos</translation>
+    </message>
+    <message>
+        <source>By file number</source>
+        <translation>Nach Dateinummer</translation>
+    </message>
+    <message>
+        <source>IMG_0001, IMG_0002, …; a counter that started again at 0001 is followed</source>
+        <translation>IMG_0001, IMG_0002, …; ein Zähler, der wieder bei 0001 beginnt, wird fortgesetzt</translation>
+    </message>
+    <message>
+        <source>By capture time</source>
+        <translation>Nach Aufnahmezeit</translation>
+    </message>
+    <message>
+        <source>When the camera took each photograph; the file&apos;s date where it has none</source>
+        <translation>Wann die Kamera jedes Foto aufnahm; sonst das Datum der Datei</translation>
+    </message>
+    <message>
+        <source>Card frames</source>
+        <translation>Kartenbilder</translation>
+    </message>
+    <message>
+        <source>Named with their group</source>
+        <translation>Mit ihrer Gruppe benennen</translation>
+    </message>
+    <message>
+        <source>Keep their names</source>
+        <translation>Namen behalten</translation>
+    </message>
+    <message>
+        <source>Move into the folder “%1”…</source>
+        <translation>In den Ordner „%1“ verschieben …</translation>
+    </message>
+    <message>
+        <source>Move into a folder…</source>
+        <translation>In einen Ordner verschieben …</translation>
+    </message>
+    <message>
+        <source>Folders</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>Include sub-folders</source>
+        <translation>Unterordner einbeziehen</translation>
+    </message>
+    <message>
+        <source>Save Subject Report…</source>
+        <translation>Personenbericht speichern …</translation>
+    </message>
+    <message>
+        <source>Subject Report</source>
+        <translation>Personenbericht</translation>
+    </message>
+    <message>
+        <source>The report could not be saved to %1: %2</source>
+        <translation>Der Bericht konnte nicht unter %1 gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <source>cards</source>
+        <comment>the folder card frames move into</comment>
+        <translation>karten</translation>
+    </message>
+    <message>
+        <source>Card Frames</source>
+        <translation>Kartenbilder</translation>
+    </message>
+    <message>
+        <source>Move each card frame into this folder, beside its photographs:</source>
+        <translation>Jedes Kartenbild in diesen Ordner neben seinen Fotos verschieben:</translation>
+    </message>
+    <message>
+        <source>“%1” cannot be the card frames&apos; folder: give one folder name, without “/”.</source>
+        <translation>„%1“ kann nicht der Ordner der Kartenbilder sein: Geben Sie einen Ordnernamen ohne „/“ an.</translation>
+    </message>
 </context>
 <context>
     <name>brindle::FileTableModel</name>
@@ -478,6 +570,14 @@ Das Foto hat kein Aufnahmedatum; die Änderungszeit seiner Datei, %1, wurde verw
     <message>
         <source>Could not read the file</source>
         <translation>Datei nicht lesbar</translation>
+    </message>
+    <message>
+        <source>Check this subject</source>
+        <translation>Diese Person prüfen</translation>
+    </message>
+    <message>
+        <source>Card frame: it keeps its name, and {seq} starts after it</source>
+        <translation>Kartenbild: Es behält seinen Namen, {seq} beginnt nach ihm</translation>
     </message>
 </context>
 <context>

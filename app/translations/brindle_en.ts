@@ -108,6 +108,13 @@
             <numerusform>%n still to rename — Run to continue</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n warnings</source>
+        <translation>
+            <numerusform>%n warning</numerusform>
+            <numerusform>%n warnings</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>brindle::BrindlePageView</name>

@@ -137,18 +137,25 @@ QWidget* BrindlePageView::topBar() {
             },
             QStringLiteral("undo"), [this] { _state._undo(); }, tr("Undo"));
         _undoButton->setObjectName(QStringLiteral("undoButton"));
+        _optionsButton = barButton([] { return true; }, QStringLiteral("tune"),
+                                   [this] { _showOptionsMenu(); }, tr("Options"));
+        _optionsButton->setObjectName(QStringLiteral("optionsButton"));
+        _optionsButton->setToolTip(
+            tr("The order of the photographs, card frames, sub-folders and the subject report"));
         auto* row = new QHBoxLayout(_topBar);
         row->setContentsMargins(10, 8, 10, 8);
         row->setSpacing(8);
         row->addWidget(_closeFilesButton);
         row->addWidget(_undoButton);
         row->addStretch(1);
+        row->addWidget(_optionsButton);
     }
     applyBarButton(_closeFilesButton);
     _undoButton->setText(QStringLiteral("  ") + tr("Undo"));
     _undoButton->setToolTip(
         withKeys(tr("Give the renamed files their names back"), shortcutKeys::undo));
     applyBarButton(_undoButton);
+    applyBarButton(_optionsButton);
     return _topBar;
 }
 

@@ -15,6 +15,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QProgressBar;
 class QStackedWidget;
@@ -57,6 +58,9 @@ class BrindlePageView : public QWidget {
                           std::function<void()> action, const QString& label);
 
     FileTableModel* fileTableModel() const { return _model; }
+    // The Options menu as it stands now: order, card frames, sub-folders, the subject report.
+    // Made afresh at each opening; the caller owns it.
+    QMenu* optionsMenu();
 
     // Asked when files are dropped onto a list that holds files: add them, replace the list with
     // them, or (no answer) leave the list alone. `discardsPreview`: the list holds a dry run's
@@ -106,6 +110,10 @@ class BrindlePageView : public QWidget {
     QWidget* _topBar = nullptr;
     FlatButton* _closeFilesButton = nullptr;
     FlatButton* _undoButton = nullptr;
+    FlatButton* _optionsButton = nullptr;
+    void _showOptionsMenu();
+    // Asks for the folder card frames move into, and sets it.
+    void _askCardFolder();
     QWidget* _templateBar = nullptr;
     QLineEdit* _templateField = nullptr;
     QWidget* _templateProblem = nullptr;

@@ -101,6 +101,10 @@ FileTableModel::StatusCell FileTableModel::statusCell(const UIFile& file, bool r
         return {QStringLiteral("pause_circle"), color(UIColors::blue),
                 tr("Held: its group's card could not be read. It keeps its name until the card has "
                    "a code")};
+    // The run names it all the same; the person checks the subject before trusting the name.
+    if (!file.warning.isEmpty() && file.planKind != PlanKind::Refused)
+        return {QStringLiteral("warning"), color(warningStatusColor),
+                withReason(tr("Check this subject"), file.warning)};
     switch (file.planKind) {
     case PlanKind::Refused:
         return {QStringLiteral("error"), color(failedRenameColor),
@@ -109,6 +113,9 @@ FileTableModel::StatusCell FileTableModel::statusCell(const UIFile& file, bool r
         return {QStringLiteral("check_circle"), color(UIColors::green2),
                 tr("Renamed to %1").arg(newName)};
     case PlanKind::Kept:
+        if (file.planReason == cardFrameReason())
+            return {QStringLiteral("check_circle"), color(UIColors::blue),
+                    tr("Card frame: it keeps its name, and {seq} starts after it")};
         return {QStringLiteral("check_circle"), color(UIColors::green2),
                 tr("Same name: it already has the name its group gives")};
     case PlanKind::Rename:

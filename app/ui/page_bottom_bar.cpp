@@ -51,6 +51,7 @@ SummaryFacts BrindlePageView::summaryFacts() const {
         facts.secondsLeft = secondsLeft(_state.runClock.elapsed(), run.stepsDone(), run.steps());
     facts.restored = std::max<qint64>(_state.restoredNames, 0);
     facts.skipped = _state.skippedReport;
+    facts.warnings = _state.warnings.size();
     return facts;
 }
 
@@ -111,6 +112,11 @@ QWidget* BrindlePageView::bottomBar() {
     const SummaryFacts facts = summaryFacts();
     const QString summary = SummaryText::text(facts);
     if (_summaryText->text() != summary) _summaryText->setText(summary);
+    // Every warning in full, those of no row (the roster's rows without photographs) included.
+    QStringList warnings;
+    for (const SubjectWarning& warning : std::as_const(_state.warnings))
+        warnings.append(QStringLiteral("⚠ ") + warning.text);
+    _summaryText->setToolTip(warnings.join(u'\n'));
     _runProgress->setVisible(_state.running);
     _runProgress->setRange(0, 100);
     _runProgress->setValue(int(std::clamp<qint64>(_state.progress, 0, 100)));

@@ -257,6 +257,8 @@ void BrindlePageView::showNextRow(const QString& link) {
         wanted = [](const UIFile& file) { return file.renameRefused(); };
     else if (link == heldCardsLink)
         wanted = [](const UIFile& file) { return file.held() && file.blocksGroup(); };
+    else if (link == warningsLink)
+        wanted = [](const UIFile& file) { return !file.warning.isEmpty(); };
     else
         return;
     _table->selectNext([this, wanted](int row) {

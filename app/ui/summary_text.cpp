@@ -31,8 +31,14 @@ QString SummaryText::text(const SummaryFacts& facts) {
     }
     case PagePhase::Stopped:
         return tr("%1 of %2 read — Run to continue").arg(s.read).arg(s.photos);
-    case PagePhase::Finished:
-        return finished(s);
+    case PagePhase::Finished: {
+        QString line = finished(s);
+        // Said where the plan is whole; each leads to the row it is about.
+        if (facts.warnings > 0)
+            line += separator + link(tr("%n warnings", nullptr, int(facts.warnings)), warningsLink,
+                                     facts.warnings, warningStatusColor);
+        return line;
+    }
     case PagePhase::Restored: {
         QStringList parts{tr("Restored %n names", nullptr, int(facts.restored))};
         if (s.pending > 0) parts << tr("%n still moving", nullptr, int(s.pending));
@@ -87,11 +93,12 @@ QStringList SummaryText::held(const PageSummary& s, bool evenNone) {
     return parts;
 }
 
-QString SummaryText::link(const QString& text, QLatin1StringView target, qint64 count) {
+QString SummaryText::link(const QString& text, QLatin1StringView target, qint64 count,
+                          QRgb rowColor) {
     if (count == 0) return text;
     // In the colour of the rows it leads to, which the default link blue is not.
     return QStringLiteral("<a href=\"%1\" style=\"color: %2\">%3</a>")
-        .arg(target, color(failedRenameColor).name(), text.toHtmlEscaped());
+        .arg(target, color(rowColor).name(), text.toHtmlEscaped());
 }
 
 QString SummaryText::timeLeft(qint64 seconds) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/page/page_summary.h"
+#include "ui/ui_colors.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -15,6 +16,7 @@ namespace brindle {
 // Link targets in the summary's text.
 inline constexpr QLatin1StringView failedRowsLink{"#failed"};
 inline constexpr QLatin1StringView heldCardsLink{"#held"};
+inline constexpr QLatin1StringView warningsLink{"#warnings"};
 
 struct SummaryFacts {
     PagePhase phase = PagePhase::Empty;
@@ -24,7 +26,8 @@ struct SummaryFacts {
     qint64 total = 0;                  // of those it has to make
     std::optional<qint64> secondsLeft; // of the run in progress
     qint64 restored = 0;               // names the last Undo gave back
-    QString skipped{}; // what the last intake left out, "3 files skipped: …"; plain text
+    QString skipped{};   // what the last intake left out, "3 files skipped: …"; plain text
+    qint64 warnings = 0; // of the plan: what may be a missing or misread card
 };
 
 class SummaryText {
@@ -40,7 +43,8 @@ class SummaryText {
     static QString finished(const PageSummary& summary);
     // "1 unreadable · 3 held" where a card holds its group; "0 held" only if `evenNone`.
     static QStringList held(const PageSummary& summary, bool evenNone);
-    static QString link(const QString& text, QLatin1StringView target, qint64 count);
+    static QString link(const QString& text, QLatin1StringView target, qint64 count,
+                        QRgb rowColor = failedRenameColor);
 };
 
 } // namespace brindle

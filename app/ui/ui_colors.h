@@ -29,6 +29,9 @@ inline constexpr QRgb runProgressColor = 0xFF5C8DB8;
 // The status mark of a file with something still to do: not read yet, waiting for its group,
 // or a dry run's preview. Light enough to see on the table (4.7:1 on `gray2`), and not a tick.
 inline constexpr QRgb pendingStatusColor = 0xFF7D8694;
+// A row a warning points at (a card that may be missing or misread): amber, which says "look"
+// without saying "failed", since the run names it all the same.
+inline constexpr QRgb warningStatusColor = 0xFFE8A33D;
 // A card's row, where its group begins: a band a shade off the table.
 inline constexpr QRgb cardBandColor = 0xFF1F2A2A;
 // The outline of a code in the preview: bright on any photograph, and no state's colour.

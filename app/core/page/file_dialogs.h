@@ -25,6 +25,20 @@ class FileDialogs {
     // cancelled; it runs as for `openFiles`.
     virtual void chooseFolder(QObject* receiver,
                               std::function<void(const std::optional<QString>&)> chosen) = 0;
+
+    // Lets the user choose where to save a file, offering `suggestedName` under the filter label
+    // `label` for files ending in `.extension`. `chosen` gets the path, or no value when the
+    // dialog was cancelled; it runs as for `openFiles`. Without dialogs of its own, a program
+    // saves nothing.
+    virtual void saveFile(const QString& label, const QString& extension,
+                          const QString& suggestedName, QObject* receiver,
+                          std::function<void(const std::optional<QString>&)> chosen) {
+        (void)label;
+        (void)extension;
+        (void)suggestedName;
+        (void)receiver;
+        (void)chosen;
+    }
 };
 
 } // namespace brindle

@@ -5,9 +5,12 @@
 #include "core/journal/rename_log.h"
 #include "core/journal/run_undo.h"
 #include "core/naming/template_tokens.h"
+#include "core/page/file_dialogs.h"
 #include "core/page/page_state.h"
+#include "core/page/plugins.h"
 #include "core/page/preferences.h"
 #include "core/page/renamer.h"
+#include "core/plan/subject_report.h"
 
 #include <QDebug>
 
@@ -160,6 +163,17 @@ void PageState::_setCardFrames(const CardFrames& cards) {
 void PageState::_setTakeSubFolders(bool take) {
     if (_prefs) _prefs->setString(subFoldersKey, flagText(take));
     setState([this, take] { takeSubFolders = take; });
+}
+
+void PageState::_saveSubjectReport(
+    std::function<void(const QString& path, const QString& problem)> saved) {
+    const std::shared_ptr<FileDialogs> dialogs = plugins::fileDialogs();
+    if (!dialogs || files.isEmpty()) return;
+    dialogs->saveFile(QStringLiteral("CSV"), QStringLiteral("csv"), QStringLiteral("subjects.csv"),
+                      this, [this, saved = std::move(saved)](const std::optional<QString>& path) {
+                          if (!path) return;
+                          saved(*path, saveSubjectReport(*path, files, roster.get()));
+                      });
 }
 
 void PageState::_holdRenames(bool hold) {

@@ -140,6 +140,13 @@ void PageState::refreshPlan(AskDiskAgain ask) {
         if (planned.kind == PlanKind::Rename) file.companions = planned.companions;
     }
     warnings = subjectWarnings(files, plan, roster.get(), warningLimits, listOrder);
+    for (const std::shared_ptr<UIFile>& file : std::as_const(files))
+        file->warning.clear();
+    for (const SubjectWarning& warning : std::as_const(warnings))
+        if (warning.row >= 0) {
+            QString& text = files.at(warning.row)->warning;
+            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + warning.text;
+        }
     _lastPlanMs = clock.elapsed();
     _sinceLastPlan.start();
 }

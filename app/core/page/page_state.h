@@ -138,6 +138,9 @@ class PageState : public QObject {
     void _setListOrder(ListOrder order);
     void _setCardFrames(const CardFrames& cards);
     void _setTakeSubFolders(bool take);
+    // Asks where to save the subject report of the list as the plan stands, and writes it there;
+    // `saved` gets the path, or the reason it could not be written.
+    void _saveSubjectReport(std::function<void(const QString& path, const QString& problem)> saved);
     // Typing in a record's QR cell; see UIFile::setQrByHand.
     void _typeQr(const std::shared_ptr<UIFile>& file, const QString& text);
     // While the window asks whether to stop and close, no new rename starts; the renames under

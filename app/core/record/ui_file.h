@@ -155,6 +155,8 @@ class UIFile {
     CaptureTime captured;
     // The camera that took it (see CaptureFacts); empty when the file names none.
     QString camera;
+    // What the plan's warnings say of this row, one a line; empty when none points at it.
+    QString warning;
     // The capture time the plan's name took for {date}; `Source::None` when the template has no
     // {date}, or the file is not named.
     CaptureTime nameDate;

@@ -1,0 +1,115 @@
+// The Options menu of the top bar: the list's order, what becomes of card frames, sub-folders,
+// and the subject report. Each choice is the page's setting, saved for the next launch.
+#include "core/page/page_state.h"
+#include "ui/brindle_page_view.h"
+#include "ui/flat_button.h"
+
+#include <QActionGroup>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+
+namespace brindle {
+
+namespace {
+
+QAction* choice(QMenu* menu, QActionGroup* group, const QString& text, bool checked) {
+    QAction* action = menu->addAction(text);
+    action->setCheckable(true);
+    action->setChecked(checked);
+    group->addAction(action);
+    return action;
+}
+
+} // namespace
+
+QMenu* BrindlePageView::optionsMenu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("optionsMenu"));
+    const bool idle = !_state.running;
+
+    menu->addSection(tr("Order of the photographs"));
+    auto* order = new QActionGroup(menu);
+    const auto orderChoice = [&](const QString& text, const QString& tip, ListOrder value) {
+        QAction* action = choice(menu, order, text, _state.listOrder == value);
+        action->setToolTip(tip);
+        action->setEnabled(idle);
+        connect(action, &QAction::triggered, this, [this, value] { _state._setListOrder(value); });
+    };
+    orderChoice(tr("By file number"),
+                tr("IMG_0001, IMG_0002, …; a counter that started again at 0001 is followed"),
+                ListOrder::Number);
+    orderChoice(tr("By capture time"),
+                tr("When the camera took each photograph; the file's date where it has none"),
+                ListOrder::Time);
+
+    menu->addSection(tr("Card frames"));
+    auto* cards = new QActionGroup(menu);
+    const CardFrames current = _state.cardFrames;
+    const auto cardChoice = [&](const QString& text, CardFrames::Mode mode) {
+        QAction* action = choice(menu, cards, text, current.mode == mode);
+        action->setEnabled(idle);
+        return action;
+    };
+    connect(cardChoice(tr("Named with their group"), CardFrames::Mode::Keep), &QAction::triggered,
+            this, [this] { _state._setCardFrames({CardFrames::Mode::Keep}); });
+    connect(cardChoice(tr("Keep their names"), CardFrames::Mode::Skip), &QAction::triggered, this,
+            [this] { _state._setCardFrames({CardFrames::Mode::Skip}); });
+    QAction* folder = cardChoice(current.mode == CardFrames::Mode::Folder
+                                     ? tr("Move into the folder “%1”…").arg(current.folder)
+                                     : tr("Move into a folder…"),
+                                 CardFrames::Mode::Folder);
+    connect(folder, &QAction::triggered, this, [this] { _askCardFolder(); });
+
+    menu->addSection(tr("Folders"));
+    QAction* subFolders = menu->addAction(tr("Include sub-folders"));
+    subFolders->setCheckable(true);
+    subFolders->setChecked(_state.takeSubFolders);
+    subFolders->setEnabled(idle);
+    connect(subFolders, &QAction::toggled, this,
+            [this](bool take) { _state._setTakeSubFolders(take); });
+
+    menu->addSeparator();
+    QAction* report = menu->addAction(tr("Save Subject Report…"));
+    report->setEnabled(idle && !_state.files.isEmpty());
+    connect(report, &QAction::triggered, this, [this] {
+        _state._saveSubjectReport([this](const QString& path, const QString& problem) {
+            if (!problem.isEmpty())
+                QMessageBox::warning(
+                    this, tr("Subject Report"),
+                    tr("The report could not be saved to %1: %2").arg(path, problem));
+        });
+    });
+    return menu;
+}
+
+void BrindlePageView::_askCardFolder() {
+    const QString now = _state.cardFrames.mode == CardFrames::Mode::Folder
+                            ? _state.cardFrames.folder
+                            : tr("cards", "the folder card frames move into");
+    bool accepted = false;
+    const QString name =
+        QInputDialog::getText(this, tr("Card Frames"),
+                              tr("Move each card frame into this folder, beside its photographs:"),
+                              QLineEdit::Normal, now, &accepted);
+    if (!accepted) return;
+    QString problem;
+    const std::optional<CardFrames> cards =
+        cardFramesNamed(QStringLiteral("folder:") + name, &problem);
+    if (!cards) {
+        QMessageBox::warning(this, tr("Card Frames"),
+                             tr("“%1” cannot be the card frames' folder: give one folder name, "
+                                "without “/”.")
+                                 .arg(name));
+        return;
+    }
+    _state._setCardFrames(*cards);
+}
+
+void BrindlePageView::_showOptionsMenu() {
+    QMenu* menu = optionsMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(_optionsButton->mapToGlobal(QPoint(0, _optionsButton->height())));
+}
+
+} // namespace brindle
