@@ -7,11 +7,14 @@
 #include "in_process_decoder.h"
 #include "listed_files.h"
 #include "ui/brindle_page_view.h"
+#include "ui/file_table_model.h"
 #include "ui/file_table_view.h"
 #include "ui/flat_button.h"
 #include "ui/summary_text.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +36,8 @@ class TestSummary : public QObject {
     void keyboardRunUndoClose();
     void stopSaysWhatIsLeft();
     void failedRowsOneClickAway();
+    void warningLeadsToItsRow();
+    void optionsMenuSetsThePage();
 };
 
 namespace {
@@ -270,6 +275,61 @@ void TestSummary::failedRowsOneClickAway() {
         const auto [first, last] = table->visibleRows();
         QVERIFY(first <= expected && expected <= last);
     }
+}
+
+void TestSummary::warningLeadsToItsRow() {
+    PageState state(in_process_decoder::read);
+    BrindlePageView view(state);
+    QTemporaryDir photos;
+    QList<fake_decoder::Answer> table;
+    // "A" again after "B": a card seen in another subject's photograph starts a group.
+    listFiles(state, photos.path(),
+              {"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "IMG_4.jpg", "IMG_5.jpg", "IMG_6.jpg"},
+              {"A", "", "B", "", "A", ""}, table);
+    in_process_decoder::answer(table);
+    view.resize(900, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    state.dryRun = true;
+    runToEnd(state, "{qr} {file-name}");
+    QCoreApplication::processEvents();
+    QVERIFY2(summaryLine(view).contains("href=\"#warnings\""), qPrintable(summaryLine(view)));
+    // Warned, and named all the same: a warning never holds a group.
+    QVERIFY(state.files.at(4)->named() && state.files.at(5)->named());
+
+    view.showNextRow(QString(brindle::warningsLink));
+    auto* tableView = view.findChild<brindle::FileTableView*>("fileTable");
+    QCOMPARE(tableView->currentIndex().row(), 4);
+    const QString status = view.fileTableModel()
+                               ->index(4, brindle::FileTableModel::StatusColumn)
+                               .data(Qt::ToolTipRole)
+                               .toString();
+    QVERIFY2(status.contains("code “A” starts group 1 and again group 3"), qPrintable(status));
+}
+
+void TestSummary::optionsMenuSetsThePage() {
+    PageState state(in_process_decoder::read);
+    BrindlePageView view(state);
+    const auto trigger = [&view](const QString& text) {
+        std::unique_ptr<QMenu> menu(view.optionsMenu());
+        for (QAction* action : menu->actions())
+            if (action->text() == text) return action->trigger();
+        QFAIL(qPrintable("no action " + text));
+    };
+    trigger("By capture time");
+    QCOMPARE(state.listOrder, brindle::ListOrder::Time);
+    trigger("Keep their names");
+    QCOMPARE(state.cardFrames.mode, brindle::CardFrames::Mode::Skip);
+    trigger("Include sub-folders");
+    QVERIFY(state.takeSubFolders);
+    trigger("By file number");
+    QCOMPARE(state.listOrder, brindle::ListOrder::Number);
+    // While a run is under way the run's groups stand: nothing in the menu acts.
+    state.running = true;
+    std::unique_ptr<QMenu> menu(view.optionsMenu());
+    for (QAction* action : menu->actions())
+        QVERIFY2(action->isSeparator() || !action->isEnabled(), qPrintable(action->text()));
+    state.running = false;
 }
 
 QTEST_MAIN(TestSummary)
