@@ -113,6 +113,10 @@ void CliRun::_finish() {
     _bar.finish();
     if (!_page.runError.isEmpty())
         qWarning().noquote() << _page.runError << "- the run stopped, and nothing more was renamed";
+    if (_options.afterReads) {
+        QCoreApplication::exit(_options.afterReads(_page, _nameTemplate));
+        return;
+    }
     for (const std::shared_ptr<brindle::UIFile>& file : std::as_const(_page.files))
         if (file->planKind == brindle::PlanKind::Refused)
             qWarning().noquote() << "Not renaming" << brindle::escapeControls(file->path()) << "-"

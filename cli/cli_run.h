@@ -8,6 +8,7 @@
 #include "terminal.h"
 
 #include <QObject>
+#include <functional>
 #include <optional>
 
 namespace cli {
@@ -28,6 +29,9 @@ struct RunOptions {
     brindle::CardFrames cards{};
     bool subFolders = false;
     QStringList paths;
+    // When set, the run is a dry run whose end hands the page, with the template it read by,
+    // to this instead of printing the report; its answer is the exit status.
+    std::function<int(brindle::PageState&, const QString&)> afterReads{};
 };
 
 class CliRun : public QObject {

@@ -34,12 +34,31 @@ QString statusOf(const RestoreResult& result) {
     return QStringLiteral("failed: ") + result.reason;
 }
 
+QString statusOf(const brindle::CopyRemoval& removal) {
+    switch (removal.kind) {
+    case brindle::CopyRemoval::Kind::Removed:
+        return QStringLiteral("removed");
+    case brindle::CopyRemoval::Kind::Gone:
+        return QStringLiteral("already gone");
+    case brindle::CopyRemoval::Kind::Refused:
+        break;
+    }
+    return QStringLiteral("failed: ") + removal.reason;
+}
+
 QString stateOf(const RunSummary& run) {
     if (run.live) return QStringLiteral("running");
     if (run.undone()) return QStringLiteral("undone");
     if (run.cutShort) return QStringLiteral("cut short");
-    if (run.toUndo < run.renamed) return QStringLiteral("partly undone");
+    if (run.toUndo < run.renamed || run.copiesToUndo < run.copied)
+        return QStringLiteral("partly undone");
     return QStringLiteral("not undone");
+}
+
+// An import copies and renames nothing; a run renames and copies nothing.
+QString countText(const RunSummary& run) {
+    if (run.copied > 0 && run.renamed == 0) return QStringLiteral("%1 copied").arg(run.copied);
+    return QStringLiteral("%1 renamed").arg(run.renamed);
 }
 
 QString timeText(const RunSummary& run) {
@@ -56,7 +75,7 @@ int undoCommand(const QString& fileName) {
             warn(QStringLiteral("no run to undo in the history %1").arg(brindle::runsFolder()));
             return 1;
         }
-        if (last->undone() || last->renamed == 0) {
+        if (last->undone() || last->renamed + last->copied == 0) {
             warn(QStringLiteral("the last run (%1, %2) has nothing left to undo")
                      .arg(timeText(*last), brindle::folderText(last->folders)));
             return 0;
@@ -67,11 +86,18 @@ int undoCommand(const QString& fileName) {
     for (const QString& path : report.removedPlaceholders)
         warn(QStringLiteral("removed the empty placeholder %1 that a stopped rename left")
                  .arg(brindle::displayPath(path)));
+    for (const QString& path : report.removedTemporaries)
+        warn(QStringLiteral("removed the partial copy %1 that a stopped import left")
+                 .arg(brindle::displayPath(path)));
     for (const QString& problem : report.problems)
         warn(problem);
     for (const RestoreResult& result : report.results)
         writeStdout(tabLine({brindle::displayPath(result.to), brindle::displayPath(result.from),
                              statusOf(result)}));
+    // A copy's line reads as a rename back's: the file undone, then the file it came from.
+    for (const brindle::CopyRemoval& removal : report.copies)
+        writeStdout(tabLine({brindle::displayPath(removal.copy),
+                             brindle::displayPath(removal.source), statusOf(removal)}));
     return report.ok() ? 0 : 1;
 }
 
@@ -96,13 +122,13 @@ int historyCommand(bool json) {
                                      {"folders", QJsonArray::fromStringList(run.folders)},
                                      {"template", run.nameTemplate},
                                      {"renamed", run.renamed},
+                                     {"copied", run.copied},
                                      {"toUndo", run.toUndo},
                                      {"state", stateOf(run)},
                                      {"journal", run.journal}});
         } else {
-            lines +=
-                tabLine({timeText(run), brindle::folderText(run.folders),
-                         QStringLiteral("%1 renamed").arg(run.renamed), stateOf(run), run.journal});
+            lines += tabLine({timeText(run), brindle::folderText(run.folders), countText(run),
+                              stateOf(run), run.journal});
         }
     }
     writeStdout(json ? escapeJsonControls(QJsonDocument(array).toJson(QJsonDocument::Indented))

@@ -1,11 +1,13 @@
 // brindle-cli: renames photographs by their QR codes from the command line, with the same run as
 // the screen's Run; or renames back a run that the history or a journal records.
 #include "cli_run.h"
+#include "core/base/native_path.h"
 #include "core/naming/printable.h"
 #include "core/page/page_state.h"
 #include "core/page/plugins.h"
 #include "core/run/vornik.h"
 #include "history_commands.h"
+#include "import_command.h"
 #include "plan_commands.h"
 
 #include <QCommandLineParser>
@@ -20,6 +22,8 @@ const char usage[] =
     "                  [--subfolders] [--report FILE] PATH...\n"
     "       brindle-cli --plan FILE [--template T] [--roster FILE] [--json] PATH...\n"
     "       brindle-cli --apply FILE [--json] [--journal FILE] [--log FILE]\n"
+    "       brindle-cli --import SRC --to DEST [--backup DEST2] [--template T] [--roster FILE]\n"
+    "                  [--json]\n"
     "       brindle-cli --undo [FILE]\n"
     "       brindle-cli --history [--json]\n";
 
@@ -82,6 +86,13 @@ const char help[] =
     "                   \"failed: gone since the plan\") and no new name of the set is taken;\n"
     "                   never to a new path outside the file's folder and the folders below it.\n"
     "                   A file the plan moved before is \"already renamed\", which is no failure\n"
+    "  --import SRC     copy the photographs of the folder SRC (with their RAW halves and\n"
+    "                   sidecars) into --to DEST, and also into --backup DEST2, under the names\n"
+    "                   a --dry-run shows; a file without one keeps its own. SRC is only read.\n"
+    "                   Each copy is verified against its source before it takes its name and\n"
+    "                   is journaled (--undo removes the copies); run again after a stop, it\n"
+    "                   copies what is missing: \"copied\", \"already copied\", \"failed: "
+    "reason\"\n"
     "  --undo [FILE]    rename back the last run, or every run the journal FILE records; only\n"
     "                   files that are still the files renamed, never over another file\n"
     "  --history        list the runs: time, folder, files renamed, state, journal\n"
@@ -194,10 +205,14 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption cardsOption("cards", "card frames", "C");
     const QCommandLineOption subFoldersOption("subfolders", "take sub-folders");
     const QCommandLineOption reportOption("report", "subject report", "FILE");
+    const QCommandLineOption importOption("import", "copy a card", "SRC");
+    const QCommandLineOption toOption("to", "import destination", "DEST");
+    const QCommandLineOption backupOption("backup", "second import destination", "DEST2");
     const QCommandLineOption helpOption(QStringList{"h", "help"}, "show help");
     parser.addOptions({templateOption, dryRunOption, jsonOption, journalOption, logOption,
                        rosterOption, undoOption, historyOption, planOption, applyOption,
-                       orderOption, cardsOption, subFoldersOption, reportOption, helpOption});
+                       orderOption, cardsOption, subFoldersOption, reportOption, importOption,
+                       toOption, backupOption, helpOption});
     parser.addPositionalArgument("PATH", "photographs or folders", "PATH...");
     if (!parser.parse(QCoreApplication::arguments())) return badUsage(parser.errorText());
 
@@ -207,7 +222,7 @@ int main(int argc, char* argv[]) {
     }
     for (const QCommandLineOption& option :
          {templateOption, journalOption, logOption, rosterOption, planOption, applyOption,
-          orderOption, cardsOption, reportOption})
+          orderOption, cardsOption, reportOption, importOption, toOption, backupOption})
         if (parser.values(option).size() > 1)
             return badUsage(
                 QStringLiteral("--%1 given more than once").arg(option.names().first()));
@@ -217,6 +232,27 @@ int main(int argc, char* argv[]) {
         parser.isSet(logOption) || parser.isSet(rosterOption) || parser.isSet(planOption) ||
         parser.isSet(applyOption) || parser.isSet(orderOption) || parser.isSet(cardsOption) ||
         parser.isSet(subFoldersOption) || parser.isSet(reportOption);
+    const bool importing = parser.isSet(importOption);
+    cli::ImportOptions import;
+    if (importing || parser.isSet(toOption) || parser.isSet(backupOption)) {
+        if (!importing || !parser.isSet(toOption))
+            return badUsage("--import needs a folder to copy and --to, and --to and --backup "
+                            "need --import");
+        if (!parser.positionalArguments().isEmpty() || parser.isSet(dryRunOption) ||
+            parser.isSet(journalOption) || parser.isSet(logOption) || parser.isSet(planOption) ||
+            parser.isSet(applyOption) || parser.isSet(undoOption) || parser.isSet(historyOption) ||
+            parser.isSet(subFoldersOption) || parser.isSet(reportOption))
+            return badUsage("--import takes one folder, --to, --backup, and only --template, "
+                            "--roster, --order, --cards and --json");
+        import.source = parser.value(importOption);
+        import.destinations.append(parser.value(toOption));
+        if (parser.isSet(backupOption)) import.destinations.append(parser.value(backupOption));
+        import.json = parser.isSet(jsonOption);
+        if (import.source.isEmpty() || !brindle::pathFacts(import.source).directory)
+            return badUsage("--import takes a folder");
+        if (const QString problem = cli::importUsageProblem(import); !problem.isEmpty())
+            return badUsage(problem);
+    }
     if (parser.isSet(undoOption)) {
         if (parser.positionalArguments().size() > 1 || runOptions || parser.isSet(jsonOption) ||
             parser.isSet(historyOption))
@@ -252,12 +288,16 @@ int main(int argc, char* argv[]) {
     }
 
     cli::RunOptions options;
-    options.paths = parser.positionalArguments();
+    options.paths = importing ? QStringList{import.source} : parser.positionalArguments();
     if (options.paths.isEmpty()) return badUsage("no PATH given");
     if (parser.isSet(templateOption)) options.nameTemplate = parser.value(templateOption);
     options.planFile = parser.value(planOption);
     // A plan is made by reading, never renaming: it is applied later, perhaps elsewhere.
-    options.dryRun = parser.isSet(dryRunOption) || parser.isSet(planOption);
+    options.dryRun = parser.isSet(dryRunOption) || parser.isSet(planOption) || importing;
+    if (importing)
+        options.afterReads = [import](brindle::PageState& page, const QString& nameTemplate) {
+            return cli::importFiles(page, nameTemplate, import);
+        };
     options.json = parser.isSet(jsonOption);
     options.journal = parser.value(journalOption);
     options.log = parser.value(logOption);

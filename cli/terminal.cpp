@@ -41,8 +41,11 @@ QByteArray ProgressBar::render(qint64 percent, qint64 done, qint64 total) {
 
 void ProgressBar::show(qint64 percent, qint64 done, qint64 total) {
     if (!_enabled) return;
-    const QByteArray bar = render(percent, done, total);
-    if (bar == _shown) return;
+    showLine(render(percent, done, total));
+}
+
+void ProgressBar::showLine(const QByteArray& bar) {
+    if (!_enabled || bar == _shown) return;
     _shown = bar;
     writeStderr("\r\033[K" + bar);
 }

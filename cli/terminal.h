@@ -13,6 +13,8 @@ class ProgressBar {
     ProgressBar();
 
     void show(qint64 percent, qint64 done, qint64 total);
+    // Draws `line` in the bar's place, as `show` draws its bar.
+    void showLine(const QByteArray& line);
     // Leaves the last bar standing on its own line.
     void finish();
     // Takes the bar off its line, for a message, until the next `show`.

@@ -20,6 +20,8 @@ packages=(
   libheif-dev
   # the capture date of a photograph, from its EXIF, for the name template's {date}
   libexiv2-dev
+  # the digest that verifies each file brindle-cli --import copies
+  libxxhash-dev
   # test fixtures and the programs the tests drive
   libqrencode-dev xvfb xauth fonts-dejavu-core
   # the program's tests: X11 to find, picture and close its window, XTest to type and drag in

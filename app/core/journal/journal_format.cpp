@@ -56,6 +56,12 @@ JournalRename* findRename(JournalRun& run, qint64 id) {
     return nullptr;
 }
 
+JournalCopy* findCopy(JournalRun& run, qint64 id) {
+    for (JournalCopy& copy : run.copies)
+        if (copy.id == id) return &copy;
+    return nullptr;
+}
+
 class Reader {
   public:
     explicit Reader(JournalContents& contents) : _contents(contents) {}
@@ -73,6 +79,8 @@ class Reader {
             return true;
         }
         if (line.contains("undone")) return _undone(line);
+        for (const char* key : {"copy", "copied", "discarded"})
+            if (line.contains(QLatin1String(key))) return _copy(line, key);
         for (const char* key : {"placeholder", "placed", "cleared"})
             if (line.contains(QLatin1String(key))) return _placeholder(line, key);
         if (line.contains("from") && line.contains("to") && !line.contains("intent"))
@@ -89,11 +97,19 @@ class Reader {
             return true;
         }
         const char* kind = line.contains("done") ? "done" : line.contains("failed") ? "failed" : "";
-        JournalRename* rename = *kind ? findRename(run, line.value(kind).toInteger()) : nullptr;
-        if (rename == nullptr) return false;
-        rename->outcome =
+        if (!*kind) return false;
+        const auto outcome =
             line.contains("done") ? JournalRename::Outcome::Done : JournalRename::Outcome::Failed;
-        rename->error = line.value("error").toString();
+        // Renames and copies of a run share one count, so the number finds one of them.
+        if (JournalRename* rename = findRename(run, line.value(kind).toInteger())) {
+            rename->outcome = outcome;
+            rename->error = line.value("error").toString();
+            return true;
+        }
+        JournalCopy* copy = findCopy(run, line.value(kind).toInteger());
+        if (copy == nullptr) return false;
+        copy->outcome = outcome;
+        copy->error = line.value("error").toString();
         return true;
     }
 
@@ -160,11 +176,37 @@ class Reader {
 
     bool _undone(const QJsonObject& line) {
         const QString runId = line.value("run").toString();
-        for (JournalRun& run : _contents.runs)
-            if (run.header.run == runId)
-                if (JournalRename* rename = findRename(run, line.value("undone").toInteger()))
-                    return rename->undone = true;
+        for (JournalRun& run : _contents.runs) {
+            if (run.header.run != runId) continue;
+            if (JournalRename* rename = findRename(run, line.value("undone").toInteger()))
+                return rename->undone = true;
+            if (JournalCopy* copy = findCopy(run, line.value("undone").toInteger()))
+                return copy->undone = true;
+        }
         return false;
+    }
+
+    bool _copy(const QJsonObject& line, const char* key) {
+        JournalRun* const run = _runOf(line);
+        if (run == nullptr || run->header.run.isEmpty()) return false;
+        const qint64 id = line.value(QLatin1String(key)).toInteger();
+        if (std::strcmp(key, "copy") == 0) {
+            JournalCopy copy;
+            copy.id = id;
+            copy.from = takeJsonPath(line, QStringLiteral("from"));
+            copy.to = takeJsonPath(line, QStringLiteral("to"));
+            copy.temp = takeJsonPath(line, QStringLiteral("temp"));
+            copy.identity = identityFrom(line);
+            if (copy.from.isEmpty() || copy.to.isEmpty() || copy.temp.isEmpty() || !copy.identity)
+                return false;
+            run->copies.append(copy);
+            return true;
+        }
+        JournalCopy* const copy = findCopy(*run, id);
+        if (copy == nullptr) return false;
+        if (std::strcmp(key, "discarded") == 0) return copy->discarded = true;
+        copy->digest = line.value("xxh128").toString().toLatin1();
+        return !copy->digest.isEmpty();
     }
 
     JournalContents& _contents;
@@ -220,6 +262,24 @@ QByteArray folder(const QString& run, const QString& path) {
     QJsonObject line{{"run", run}};
     putJsonPath(line, QStringLiteral("folder"), path);
     return asLine(line);
+}
+
+QByteArray copy(const QString& run, qint64 id, const QString& from, const QString& to,
+                const QString& temp, const FileIdentity& identity) {
+    QJsonObject line{{"copy", id}, {"run", run}};
+    putIdentity(line, identity);
+    putJsonPath(line, QStringLiteral("from"), from);
+    putJsonPath(line, QStringLiteral("to"), to);
+    putJsonPath(line, QStringLiteral("temp"), temp);
+    return asLine(line);
+}
+
+QByteArray copied(const QString& run, qint64 id, const QByteArray& digest) {
+    return asLine({{"copied", id}, {"run", run}, {"xxh128", QString::fromLatin1(digest)}});
+}
+
+QByteArray discarded(const QString& run, qint64 id) {
+    return asLine({{"discarded", id}, {"run", run}});
 }
 
 QByteArray end(const QString& run, const QDateTime& time) {

@@ -48,11 +48,30 @@ struct JournalRename {
     std::optional<JournalPlaceholder> undoPlaceholder; // an undo's, at `from`
 };
 
+// A file an import copied: read from `from`, written to `temp` beside `to`, verified, and renamed
+// to `to`. The source is never touched; an undo removes only the copy, and only while it still
+// holds the bytes that were verified.
+struct JournalCopy {
+    qint64 id = 0;
+    QString from;
+    QString to;
+    QString temp;
+    std::optional<FileIdentity> identity; // the source's
+    // The copy's digest (see ContentDigest), written once it was verified and before it took
+    // its name: a copy without one never stood at `to`.
+    QByteArray digest;
+    JournalRename::Outcome outcome = JournalRename::Outcome::Unknown;
+    QString error;
+    bool undone = false;    // an undo removed it, or found it gone
+    bool discarded = false; // what stood at `temp` was removed, or found gone
+};
+
 struct JournalRun {
     RunHeader header;
     QList<JournalRename> renames; // in the order of their intents
     bool ended = false;           // the run ended, every rename answered
     QStringList madeFolders{};    // that the run was about to make, in that order
+    QList<JournalCopy> copies{};  // an import's, in the order of their intents
 };
 
 struct JournalContents {
@@ -75,6 +94,12 @@ QByteArray placeholder(const QString& run, qint64 id, PlaceholderOf of, const QD
 QByteArray placed(const QString& run, qint64 id, PlaceholderOf of, const FileIdentity& identity);
 QByteArray cleared(const QString& run, qint64 id, PlaceholderOf of);
 QByteArray folder(const QString& run, const QString& path);
+// A copy's intent, before its temporary file is made; its digest, once verified and before the
+// rename into place; and the removal of its temporary file. Its outcome is `outcome`'s.
+QByteArray copy(const QString& run, qint64 id, const QString& from, const QString& to,
+                const QString& temp, const FileIdentity& identity);
+QByteArray copied(const QString& run, qint64 id, const QByteArray& digest);
+QByteArray discarded(const QString& run, qint64 id);
 QByteArray end(const QString& run, const QDateTime& time);
 
 } // namespace journal_line

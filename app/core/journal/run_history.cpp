@@ -79,6 +79,11 @@ RunSummary summarizeRun(const QString& fileName) {
         ++summary.renamed;
         if (!rename.undone) ++summary.toUndo;
     }
+    for (const JournalCopy& copy : run.copies) {
+        if (copy.outcome == JournalRename::Outcome::Failed || copy.digest.isEmpty()) continue;
+        ++summary.copied;
+        if (!copy.undone) ++summary.copiesToUndo;
+    }
     summary.live = !run.ended && journalInUse(fileName);
     // A copy without a header is an older journal, which never said when its run ended.
     summary.cutShort = !run.ended && !summary.live && !run.header.run.isEmpty();
@@ -89,7 +94,7 @@ std::optional<RunSummary> lastRun() {
     const QStringList journals = runJournals();
     for (auto journal = journals.crbegin(); journal != journals.crend(); ++journal) {
         RunSummary summary = summarizeRun(*journal);
-        if (summary.renamed > 0 || summary.live) return summary;
+        if (summary.renamed > 0 || summary.copied > 0 || summary.live) return summary;
     }
     return std::nullopt;
 }

@@ -37,20 +37,22 @@ struct RunSummary {
     QDateTime time;
     QStringList folders;
     QString nameTemplate;
-    qint64 renamed = 0;    // renames confirmed, or cut short with the outcome unknown
-    qint64 toUndo = 0;     // of those, the ones no undo has settled
-    bool live = false;     // a program is writing the journal now
-    bool cutShort = false; // the run neither ended nor is running: its program was stopped
+    qint64 renamed = 0;      // renames confirmed, or cut short with the outcome unknown
+    qint64 toUndo = 0;       // of those, the ones no undo has settled
+    qint64 copied = 0;       // an import's copies that took their names, or may have
+    qint64 copiesToUndo = 0; // of those, the ones no undo has settled
+    bool live = false;       // a program is writing the journal now
+    bool cutShort = false;   // the run neither ended nor is running: its program was stopped
     QStringList problems;
 
-    bool undone() const { return renamed > 0 && toUndo == 0; }
+    bool undone() const { return renamed + copied > 0 && toUndo == 0 && copiesToUndo == 0; }
 };
 
 // The last run of `fileName`, which holds one run in the history and perhaps several in a copy.
 RunSummary summarizeRun(const QString& fileName);
 
-// The newest run of the history that renamed something or is still going; none when there is
-// none.
+// The newest run of the history that renamed or copied something or is still going; none when
+// there is none.
 std::optional<RunSummary> lastRun();
 
 // Whether a program holds `fileName` open as the journal of a run under way.

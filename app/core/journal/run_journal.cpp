@@ -102,6 +102,29 @@ QString RunJournal::folder(const QString& path) {
     return _broken;
 }
 
+QString RunJournal::copyIntent(const QString& from, const QString& to, const QString& temp,
+                               const FileIdentity& identity, qint64* id) {
+    const std::lock_guard lock(_mutex);
+    if (const QString why = _readyToWrite(); !why.isEmpty()) return why;
+    *id = ++_lastId;
+    _broken = _write(journal_line::copy(_header.run, *id, from, to, temp, identity), true);
+    if (!_broken.isEmpty()) _writeWherePossible(journal_line::outcome(_header.run, *id, _broken));
+    return _broken;
+}
+
+QString RunJournal::copied(qint64 id, const QByteArray& digest) {
+    const std::lock_guard lock(_mutex);
+    if (const QString why = _readyToWrite(); !why.isEmpty()) return why;
+    _broken = _write(journal_line::copied(_header.run, id, digest), true);
+    return _broken;
+}
+
+void RunJournal::discarded(qint64 id) {
+    const std::lock_guard lock(_mutex);
+    if (_opened && _broken.isEmpty())
+        _broken = _write(journal_line::discarded(_header.run, id), false);
+}
+
 void RunJournal::outcome(qint64 id, const QString& error) {
     const std::lock_guard lock(_mutex);
     if (_opened && _broken.isEmpty())

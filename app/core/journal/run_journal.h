@@ -42,6 +42,15 @@ class RunJournal {
     // Writes that the run is about to make the folder `path` and waits until the disk holds it,
     // so that an undo, also after a crash, knows to remove it. Refuses as `intent` does.
     QString folder(const QString& path);
+    // An import's copy of `from` to `to` through the temporary file `temp`: the intent, durable
+    // before `temp` is made and refused as `intent` is; then the verified copy's digest, durable
+    // before the copy takes its name, so that an undo can tell it from any file put there since.
+    // Its outcome is `outcome`'s.
+    QString copyIntent(const QString& from, const QString& to, const QString& temp,
+                       const FileIdentity& identity, qint64* id);
+    QString copied(qint64 id, const QByteArray& digest);
+    // The copy's temporary file is removed. Not waited for: one found later is removed then.
+    void discarded(qint64 id);
     // The run has ended and every rename it asked for has been answered. Later intents are
     // refused.
     void end();

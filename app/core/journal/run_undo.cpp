@@ -2,6 +2,7 @@
 
 #include "core/base/native_path.h"
 #include "core/base/paths.h"
+#include "core/fs/content_digest.h"
 #include "core/fs/disk_rename.h"
 #include "core/journal/run_history.h"
 
@@ -77,6 +78,7 @@ class UndoNotes {
     void placed(const QString& run, qint64 id, const FileIdentity& identity) {
         _write(journal_line::placed(run, id, PlaceholderOf::Undo, identity));
     }
+    void discarded(const QString& run, qint64 id) { _write(journal_line::discarded(run, id)); }
 
   private:
     int _fd;
@@ -154,7 +156,99 @@ void settlePlaceholders(UndoNotes& notes, const QString& run, const JournalRenam
     }
 }
 
+QString systemError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool folderReachable(const QString& path) {
+    struct stat folder {};
+    return ::stat(encodePath(folderOf(path)).constData(), &folder) == 0 && S_ISDIR(folder.st_mode);
+}
+
+// Removes what a copy left at its temporary name, if anything. The name was the run's own,
+// journaled before the file was made with O_EXCL; the size guards against a file that is plainly
+// something else.
+PlaceholderFate discardTemp(const JournalCopy& copy) {
+    const QByteArray name = encodePath(copy.temp);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0)
+        return {folderReachable(copy.temp) ? PlaceholderFate::Kind::Gone
+                                           : PlaceholderFate::Kind::Unreachable,
+                {}};
+    if (!S_ISREG(info.st_mode) || (copy.identity && qint64(info.st_size) > copy.identity->size))
+        return {PlaceholderFate::Kind::Left,
+                QStringLiteral("%1 stands where a stopped copy kept its temporary file, but it is "
+                               "not that file, so it was left")
+                    .arg(displayPath(copy.temp))};
+    if (::unlink(name.constData()) != 0)
+        return {PlaceholderFate::Kind::Left,
+                QStringLiteral("the temporary file %1 of a stopped copy cannot be removed: %2")
+                    .arg(displayPath(copy.temp), systemError())};
+    return {PlaceholderFate::Kind::Removed, {}};
+}
+
+void settleTemp(UndoNotes& notes, const QString& run, const JournalCopy& copy, QStringList* removed,
+                QStringList* left) {
+    if (copy.discarded || copy.outcome == JournalRename::Outcome::Done) return;
+    const PlaceholderFate fate = discardTemp(copy);
+    switch (fate.kind) {
+    case PlaceholderFate::Kind::Removed:
+        removed->append(copy.temp);
+        [[fallthrough]];
+    case PlaceholderFate::Kind::Gone:
+        notes.discarded(run, copy.id);
+        break;
+    case PlaceholderFate::Kind::Left:
+        left->append(fate.reason);
+        break;
+    case PlaceholderFate::Kind::Unreachable:
+        break;
+    }
+}
+
 } // namespace
+
+CopyRemoval removeCopy(const JournalCopy& copy) {
+    CopyRemoval removal{copy.to, copy.from, CopyRemoval::Kind::Refused, {}};
+    const QByteArray name = encodePath(copy.to);
+    const int fd = openForReading(copy.to);
+    if (fd < 0) {
+        if (errno == ENOENT && folderReachable(copy.to))
+            removal.kind = CopyRemoval::Kind::Gone;
+        else if (errno == ENOENT)
+            removal.reason = QStringLiteral("its folder cannot be reached");
+        else
+            removal.reason = systemError();
+        return removal;
+    }
+    struct stat opened {};
+    QString error;
+    std::optional<QByteArray> digest;
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) digest = digestOfOpenFile(fd, &error);
+    ::close(fd);
+    if (!digest) {
+        removal.reason = error.isEmpty() ? QStringLiteral("it is not a regular file") : error;
+        return removal;
+    }
+    if (*digest != copy.digest) {
+        removal.reason = QStringLiteral("the file there is not the copy made: it was changed or "
+                                        "replaced since");
+        return removal;
+    }
+    // The name must still hold the file just read, not one put in its place meanwhile.
+    struct stat now {};
+    if (::lstat(name.constData(), &now) != 0 || now.st_dev != opened.st_dev ||
+        now.st_ino != opened.st_ino) {
+        removal.reason = QStringLiteral("the file there was replaced while it was checked");
+        return removal;
+    }
+    if (::unlink(name.constData()) != 0) {
+        removal.reason = systemError();
+        return removal;
+    }
+    removal.kind = CopyRemoval::Kind::Removed;
+    return removal;
+}
 
 PlaceholderFate clearPlaceholder(const QString& path, const JournalPlaceholder& recorded) {
     const QByteArray name = encodePath(path);
@@ -208,7 +302,9 @@ qint64 UndoReport::count(Kind kind) const {
 }
 
 bool UndoReport::ok() const {
-    return problems.isEmpty() && count(Kind::Refused) == 0;
+    return problems.isEmpty() && count(Kind::Refused) == 0 &&
+           std::none_of(copies.cbegin(), copies.cend(),
+                        [](const CopyRemoval& c) { return c.kind == CopyRemoval::Kind::Refused; });
 }
 
 UndoReport undoJournal(const QString& fileName) {
@@ -240,6 +336,16 @@ UndoReport undoJournal(const QString& fileName) {
                 restoreRename(*rename, runId.isEmpty() ? nullptr : &placeholder);
             if (result.kind != Kind::Refused) notes.settled(runId, rename->id);
             report.results.append(result);
+        }
+        for (auto copy = run->copies.crbegin(); copy != run->copies.crend(); ++copy) {
+            settleTemp(notes, runId, *copy, &report.removedTemporaries, &report.problems);
+            // A copy without its digest never took its name: there is nothing of it to remove.
+            if (copy->undone || copy->outcome == JournalRename::Outcome::Failed ||
+                copy->digest.isEmpty())
+                continue;
+            const CopyRemoval removal = removeCopy(*copy);
+            if (removal.kind != CopyRemoval::Kind::Refused) notes.settled(runId, copy->id);
+            report.copies.append(removal);
         }
         // Deepest first; a folder that holds anything, such as a file whose undo was refused
         // or one the user put there since, stays.
@@ -276,6 +382,25 @@ PlaceholderSweep clearLeftPlaceholders() {
             for (const JournalRename& rename : run.renames)
                 if (rename.outcome != JournalRename::Outcome::Failed)
                     settlePlaceholders(notes, run.header.run, rename, &sweep.removed, &sweep.left);
+    }
+    return sweep;
+}
+
+PlaceholderSweep clearLeftCopies() {
+    PlaceholderSweep sweep;
+    for (const QString& journal : runJournals()) {
+        QFile file(journal);
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QByteArray text = file.readAll();
+        file.close();
+        // A run that ended removed its temporary files itself, or said why it could not.
+        if (!text.contains("\"copy\"") || text.contains("\"end\":") || journalInUse(journal))
+            continue;
+        const JournalContents contents = readJournal(journal);
+        UndoNotes notes(journal);
+        for (const JournalRun& run : contents.runs)
+            for (const JournalCopy& copy : run.copies)
+                settleTemp(notes, run.header.run, copy, &sweep.removed, &sweep.left);
     }
     return sweep;
 }

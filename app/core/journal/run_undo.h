@@ -47,12 +47,31 @@ struct PlaceholderFate {
 // identity was written, made within moments of the announcement). Never anything with contents.
 PlaceholderFate clearPlaceholder(const QString& path, const JournalPlaceholder& recorded);
 
+// What an undo did with one copy an import made. The copy's source is never touched.
+struct CopyRemoval {
+    enum class Kind {
+        Removed, // the copy stood there, unchanged, and is removed
+        Gone,    // nothing stands at its name any more
+        Refused, // left where it is; `reason` says why
+    };
+    QString copy;   // where the import put it
+    QString source; // what it was copied from
+    Kind kind = Kind::Refused;
+    QString reason;
+};
+
+// Removes the copy `copy` made, only while the file at its name still holds the bytes that were
+// verified; never anything else.
+CopyRemoval removeCopy(const JournalCopy& copy);
+
 struct UndoReport {
     QList<RestoreResult> results; // the last rename first
+    QList<CopyRemoval> copies;    // the last copy first
     // With the journal itself, and whatever the undo had to leave unsettled besides the files,
     // such as an empty placeholder it cannot show to be the run's
     QStringList problems;
     QStringList removedPlaceholders; // empty files the run, or an undo, was stopped from replacing
+    QStringList removedTemporaries;  // partial copies that a stopped import left
 
     qint64 count(RestoreResult::Kind kind) const;
     bool ok() const;
@@ -73,5 +92,10 @@ struct PlaceholderSweep {
 // short (their program stopped) left under a new name, so that no empty file is listed as a
 // photograph or takes a name. Journals of runs still under way are not touched.
 PlaceholderSweep clearLeftPlaceholders();
+
+// For the start of an import: removes the temporary files that copies of imports of the history
+// which were cut short left beside their destinations. Only a regular file at a temporary name
+// that a journal recorded before making it, and never larger than its source, is removed.
+PlaceholderSweep clearLeftCopies();
 
 } // namespace brindle
