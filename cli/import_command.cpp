@@ -165,44 +165,55 @@ int importFiles(brindle::PageState& page, const QString& nameTemplate,
 
     const std::shared_ptr<brindle::RunJournal> journal =
         importJournal(nameTemplate, options.source);
-    brindle::Import import(brindle::importSets(page.files, options.source), options.destinations,
+    brindle::Import copies(brindle::importSets(page.files, options.source), options.destinations,
                            journal);
-    if (const QString problem = import.spaceProblem(); !problem.isEmpty()) {
+    if (const QString problem = copies.spaceProblem(); !problem.isEmpty()) {
         warn(QStringLiteral("nothing copied: %1").arg(problem));
         return 1;
     }
     ImportBar bar;
-    import.run([&bar](const brindle::ImportProgress& progress) { bar.show(progress);
-});
-journal->end();
-bar.finish();
+    copies.run([&bar](const brindle::ImportProgress& progress) { bar.show(progress); });
+    journal->end();
+    bar.finish();
 
-QList<FileReport> reports;
-qint64 counts[3] = {};
-bool anyFailed = !import.stopped().isEmpty();
-for (qsizetype s = 0; s < import.sets().size(); ++s)
-    for (qsizetype d = 0; d < import.destinations().size(); ++d) {
-        const QList<CopyOutcome>& outcomes = import.outcomes(s, d);
-        reports.append(reportOf(planned.at(s), import.sets().at(s), outcomes));
-        anyFailed = anyFailed || reports.last().failed || reports.last().held;
-        for (const CopyOutcome& outcome : outcomes)
-            ++counts[outcome.status == CopyOutcome::Status::Copied          ? 0
-                     : outcome.status == CopyOutcome::Status::AlreadyCopied ? 1
-                                                                            : 2];
-    }
-writeStdout(options.json ? asJson(reports) : asTabLines(reports));
-if (!import.stopped().isEmpty())
-    warn(import.stopped() + QStringLiteral(" - the import stopped, and nothing more was copied"));
-const brindle::ImportProgress& progress = import.progress();
-const double seconds = double(bar.elapsedMs()) / 1000.0;
-warn(QStringLiteral("%1 copied, %2 already copied, %3 failed; %4 in %5 s (%6/s)")
-         .arg(counts[0])
-         .arg(counts[1])
-         .arg(counts[2])
-         .arg(sizeText(progress.bytesDone))
-         .arg(seconds, 0, 'f', 1)
-         .arg(sizeText(seconds > 0 ? qint64(double(progress.bytesDone) / seconds) : 0)));
-return anyFailed ? 1 : 0;
-} // namespace cli
+    QList<FileReport> reports;
+    QStringList failures;
+    qint64 counts[3] = {};
+    bool anyFailed = !copies.stopped().isEmpty();
+    for (qsizetype s = 0; s < copies.sets().size(); ++s)
+        for (qsizetype d = 0; d < copies.destinations().size(); ++d) {
+            const QList<CopyOutcome>& outcomes = copies.outcomes(s, d);
+            reports.append(reportOf(planned.at(s), copies.sets().at(s), outcomes));
+            anyFailed = anyFailed || reports.last().failed || reports.last().held;
+            for (const CopyOutcome& outcome : outcomes) {
+                if (outcome.status == CopyOutcome::Status::Copied)
+                    ++counts[0];
+                else if (outcome.status == CopyOutcome::Status::AlreadyCopied)
+                    ++counts[1];
+                else
+                    ++counts[2];
+                if (outcome.status == CopyOutcome::Status::Failed)
+                    failures.append(QStringLiteral("not copying %1 to %2: %3")
+                                        .arg(brindle::displayPath(outcome.source),
+                                             brindle::displayPath(outcome.target), outcome.error));
+            }
+        }
+    writeStdout(options.json ? asJson(reports) : asTabLines(reports));
+    for (const QString& failure : std::as_const(failures))
+        warn(failure);
+    if (!copies.stopped().isEmpty())
+        warn(copies.stopped() +
+             QStringLiteral(" - the import stopped, and nothing more was copied"));
+    const brindle::ImportProgress& progress = copies.progress();
+    const double seconds = double(bar.elapsedMs()) / 1000.0;
+    warn(QStringLiteral("%1 copied, %2 already copied, %3 failed; %4 in %5 s (%6/s)")
+             .arg(counts[0])
+             .arg(counts[1])
+             .arg(counts[2])
+             .arg(sizeText(progress.bytesDone))
+             .arg(seconds, 0, 'f', 1)
+             .arg(sizeText(seconds > 0 ? qint64(double(progress.bytesDone) / seconds) : 0)));
+    return anyFailed ? 1 : 0;
+}
 
 } // namespace cli

@@ -91,8 +91,8 @@ const char help[] =
     "                   a --dry-run shows; a file without one keeps its own. SRC is only read.\n"
     "                   Each copy is verified against its source before it takes its name and\n"
     "                   is journaled (--undo removes the copies); run again after a stop, it\n"
-    "                   copies what is missing: \"copied\", \"already copied\", \"failed: "
-    "reason\"\n"
+    "                   copies only what is missing. Prints per file and destination copied,\n"
+    "                   already copied or failed: reason\n"
     "  --undo [FILE]    rename back the last run, or every run the journal FILE records; only\n"
     "                   files that are still the files renamed, never over another file\n"
     "  --history        list the runs: time, folder, files renamed, state, journal\n"
@@ -233,7 +233,7 @@ int main(int argc, char* argv[]) {
         parser.isSet(applyOption) || parser.isSet(orderOption) || parser.isSet(cardsOption) ||
         parser.isSet(subFoldersOption) || parser.isSet(reportOption);
     const bool importing = parser.isSet(importOption);
-    cli::ImportOptions import;
+    cli::ImportOptions importRequest;
     if (importing || parser.isSet(toOption) || parser.isSet(backupOption)) {
         if (!importing || !parser.isSet(toOption))
             return badUsage("--import needs a folder to copy and --to, and --to and --backup "
@@ -244,13 +244,14 @@ int main(int argc, char* argv[]) {
             parser.isSet(subFoldersOption) || parser.isSet(reportOption))
             return badUsage("--import takes one folder, --to, --backup, and only --template, "
                             "--roster, --order, --cards and --json");
-        import.source = parser.value(importOption);
-        import.destinations.append(parser.value(toOption));
-        if (parser.isSet(backupOption)) import.destinations.append(parser.value(backupOption));
-        import.json = parser.isSet(jsonOption);
-        if (import.source.isEmpty() || !brindle::pathFacts(import.source).directory)
+        importRequest.source = parser.value(importOption);
+        importRequest.destinations.append(parser.value(toOption));
+        if (parser.isSet(backupOption))
+            importRequest.destinations.append(parser.value(backupOption));
+        importRequest.json = parser.isSet(jsonOption);
+        if (importRequest.source.isEmpty() || !brindle::pathFacts(importRequest.source).directory)
             return badUsage("--import takes a folder");
-        if (const QString problem = cli::importUsageProblem(import); !problem.isEmpty())
+        if (const QString problem = cli::importUsageProblem(importRequest); !problem.isEmpty())
             return badUsage(problem);
     }
     if (parser.isSet(undoOption)) {
@@ -288,15 +289,16 @@ int main(int argc, char* argv[]) {
     }
 
     cli::RunOptions options;
-    options.paths = importing ? QStringList{import.source} : parser.positionalArguments();
+    options.paths = importing ? QStringList{importRequest.source} : parser.positionalArguments();
     if (options.paths.isEmpty()) return badUsage("no PATH given");
     if (parser.isSet(templateOption)) options.nameTemplate = parser.value(templateOption);
     options.planFile = parser.value(planOption);
     // A plan is made by reading, never renaming: it is applied later, perhaps elsewhere.
     options.dryRun = parser.isSet(dryRunOption) || parser.isSet(planOption) || importing;
     if (importing)
-        options.afterReads = [import](brindle::PageState& page, const QString& nameTemplate) {
-            return cli::importFiles(page, nameTemplate, import);
+        options.afterReads = [importRequest](brindle::PageState& page,
+                                             const QString& nameTemplate) {
+            return cli::importFiles(page, nameTemplate, importRequest);
         };
     options.json = parser.isSet(jsonOption);
     options.journal = parser.value(journalOption);
