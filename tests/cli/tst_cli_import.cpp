@@ -27,6 +27,8 @@ class TestCliImport : public QObject {
     void faultyCopyIsNotKept();
     void interruptedImportResumes_data();
     void interruptedImportResumes();
+    void namesInTheDestination_data();
+    void namesInTheDestination();
     void undoLeavesAChangedCopy();
     void notEnoughSpace();
     void refusedDestinations_data();
@@ -299,6 +301,58 @@ void TestCliImport::interruptedImportResumes() {
     QCOMPARE(filesUnder(_work->path() + "/archive"), QStringList());
     QVERIFY(!QFileInfo::exists(_backup));
     QCOMPARE(factsOf(_card), before);
+}
+
+void TestCliImport::namesInTheDestination_data() {
+    QTest::addColumn<QString>("nameTemplate");
+    QTest::addColumn<QString>("standing"); // what stands in the destination before: a file, a link
+    QTest::addColumn<QString>("copyName"); // of IMG_0004.JPG; empty when refused
+
+    QTest::newRow("a name taken by another file") << "{qr} {file-name}"
+                                                  << "file:Anna IMG_0004.JPG"
+                                                  << "Anna IMG_0004 (2).JPG";
+    QTest::newRow("a folder of the template")
+        << "{qr}/{file-name}" << QString() << "Anna/IMG_0004.JPG";
+    QTest::newRow("a name taken in a folder of the template") << "{qr}/{file-name}"
+                                                              << "file:Anna/IMG_0004.JPG"
+                                                              << "Anna/IMG_0004 (2).JPG";
+    QTest::newRow("a folder of the template that is a link elsewhere") << "{qr}/{file-name}"
+                                                                       << "link:Anna" << QString();
+}
+
+void TestCliImport::namesInTheDestination() {
+    QFETCH(QString, nameTemplate);
+    QFETCH(QString, standing);
+    QFETCH(QString, copyName);
+
+    const QString elsewhere = _work->filePath("elsewhere");
+    QVERIFY(QDir().mkpath(elsewhere));
+    const QString standingPath = _to + '/' + standing.section(':', 1);
+    QVERIFY(QDir().mkpath(QFileInfo(standingPath).path()));
+    if (standing.startsWith("file:")) disk_fixture::writeFile(standingPath, "someone's file");
+    if (standing.startsWith("link:")) QVERIFY(QFile::link(elsewhere, standingPath));
+
+    const cli_process::Result run =
+        cli({"--json", "--template", nameTemplate, "--import", _card, "--to", _to});
+    QCOMPARE(run.exitCode, copyName.isEmpty() ? 1 : 0);
+    const QJsonArray report = QJsonDocument::fromJson(run.out).array();
+    QCOMPARE(report.size(), photographs);
+    const QJsonValue entry = report[3];
+    QCOMPARE(entry["path"].toString(), _card + "/IMG_0004.JPG");
+    if (copyName.isEmpty()) {
+        QVERIFY2(entry["status"].toString().contains("is a symbolic link"),
+                 qPrintable(entry["status"].toString()));
+        QCOMPARE(filesUnder(elsewhere), QStringList());
+    } else {
+        QCOMPARE(entry["status"].toString(), "copied");
+        QCOMPARE(entry["newPath"].toString(), _to + '/' + copyName);
+        QCOMPARE(digestOf(_to + '/' + copyName), digestOf(_card + "/IMG_0004.JPG"));
+    }
+    if (standing.startsWith("file:")) {
+        QFile file(standingPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), "someone's file");
+    }
 }
 
 void TestCliImport::undoLeavesAChangedCopy() {

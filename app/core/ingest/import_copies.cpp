@@ -46,6 +46,18 @@ QString nearestFolder(const QString& path) {
     return folder;
 }
 
+// The first folder from `destination` down to `folder` (not `destination` itself, which the user
+// chose) that is a symbolic link: a copy made through it would land outside the destination.
+// Empty when there is none.
+QString linkOnTheWay(const QString& destination, const QString& folder) {
+    const QString prefix = folderPrefix(destination);
+    for (QString below = folder; below.startsWith(prefix); below = folderOf(below)) {
+        const std::optional<struct stat> info = statOf(below);
+        if (info && S_ISLNK(info->st_mode)) return below;
+    }
+    return QString();
+}
+
 QString sizeText(qint64 bytes) {
     return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
 }
@@ -149,6 +161,21 @@ void Import::_copySet(qsizetype s, qsizetype d) {
         }
         return;
     }
+    for (const ImportFile& file : set.files) {
+        const QString link =
+            linkOnTheWay(destination, folderOf(joinPath(destination, file.relative)));
+        if (link.isEmpty()) continue;
+        for (qsizetype i = 0; i < outcomes.size(); ++i) {
+            outcomes[i].target = joinPath(destination, set.files.at(i).relative);
+            outcomes[i].status = CopyOutcome::Status::Failed;
+            outcomes[i].error = QStringLiteral("%1 is a symbolic link, which would take the copy "
+                                               "out of the destination")
+                                    .arg(displayPath(link));
+        }
+        _progress.filesDone += outcomes.size();
+        _tell();
+        return;
+    }
     // The files of a set share their folder and base, and keep doing so: a counter goes on
     // the base, for all of them.
     const NameParts first = partsOf(set.files.first().relative);
@@ -165,7 +192,7 @@ void Import::_copySet(qsizetype s, qsizetype d) {
     const QString folder =
         first.folder.isEmpty() ? destination : joinPath(destination, first.folder);
     QList<bool> present;
-    const QString chosen = _chooseBase(set, folder, base, tails, &present);
+    const QString chosen = _chooseBase(set, folder, base, tails, shared, &present);
     for (qsizetype i = 0; i < set.files.size() && _stopped.isEmpty(); ++i) {
         const ImportFile& file = set.files.at(i);
         CopyOutcome& outcome = outcomes[i];
@@ -206,13 +233,8 @@ void Import::_copySet(qsizetype s, qsizetype d) {
 }
 
 QString Import::_chooseBase(const ImportSet& set, const QString& folder, const QString& base,
-                            const QStringList& tails, QList<bool>* present) {
-    QList<qsizetype> members;
-    for (qsizetype i = 0, t = 0; i < set.files.size() && t < tails.size(); ++i)
-        if (lastComponent(set.files.at(i).relative) == base + tails.at(t)) {
-            members.append(i);
-            ++t;
-        }
+                            const QStringList& tails, const QList<qsizetype>& members,
+                            QList<bool>* present) {
     for (int counter = 1; counter <= lastCounter; counter = counter == 1 ? 2 : counter + 1) {
         const QString candidate =
             counter == 1 ? base : QStringLiteral("%1 (%2)").arg(base).arg(counter);

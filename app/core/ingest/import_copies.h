@@ -64,8 +64,11 @@ class Import {
     void _copySet(qsizetype set, qsizetype destination);
     // The base name the set takes in `folder`: its own, else the first " (n)" at which every
     // file of the set is free or holds its source already.
+    // `tails[i]` ends the name of file `members[i]` of the set; `present[i]` tells whether that
+    // file is in place already under the base chosen.
     QString _chooseBase(const ImportSet& set, const QString& folder, const QString& base,
-                        const QStringList& tails, QList<bool>* present);
+                        const QStringList& tails, const QList<qsizetype>& members,
+                        QList<bool>* present);
     bool _holdsSource(const QString& target, const QString& source);
     CopyOutcome _copy(const QString& source, const QString& target);
     QString _makeFolders(const QString& folder);
