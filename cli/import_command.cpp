@@ -132,11 +132,12 @@ std::shared_ptr<brindle::RunJournal> importJournal(const QString& nameTemplate,
 } // namespace
 
 QString importUsageProblem(const ImportOptions& options) {
-    const QString source = brindle::folderPrefix(brindle::absolutePath(options.source));
+    // Resolved, so that neither a link nor a second way to the same folder hides where it is.
+    const QString source = brindle::folderPrefix(brindle::resolvedPath(options.source));
     QStringList seen;
     for (const QString& destination : options.destinations) {
         if (destination.isEmpty()) return QStringLiteral("--to and --backup need a folder");
-        const QString folder = brindle::folderPrefix(brindle::absolutePath(destination));
+        const QString folder = brindle::folderPrefix(brindle::resolvedPath(destination));
         // The card is only ever read: a copy into it would change it.
         if (folder.startsWith(source))
             return QStringLiteral("the destination %1 lies inside the source %2")
@@ -166,7 +167,7 @@ int importFiles(brindle::PageState& page, const QString& nameTemplate,
     const std::shared_ptr<brindle::RunJournal> journal =
         importJournal(nameTemplate, options.source);
     brindle::Import copies(brindle::importSets(page.files, options.source), options.destinations,
-                           journal);
+                           journal, options.source);
     if (const QString problem = copies.spaceProblem(); !problem.isEmpty()) {
         warn(QStringLiteral("nothing copied: %1").arg(problem));
         return 1;

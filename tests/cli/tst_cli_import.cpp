@@ -33,6 +33,7 @@ class TestCliImport : public QObject {
     void notEnoughSpace();
     void refusedDestinations_data();
     void refusedDestinations();
+    void templateFolderIntoTheCard();
 
   private:
     cli_process::Result cli(const QStringList& arguments,
@@ -392,6 +393,8 @@ void TestCliImport::refusedDestinations_data() {
 
     QTest::newRow("inside the card") << "card/DCIM/copies" << QString() << QByteArray("inside");
     QTest::newRow("the card itself") << "card/DCIM" << QString() << QByteArray("inside");
+    QTest::newRow("through a link into the card")
+        << "into-card/copies" << QString() << QByteArray("inside");
     QTest::newRow("twice the same") << "archive"
                                     << "archive/" << QByteArray("same folder");
 }
@@ -401,12 +404,23 @@ void TestCliImport::refusedDestinations() {
     QFETCH(QString, backup);
     QFETCH(QByteArray, message);
 
+    QVERIFY(QFile::link(_card, _work->filePath("into-card")));
     const QMap<QString, FileFacts> before = factsOf(_card);
     QStringList command{"--import", _card, "--to", _work->filePath(to)};
     if (!backup.isEmpty()) command << "--backup" << _work->filePath(backup);
     const cli_process::Result run = cli(command);
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains(message), run.err.constData());
+    QCOMPARE(factsOf(_card), before);
+}
+
+void TestCliImport::templateFolderIntoTheCard() {
+    // The card's own folder is the destination's "DCIM": the template would lead back into it.
+    const QMap<QString, FileFacts> before = factsOf(_card);
+    const cli_process::Result run = cli({"--template", "DCIM/{qr} {file-name}", "--import", _card,
+                                         "--to", _work->filePath("card")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("would land in the folder it is copied from"), run.err.constData());
     QCOMPARE(factsOf(_card), before);
 }
 

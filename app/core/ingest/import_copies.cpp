@@ -77,8 +77,26 @@ NameParts partsOf(const QString& relative) {
 
 } // namespace
 
-Import::Import(QList<ImportSet> sets, QStringList destinations, std::shared_ptr<RunJournal> journal)
-    : _sets(std::move(sets)), _destinations(std::move(destinations)), _journal(std::move(journal)) {
+QString resolvedPath(const QString& path) {
+    QString existing = absolutePath(path);
+    QStringList below;
+    while (!statOf(existing, true) && folderOf(existing) != existing) {
+        below.prepend(lastComponent(existing));
+        existing = folderOf(existing);
+    }
+    char* real = ::realpath(encodePath(existing).constData(), nullptr);
+    if (real == nullptr) return absolutePath(path);
+    QString resolved = decodePath(QByteArray(real));
+    std::free(real);
+    for (const QString& part : std::as_const(below))
+        resolved = joinPath(resolved, part);
+    return resolved;
+}
+
+Import::Import(QList<ImportSet> sets, QStringList destinations, std::shared_ptr<RunJournal> journal,
+               const QString& sourceFolder)
+    : _source(folderPrefix(resolvedPath(sourceFolder))), _sets(std::move(sets)),
+      _destinations(std::move(destinations)), _journal(std::move(journal)) {
     for (qsizetype s = 0; s < _sets.size(); ++s)
         for (qsizetype d = 0; d < _destinations.size(); ++d) {
             QList<CopyOutcome> outcomes;
@@ -159,6 +177,20 @@ void Import::_copySet(qsizetype s, qsizetype d) {
             outcome.status = CopyOutcome::Status::Failed;
             outcome.error = set.refused;
         }
+        return;
+    }
+    for (const ImportFile& file : set.files) {
+        // A template's folder may lead back into the card when the destination holds it.
+        if (!folderPrefix(resolvedPath(joinPath(destination, file.relative))).startsWith(_source))
+            continue;
+        for (qsizetype i = 0; i < outcomes.size(); ++i) {
+            outcomes[i].target = joinPath(destination, set.files.at(i).relative);
+            outcomes[i].status = CopyOutcome::Status::Failed;
+            outcomes[i].error =
+                QStringLiteral("the copy would land in the folder it is copied from");
+        }
+        _progress.filesDone += outcomes.size();
+        _tell();
         return;
     }
     for (const ImportFile& file : set.files) {

@@ -16,6 +16,10 @@ namespace brindle {
 
 class RunJournal;
 
+// `path` made absolute, with every symbolic link of the part of it that exists resolved: where
+// a file would land, whichever way the path goes there.
+QString resolvedPath(const QString& path);
+
 struct CopyOutcome {
     enum class Status {
         Copied,        // the file system holds the verified copy under `target`
@@ -38,8 +42,10 @@ struct ImportProgress {
 
 class Import {
   public:
-    // Copies `sets` into each of `destinations`, journaled in `journal`.
-    Import(QList<ImportSet> sets, QStringList destinations, std::shared_ptr<RunJournal> journal);
+    // Copies `sets` into each of `destinations`, journaled in `journal`; never into
+    // `sourceFolder`, the folder the sets were listed from, or a folder below it.
+    Import(QList<ImportSet> sets, QStringList destinations, std::shared_ptr<RunJournal> journal,
+           const QString& sourceFolder);
 
     // Why the destinations cannot hold what is to be copied (the sum of the sizes against the
     // free space of each file system, a file already in place counted as such), or cannot be
@@ -74,6 +80,7 @@ class Import {
     QString _makeFolders(const QString& folder);
     void _tell();
 
+    QString _source; // resolved, as a folder prefix
     QList<ImportSet> _sets;
     QStringList _destinations;
     std::shared_ptr<RunJournal> _journal;
