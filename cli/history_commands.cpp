@@ -65,23 +65,21 @@ QString timeText(const RunSummary& run) {
     return run.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-} // namespace
-
-int undoCommand(const QString& fileName) {
-    QString journal = fileName;
-    if (journal.isEmpty()) {
-        const std::optional<RunSummary> last = brindle::lastRun();
-        if (!last) {
-            warn(QStringLiteral("no run to undo in the history %1").arg(brindle::runsFolder()));
-            return 1;
-        }
-        if (last->undone() || last->renamed + last->copied == 0) {
-            warn(QStringLiteral("the last run (%1, %2) has nothing left to undo")
-                     .arg(timeText(*last), brindle::folderText(last->folders)));
-            return 0;
-        }
-        journal = last->journal;
+// The journals the last run stands for, the last first: its own, and when it is an import, those
+// of the attempts at the same import that were cut short just before it, which it finished.
+QStringList lastRunJournals(const RunSummary& last) {
+    QStringList journals{last.journal};
+    if (last.copied == 0 || last.renamed > 0) return journals;
+    const QStringList history = brindle::runJournals();
+    for (qsizetype i = history.indexOf(last.journal) - 1; i >= 0; --i) {
+        const RunSummary earlier = brindle::summarizeRun(history.at(i));
+        if (!earlier.cutShort || earlier.renamed > 0 || earlier.folders != last.folders) break;
+        journals.append(earlier.journal);
     }
+    return journals;
+}
+
+bool undoOne(const QString& journal) {
     const brindle::UndoReport report = brindle::undoJournal(journal);
     for (const QString& path : report.removedPlaceholders)
         warn(QStringLiteral("removed the empty placeholder %1 that a stopped rename left")
@@ -98,7 +96,27 @@ int undoCommand(const QString& fileName) {
     for (const brindle::CopyRemoval& removal : report.copies)
         writeStdout(tabLine({brindle::displayPath(removal.copy),
                              brindle::displayPath(removal.source), statusOf(removal)}));
-    return report.ok() ? 0 : 1;
+    return report.ok();
+}
+
+} // namespace
+
+int undoCommand(const QString& fileName) {
+    if (!fileName.isEmpty()) return undoOne(fileName) ? 0 : 1;
+    const std::optional<RunSummary> last = brindle::lastRun();
+    if (!last) {
+        warn(QStringLiteral("no run to undo in the history %1").arg(brindle::runsFolder()));
+        return 1;
+    }
+    if (last->undone() || last->renamed + last->copied == 0) {
+        warn(QStringLiteral("the last run (%1, %2) has nothing left to undo")
+                 .arg(timeText(*last), brindle::folderText(last->folders)));
+        return 0;
+    }
+    bool ok = true;
+    for (const QString& journal : lastRunJournals(*last))
+        ok = undoOne(journal) && ok;
+    return ok ? 0 : 1;
 }
 
 void clearLeftPlaceholders() {

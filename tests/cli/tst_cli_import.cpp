@@ -291,14 +291,11 @@ void TestCliImport::interruptedImportResumes() {
     verifyCopies(_backup);
     QCOMPARE(factsOf(_card), before);
 
-    // Each attempt is a run of the history; undoing both, the last first, leaves the card alone
-    // and nothing else.
-    const QJsonArray runs = QJsonDocument::fromJson(cli({"--history", "--json"}).out).array();
-    QCOMPARE(runs.size(), 2);
-    for (qsizetype i = runs.size() - 1; i >= 0; --i) {
-        const cli_process::Result undo = cli({"--undo", runs[i]["journal"].toString()});
-        QVERIFY2(undo.exitCode == 0, undo.err.constData());
-    }
+    // Each attempt is a run of the history; --undo takes back the import with the attempt it
+    // finished, and leaves the card alone.
+    QCOMPARE(QJsonDocument::fromJson(cli({"--history", "--json"}).out).array().size(), 2);
+    const cli_process::Result undo = cli({"--undo"});
+    QVERIFY2(undo.exitCode == 0, undo.err.constData());
     QCOMPARE(filesUnder(_work->path() + "/archive"), QStringList());
     QVERIFY(!QFileInfo::exists(_backup));
     QCOMPARE(factsOf(_card), before);
