@@ -249,7 +249,9 @@ int main(int argc, char* argv[]) {
         if (parser.isSet(backupOption))
             importRequest.destinations.append(parser.value(backupOption));
         importRequest.json = parser.isSet(jsonOption);
-        if (importRequest.source.isEmpty() || !brindle::pathFacts(importRequest.source).directory)
+        // A folder that is missing is a path that cannot be read, as for a run.
+        if (const brindle::PathFacts facts = brindle::pathFacts(importRequest.source);
+            importRequest.source.isEmpty() || (facts.exists && !facts.directory))
             return badUsage("--import takes a folder");
         if (const QString problem = cli::importUsageProblem(importRequest); !problem.isEmpty())
             return badUsage(problem);
