@@ -70,6 +70,7 @@ void TestTranslations::germanIsCompleteAndCurrent() {
     lupdate.start(QStringLiteral(BRINDLE_LUPDATE),
                   {QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none"),
                    QStringLiteral("-I"), QStringLiteral(BRINDLE_SOURCE_DIR "/app"),
+                   QStringLiteral(BRINDLE_SOURCE_DIR "/app/core"),
                    QStringLiteral(BRINDLE_SOURCE_DIR "/app/ui"),
                    QStringLiteral(BRINDLE_SOURCE_DIR "/app/entry"),
                    QStringLiteral(BRINDLE_SOURCE_DIR "/host"), QStringLiteral("-ts"), fresh});
