@@ -403,7 +403,7 @@
     </message>
     <message>
         <source> Rename Log</source>
-        <translation> Umbenennungsprotokoll</translation>
+        <translation> Protokoll</translation>
     </message>
     <message>
         <source>Each run adds its renames to brindle-renames.csv beside the photos</source>

@@ -23,7 +23,7 @@ constexpr int rosterPixelSize = 12;
 void BrindlePageView::applyRoster() {
     if (_rosterButton == nullptr) {
         auto* row = new QHBoxLayout(_rosterArea);
-        row->setContentsMargins(8, 0, 0, 0);
+        row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
         _rosterButton = new FlatButton(_rosterArea);
         _rosterButton->setObjectName(QStringLiteral("rosterButton"));
@@ -57,6 +57,7 @@ void BrindlePageView::applyRoster() {
     } else {
         _rosterLabel->setText(QString());
     }
+    _rosterLabel->setVisible(!_rosterLabel->text().isEmpty());
     if (roster == _shownRoster) return;
     _shownRoster = roster;
     qDeleteAll(_rosterChips);
