@@ -183,9 +183,10 @@ void TestMainWindow::remembersItsFrame() {
 }
 
 void TestMainWindow::keepsEveryControlUsable_data() {
-    QTest::addColumn<QLocale>("locale");
-    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
-    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<QString>("run");
+    QTest::newRow("English") << QByteArray("en_US.UTF-8") << " Run";
+    QTest::newRow("German") << QByteArray("de_DE.UTF-8") << " Ausführen";
 }
 
 // At the smallest size, with all the bars can show at once (a list after a dry run that skipped
@@ -193,9 +194,15 @@ void TestMainWindow::keepsEveryControlUsable_data() {
 // control of the bars lies inside the window with room for the whole of its label, in each
 // language the screen speaks.
 void TestMainWindow::keepsEveryControlUsable() {
-    QFETCH(QLocale, locale);
-    installTranslations(locale);
-    const auto english = qScopeGuard([] { installTranslations(QLocale(QLocale::English)); });
+    QFETCH(QByteArray, language);
+    QFETCH(QString, run);
+    // The window takes the system's language as it starts, as it does for the user.
+    const QByteArray before = qgetenv("LC_ALL");
+    qputenv("LC_ALL", language);
+    const auto restore = qScopeGuard([&before] {
+        qputenv("LC_ALL", before);
+        installTranslations(QLocale(QLocale::English));
+    });
     const fake_decoder::Folder decoder;
     QTemporaryDir photos;
     QTemporaryDir rosterFolder;
@@ -236,6 +243,7 @@ void TestMainWindow::keepsEveryControlUsable() {
     QCoreApplication::processEvents();
 
     const QWidget* page = window.engineView()->homePage();
+    QCOMPARE(page->findChild<FlatButton*>("runButton")->text(), run);
     for (const char* name : {"closeFilesButton", "undoButton", "templateField", "qrDataChip",
                              "fileNumberChip", "dryRunToggle", "runButton", "summaryText"}) {
         const auto* control = page->findChild<QWidget*>(QLatin1String(name));
