@@ -18,16 +18,6 @@ void FlowLayout::setSpacings(int horizontal, int vertical) {
     invalidate();
 }
 
-void FlowLayout::insertWidget(int index, QWidget* widget) {
-    addChildWidget(widget);
-    auto* item = new QWidgetItem(widget);
-    if (index < 0 || index > _items.size())
-        _items.append(item);
-    else
-        _items.insert(index, item);
-    invalidate();
-}
-
 void FlowLayout::addItem(QLayoutItem* item) {
     _items.append(item);
     invalidate();

@@ -14,9 +14,6 @@ class FlowLayout : public QLayout {
     ~FlowLayout() override;
 
     void setSpacings(int horizontal, int vertical);
-    // Puts `widget` at `index` of the row (at its end when out of range), after it is made a
-    // child of the layout's widget.
-    void insertWidget(int index, QWidget* widget);
 
     void addItem(QLayoutItem* item) override;
     int count() const override { return int(_items.size()); }
