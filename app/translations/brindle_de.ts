@@ -2,6 +2,178 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>IntakeReport</name>
+    <message>
+        <source>1 file skipped: </source>
+        <translation>1 Datei übersprungen: </translation>
+    </message>
+    <message>
+        <source>%1 files skipped: </source>
+        <translation>%1 Dateien übersprungen: </translation>
+    </message>
+    <message>
+        <source>not an image</source>
+        <translation>kein Bild</translation>
+    </message>
+    <message>
+        <source>symbolic link</source>
+        <translation>symbolischer Link</translation>
+    </message>
+    <message>
+        <source>not a file</source>
+        <translation>keine Datei</translation>
+    </message>
+    <message>
+        <source>listed twice</source>
+        <translation>doppelt aufgeführt</translation>
+    </message>
+    <message>
+        <source>folder not entered</source>
+        <translation>Ordner nicht durchsucht</translation>
+    </message>
+</context>
+<context>
+    <name>PlanReasons</name>
+    <message>
+        <source>code not in the roster</source>
+        <translation>Code nicht in der Namensliste</translation>
+    </message>
+    <message>
+        <source>already named</source>
+        <translation>schon so benannt</translation>
+    </message>
+    <message>
+        <source>card frame</source>
+        <translation>Kartenbild</translation>
+    </message>
+    <message>
+        <source>1 new file</source>
+        <translation>1 neue Datei</translation>
+    </message>
+    <message>
+        <source>%1 new files</source>
+        <translation>%1 neue Dateien</translation>
+    </message>
+    <message>
+        <source>1 file gone</source>
+        <translation>1 Datei fehlt</translation>
+    </message>
+    <message>
+        <source>%1 files gone</source>
+        <translation>%1 Dateien fehlen</translation>
+    </message>
+    <message>
+        <source>the folder changed since it was listed: </source>
+        <translation>der Ordner hat sich seit dem Einlesen geändert: </translation>
+    </message>
+    <message>
+        <source>%1 is a file, where a folder is needed</source>
+        <translation>%1 ist eine Datei, wo ein Ordner nötig ist</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be written: %2</source>
+        <translation>in den Ordner %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>the file is no longer there</source>
+        <translation>die Datei ist nicht mehr da</translation>
+    </message>
+    <message>
+        <source>before its camera&apos;s first card</source>
+        <translation>vor der ersten Karte ihrer Kamera</translation>
+    </message>
+    <message>
+        <source>before the first card</source>
+        <translation>vor der ersten Karte</translation>
+    </message>
+    <message>
+        <source>nothing of the card frames&apos; folder name is left once the characters a folder name cannot hold are taken out</source>
+        <translation>vom Ordnernamen der Kartenbilder bleibt nichts, wenn die Zeichen entfernt sind, die ein Ordnername nicht enthalten kann</translation>
+    </message>
+    <message>
+        <source>the code gives no usable name</source>
+        <translation>der Code ergibt keinen brauchbaren Namen</translation>
+    </message>
+    <message>
+        <source>roster column %1 is empty for this code</source>
+        <translation>die Spalte %1 der Namensliste ist für diesen Code leer</translation>
+    </message>
+    <message>
+        <source>neither its capture date nor the time the file last changed can be read</source>
+        <translation>weder das Aufnahmedatum noch die letzte Änderungszeit der Datei lässt sich lesen</translation>
+    </message>
+    <message>
+        <source>nothing of a folder&apos;s name is left once the characters a folder name cannot hold are taken out</source>
+        <translation>von einem Ordnernamen bleibt nichts, wenn die Zeichen entfernt sind, die ein Ordnername nicht enthalten kann</translation>
+    </message>
+    <message>
+        <source>nothing of the name is left once the characters a file name cannot hold are taken out</source>
+        <translation>vom Namen bleibt nichts, wenn die Zeichen entfernt sind, die ein Dateiname nicht enthalten kann</translation>
+    </message>
+    <message>
+        <source>the name does not fit in the %1 bytes this disk allows</source>
+        <translation>der Name passt nicht in die %1 Bytes, die dieses Laufwerk erlaubt</translation>
+    </message>
+    <message>
+        <source>the folder %1 is a symbolic link, which would take the photograph out of its folder</source>
+        <translation>der Ordner %1 ist ein symbolischer Link, der das Foto aus seinem Ordner bringen würde</translation>
+    </message>
+</context>
+<context>
+    <name>RosterText</name>
+    <message>
+        <source>the quote opened on line %1 is never closed</source>
+        <translation>das in Zeile %1 geöffnete Anführungszeichen wird nie geschlossen</translation>
+    </message>
+    <message>
+        <source>Cannot read the roster %1: %2.</source>
+        <translation>Die Namensliste %1 kann nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>The roster %1 cannot be used: %2.</source>
+        <translation>Die Namensliste %1 ist nicht verwendbar: %2.</translation>
+    </message>
+    <message>
+        <source>its first line must name the columns, the code first</source>
+        <translation>ihre erste Zeile muss die Spalten benennen, den Code zuerst</translation>
+    </message>
+    <message>
+        <source>the code “%1” is in rows %2 and %3, so its cards could be either</source>
+        <translation>der Code „%1“ steht in den Zeilen %2 und %3, seine Karten könnten also zu beiden gehören</translation>
+    </message>
+</context>
+<context>
+    <name>SubjectWarningText</name>
+    <message>
+        <source>group %1 has %2 frames, where groups have %3: a card may be missing</source>
+        <translation>Gruppe %1 hat %2 Bilder, wo Gruppen %3 haben: vielleicht fehlt eine Karte</translation>
+    </message>
+    <message>
+        <source>a pause of %1 in group %2 before %3: a card may be missing</source>
+        <translation>eine Pause von %1 in Gruppe %2 vor %3: vielleicht fehlt eine Karte</translation>
+    </message>
+    <message>
+        <source>the code %1 starts group %2 and again group %3, at %4: a card seen again, perhaps in another subject&apos;s photograph</source>
+        <translation>der Code %1 beginnt Gruppe %2 und wieder Gruppe %3, bei %4: eine Karte, erneut gesehen, vielleicht im Foto einer anderen Person</translation>
+    </message>
+    <message>
+        <source>%1 file numbers are used twice, as by %2 and %3: photographs of two cameras or folders are mixed by number; order them by capture time</source>
+        <translation>%1 Dateinummern kommen doppelt vor, etwa bei %2 und %3: Fotos zweier Kameras oder Ordner sind nach Nummer gemischt; ordnen Sie sie nach Aufnahmezeit</translation>
+    </message>
+    <message>
+        <source>the code %1 of %2 is not in the roster</source>
+        <translation>der Code %1 von %2 steht nicht in der Namensliste</translation>
+    </message>
+    <message>
+        <source>1 roster row has no photographs: </source>
+        <translation>1 Zeile der Namensliste hat keine Fotos: </translation>
+    </message>
+    <message>
+        <source>%1 roster rows have no photographs: </source>
+        <translation>%1 Zeilen der Namensliste haben keine Fotos: </translation>
+    </message>
+</context>
+<context>
     <name>SummaryText</name>
     <message>
         <source>Reading %1 / %2</source>
@@ -231,7 +403,7 @@
     </message>
     <message>
         <source> Rename Log</source>
-        <translation> Umbenennungsprotokoll</translation>
+        <translation> Protokoll</translation>
     </message>
     <message>
         <source>Each run adds its renames to brindle-renames.csv beside the photos</source>

@@ -6,6 +6,7 @@
 #include "ui/file_table_model.h"
 #include "ui/file_table_view.h"
 #include "ui/flat_button.h"
+#include "ui/flow_layout.h"
 #include "ui/plain_widgets.h"
 #include "ui/run_history_bar.h"
 #include "ui/shortcut_keys.h"
@@ -210,9 +211,9 @@ QWidget* BrindlePageView::templateGenerators() {
     if (_templateGenerators == nullptr) {
         _templateGenerators = filledWidget(UIColors::gray4, this);
         _templateGenerators->setObjectName(QStringLiteral("templateGenerators"));
-        auto* row = new QHBoxLayout(_templateGenerators);
+        auto* row = new FlowLayout(_templateGenerators);
         row->setContentsMargins(12, 0, 12, 10);
-        row->setSpacing(8);
+        row->setSpacings(8, 6);
         const struct {
             const char* objectName;
             QString label;
@@ -230,7 +231,6 @@ QWidget* BrindlePageView::templateGenerators() {
         }
         _rosterArea = new QWidget(_templateGenerators);
         row->addWidget(_rosterArea);
-        row->addStretch(1);
     }
     applyRoster();
     return _templateGenerators;

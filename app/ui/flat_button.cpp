@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace brindle {
 
@@ -59,8 +60,8 @@ void FlatButton::setSidePadding(int pixels) {
     updateGeometry();
 }
 
-void FlatButton::setContentWidth(int pixels) {
-    _contentWidth = pixels;
+void FlatButton::setLabelsToFit(const QStringList& labels) {
+    _labelsToFit = labels;
     updateGeometry();
 }
 
@@ -69,14 +70,25 @@ int FlatButton::iconSize() const {
 }
 
 int FlatButton::contentWidth() const {
-    if (_contentWidth > 0) return _contentWidth;
+    const QFontMetrics metrics = fontMetrics();
+    int label = metrics.horizontalAdvance(text());
+    for (const QString& each : _labelsToFit)
+        label = std::max(label, metrics.horizontalAdvance(each));
     const int icon = iconSize();
-    return (icon > 0 ? icon + iconGap : 0) + fontMetrics().horizontalAdvance(text());
+    return (icon > 0 ? icon + iconGap : 0) + label;
 }
 
 QSize FlatButton::sizeHint() const {
     const int height = std::max(iconSize(), fontMetrics().height()) + 2 * verticalPadding;
     return {contentWidth() + 2 * _sidePadding, height};
+}
+
+QRect FlatButton::labelArea() const {
+    // The content row is centred; with labels to fit its start stays put.
+    const int row = contentWidth();
+    const int icon = iconSize();
+    const int iconPart = icon > 0 ? icon + iconGap : 0;
+    return {(width() - row) / 2 + iconPart, 0, row - iconPart, height()};
 }
 
 void FlatButton::paintEvent(QPaintEvent*) {
@@ -102,17 +114,16 @@ void FlatButton::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(frame.adjusted(1, 1, -1, -1), _cornerRadius, _cornerRadius);
     }
 
-    // The content row is centred; with a fixed content width its start stays put.
-    int x = (width() - contentWidth()) / 2;
+    const QRect label = labelArea();
     const int icon = iconSize();
     if (icon > 0) {
         const QPixmap pixmap =
             icons::pixmap(_iconName, _contentColor, icon, painter.device()->devicePixelRatioF());
-        painter.drawPixmap(x, (height() - icon) / 2, pixmap);
-        x += icon + iconGap;
+        painter.drawPixmap(label.left() - iconGap - icon, (height() - icon) / 2, pixmap);
     }
     painter.setPen(_contentColor);
-    painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    painter.drawText(QRect(label.left(), 0, width() - label.left(), height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
 void FlatButton::focusInEvent(QFocusEvent* event) {

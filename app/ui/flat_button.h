@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QStringList>
 #include <optional>
 
 namespace brindle {
@@ -26,9 +27,14 @@ class FlatButton : public QAbstractButton {
     void setLabelPixelSize(int pixels);
     // Room left and right of the content; a row of small controls in a narrow pane takes less.
     void setSidePadding(int pixels);
-    // The icon and label row is this wide whatever the label, so swapping the label does not
-    // resize the button; 0 makes it as wide as its content.
-    void setContentWidth(int pixels);
+    // The icon and label row is as wide as it is with the widest of `labels`, whichever is
+    // shown, so swapping the label does not resize the button; none makes it as wide as its
+    // content. Measured in the button's font, so a translation gets the room it needs.
+    void setLabelsToFit(const QStringList& labels);
+
+    // Where the label is drawn: the content row after the icon. Narrower than the label's text,
+    // or reaching out of the button, only when the button is given less than its size hint.
+    QRect labelArea() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -48,7 +54,7 @@ class FlatButton : public QAbstractButton {
     QColor _contentColor;
     std::optional<QColor> _background;
     qreal _cornerRadius = 4;
-    int _contentWidth = 0;
+    QStringList _labelsToFit;
     int _sidePadding = 12;
     bool _hovered = false;
     bool _keyboardFocus = false; // a focus ring only for focus that came by keyboard

@@ -90,7 +90,7 @@ QWidget* BrindlePageView::bottomBar() {
         _runButton->setBackground(color(UIColors::gray3));
         _runButton->setCornerRadius(6);
         // One width for " Run" and " Stop", so the button keeps its size when a run starts.
-        _runButton->setContentWidth(70);
+        _runButton->setLabelsToFit({tr(" Run"), tr(" Stop")});
         connect(_runButton, &QAbstractButton::clicked, this, [this] { _state._toggleRunning(); });
 
         auto* row = new QHBoxLayout;

@@ -5,6 +5,7 @@
 #include "core/page/page_state.h"
 #include "ui/brindle_page_view.h"
 #include "ui/flat_button.h"
+#include "ui/flow_layout.h"
 #include "ui/plain_widgets.h"
 #include "ui/ui_colors.h"
 
@@ -22,7 +23,7 @@ constexpr int rosterPixelSize = 12;
 void BrindlePageView::applyRoster() {
     if (_rosterButton == nullptr) {
         auto* row = new QHBoxLayout(_rosterArea);
-        row->setContentsMargins(16, 0, 0, 0);
+        row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
         _rosterButton = new FlatButton(_rosterArea);
         _rosterButton->setObjectName(QStringLiteral("rosterButton"));
@@ -36,7 +37,8 @@ void BrindlePageView::applyRoster() {
         connect(_rosterButton, &QAbstractButton::clicked, this, [this] { _state._browseRoster(); });
         _rosterLabel = textLabel(QString(), rosterPixelSize, _rosterArea);
         _rosterLabel->setObjectName(QStringLiteral("rosterLabel"));
-        _rosterLabel->setWordWrap(false);
+        // A problem with the file may be longer than the line: it wraps rather than lose its end.
+        _rosterLabel->setWordWrap(true);
         row->addWidget(_rosterButton);
         row->addWidget(_rosterLabel);
     }
@@ -55,18 +57,20 @@ void BrindlePageView::applyRoster() {
     } else {
         _rosterLabel->setText(QString());
     }
+    _rosterLabel->setVisible(!_rosterLabel->text().isEmpty());
     if (roster == _shownRoster) return;
     _shownRoster = roster;
     qDeleteAll(_rosterChips);
     _rosterChips.clear();
     if (roster == nullptr) return;
-    auto* row = static_cast<QHBoxLayout*>(_rosterArea->layout());
+    // The columns' chips follow the button in the chips' own flow, so that they wrap with it.
+    auto* flow = static_cast<FlowLayout*>(_templateGenerators->layout());
     for (const QString& column : roster->columns()) {
         if (column.isEmpty()) continue;
         FlatButton* chip =
-            tokenChip(column, QStringLiteral("{roster:%1}").arg(column), _rosterArea);
+            tokenChip(column, QStringLiteral("{roster:%1}").arg(column), _templateGenerators);
         chip->setObjectName(QStringLiteral("rosterChip"));
-        row->addWidget(chip);
+        flow->addWidget(chip);
         _rosterChips.append(chip);
     }
 }

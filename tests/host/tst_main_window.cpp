@@ -14,8 +14,12 @@
 #include "main_window.h"
 #include "page_runs.h"
 #include "ui/drop_area.h"
+#include "ui/flat_button.h"
+#include "ui/translations.h"
 #include "window_frame.h"
 
+#include <QLabel>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,6 +48,7 @@ class TestMainWindow : public QObject {
     void frameFitsTheScreen_data();
     void frameFitsTheScreen();
     void remembersItsFrame();
+    void keepsEveryControlUsable_data();
     void keepsEveryControlUsable();
     void closeQuestionHoldsRenames();
 
@@ -177,23 +182,107 @@ void TestMainWindow::remembersItsFrame() {
     QCOMPARE(second->geometry(), moved);
 }
 
+void TestMainWindow::keepsEveryControlUsable_data() {
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<QString>("run");
+    QTest::newRow("English") << QByteArray("en_US.UTF-8") << " Run";
+    QTest::newRow("German") << QByteArray("de_DE.UTF-8") << " Ausführen";
+}
+
+// At the smallest size, with all the bars can show at once (a list after a dry run that skipped
+// a file and held a group, a roster's columns as chips, the picture beside the table), every
+// control of the bars lies inside the window with room for the whole of its label, in each
+// language the screen speaks.
 void TestMainWindow::keepsEveryControlUsable() {
+    QFETCH(QByteArray, language);
+    QFETCH(QString, run);
+    // The window takes the system's language as it starts, as it does for the user.
+    const QByteArray before = qgetenv("LC_ALL");
+    qputenv("LC_ALL", language);
+    const auto restore = qScopeGuard([&before] {
+        qputenv("LC_ALL", before);
+        installTranslations(QLocale(QLocale::English));
+    });
+    const fake_decoder::Folder decoder;
+    QTemporaryDir photos;
+    QTemporaryDir rosterFolder;
+    QList<fake_decoder::Answer> table;
+    for (int i = 1; i <= 8; ++i) {
+        const QString name = QStringLiteral("IMG_%1.jpg").arg(i);
+        QFile file(photos.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(name.toUtf8()) > 0);
+        table.append({name, 0, i == 1 ? "K1" : i == 5 ? "K2" : QString()});
+    }
+    fake_decoder::answer(table);
+    QFile notes(photos.filePath("notes.txt"));
+    QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("shoot") > 0);
+    notes.close();
+    QFile roster(rosterFolder.filePath("class-4b.csv"));
+    QVERIFY(roster.open(QIODevice::WriteOnly) &&
+            roster.write("Code,First Name,Last Name,Class,Teacher,Photo Package\n"
+                         "K1,Ada,Brandt,4b,Meyer,A\nK3,Ben,Cole,4b,Meyer,B\n") > 0);
+    roster.close();
+
     MainWindow window(QRect(0, 0, 900, 600));
     window.setUp();
     window.show();
     QTRY_VERIFY(window.engineView()->homePage() != nullptr);
+    PageState* state = qobject_cast<BrindlePage*>(window.engineView()->homePage())->state();
+    QTRY_VERIFY(state->prefs() != nullptr);
+    state->templateController.setText(QStringLiteral("{qr} {roster:Last Name} {seq:3}"));
+    state->_loadRoster(roster.fileName());
+    QVERIFY(state->roster != nullptr);
+    // The next window would look for the roster of a folder gone by then.
+    const auto forget = qScopeGuard([state] { state->prefs()->setString(rosterKey, QString()); });
+    QVERIFY(state->_handleFileDrop({photos.path()}));
+    QVERIFY(!state->skippedReport.isEmpty());
+    state->dryRun = true;
+    runToEnd(*state);
     window.resize(300, 200);
     QTRY_COMPARE(window.size(), mainWindowMinimumSize);
-    // Every control of the bars fits, whole, inside the window.
-    const QWidget* page = window.engineView()->homePage();
     QCoreApplication::processEvents();
+
+    const QWidget* page = window.engineView()->homePage();
+    QCOMPARE(page->findChild<FlatButton*>("runButton")->text(), run);
     for (const char* name : {"closeFilesButton", "undoButton", "templateField", "qrDataChip",
                              "fileNumberChip", "dryRunToggle", "runButton", "summaryText"}) {
         const auto* control = page->findChild<QWidget*>(QLatin1String(name));
         QVERIFY2(control != nullptr, name);
-        const QRect inWindow(control->mapTo(&window, QPoint(0, 0)), control->size());
-        QVERIFY2(window.rect().contains(inWindow), name);
         QVERIFY2(control->width() >= control->minimumSizeHint().width(), name);
+    }
+    const auto inWindow = [&window](const QWidget* control) {
+        return window.rect().contains(
+            QRect(control->mapTo(&window, QPoint(0, 0)), control->size()));
+    };
+    for (const char* bar :
+         {"topBar", "templateBar", "templateGenerators", "filterBar", "zoomBar", "bottomBar"}) {
+        const auto* area = page->findChild<QWidget*>(QLatin1String(bar));
+        QVERIFY2(area != nullptr && area->isVisible(), bar);
+        for (const FlatButton* button : area->findChildren<FlatButton*>()) {
+            if (!button->isVisible()) continue;
+            const QString what = QStringLiteral("%1: \"%2\" %3 px in %4")
+                                     .arg(QLatin1String(bar), button->text())
+                                     .arg(button->fontMetrics().horizontalAdvance(button->text()))
+                                     .arg(button->labelArea().width());
+            QVERIFY2(inWindow(button), qPrintable(what));
+            QVERIFY2(button->rect().contains(button->labelArea()), qPrintable(what));
+            QVERIFY2(button->labelArea().width() >=
+                         button->fontMetrics().horizontalAdvance(button->text()),
+                     qPrintable(what));
+            QVERIFY2(button->height() >= button->fontMetrics().height(), qPrintable(what));
+        }
+        for (const QLabel* label : area->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty()) continue;
+            const QString what =
+                QStringLiteral("%1: \"%2\"").arg(QLatin1String(bar), label->text());
+            QVERIFY2(inWindow(label), qPrintable(what));
+            if (label->wordWrap())
+                QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                         qPrintable(what));
+            else
+                QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                         qPrintable(what));
+        }
     }
 }
 

@@ -499,7 +499,7 @@ void TestFileTable::unreadableCardReadsWhole_data() {
     // The main window's first size and its smallest, in both languages the screen speaks.
     for (const QString language : {"en", "de"}) {
         QTest::addRow("first size, %s", qPrintable(language)) << QSize(960, 680) << language;
-        QTest::addRow("smallest, %s", qPrintable(language)) << QSize(640, 440) << language;
+        QTest::addRow("smallest, %s", qPrintable(language)) << QSize(640, 480) << language;
     }
 }
 

@@ -3,7 +3,9 @@
 // with its plural forms.
 #include "core/page/page_state.h"
 #include "in_process_decoder.h"
+#include "page_runs.h"
 #include "ui/brindle_page_view.h"
+#include "ui/file_table_model.h"
 #include "ui/flat_button.h"
 #include "ui/translations.h"
 
@@ -23,6 +25,8 @@ class TestTranslations : public QObject {
     void germanIsCompleteAndCurrent();
     void pageSpeaksTheLocale_data();
     void pageSpeaksTheLocale();
+    void coreTextsSpeakTheLocale_data();
+    void coreTextsSpeakTheLocale();
 };
 
 namespace {
@@ -70,6 +74,7 @@ void TestTranslations::germanIsCompleteAndCurrent() {
     lupdate.start(QStringLiteral(BRINDLE_LUPDATE),
                   {QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none"),
                    QStringLiteral("-I"), QStringLiteral(BRINDLE_SOURCE_DIR "/app"),
+                   QStringLiteral(BRINDLE_SOURCE_DIR "/app/core"),
                    QStringLiteral(BRINDLE_SOURCE_DIR "/app/ui"),
                    QStringLiteral(BRINDLE_SOURCE_DIR "/app/entry"),
                    QStringLiteral(BRINDLE_SOURCE_DIR "/host"), QStringLiteral("-ts"), fresh});
@@ -115,6 +120,55 @@ void TestTranslations::pageSpeaksTheLocale() {
     });
     QCoreApplication::processEvents();
     QCOMPARE(summary(), three);
+}
+
+void TestTranslations::coreTextsSpeakTheLocale_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("skipped");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany)
+                            << "1 Datei übersprungen: notes.txt (kein Bild)"
+                            << "zurückgehalten: Code nicht in der Namensliste"
+                            << "1 Zeile der Namensliste hat keine Fotos: K1";
+    QTest::newRow("no translation")
+        << QLocale(QLocale::French, QLocale::France) << "1 file skipped: notes.txt (not an image)"
+        << "held: code not in the roster"
+        << "1 roster row has no photographs: K1";
+}
+
+// What the core words reaches the screen in the screen's language, and a reason the screen tells
+// apart by its text (a code the roster lacks) is still told apart in it.
+void TestTranslations::coreTextsSpeakTheLocale() {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, skipped);
+    QFETCH(QString, held);
+    QFETCH(QString, warning);
+    brindle::installTranslations(locale);
+    QTemporaryDir photos;
+    QTemporaryDir rosterFolder;
+    for (const QString name : {"IMG_1.jpg", "IMG_2.jpg", "notes.txt"}) {
+        QFile file(photos.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
+    }
+    QFile roster(rosterFolder.filePath("roster.csv"));
+    QVERIFY(roster.open(QIODevice::WriteOnly) && roster.write("Code,Last\nK1,Brandt\n") > 0);
+    roster.close();
+    in_process_decoder::answer({{"IMG_1.jpg", 0, "K9"}});
+
+    PageState state(in_process_decoder::read);
+    state.templateController.setText(QStringLiteral("{qr} {roster:Last}"));
+    state._loadRoster(roster.fileName());
+    state._onDrop({photos.path()});
+    QCOMPARE(state.skippedReport, skipped);
+    state.dryRun = true;
+    runToEnd(state);
+    QCOMPARE(state.files.size(), 2);
+    QCOMPARE(brindle::FileTableModel::newNameCell(*state.files.at(1)).text, held);
+    QStringList warnings;
+    for (const brindle::SubjectWarning& each : std::as_const(state.warnings))
+        warnings.append(each.text);
+    QVERIFY2(warnings.contains(warning), qPrintable(warnings.join(u'|')));
 }
 
 QTEST_MAIN(TestTranslations)

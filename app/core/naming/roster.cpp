@@ -2,6 +2,7 @@
 
 #include "core/base/native_path.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringDecoder>
 #include <cerrno>
@@ -12,6 +13,12 @@
 namespace brindle {
 
 namespace {
+
+// The window shows these in its own language; brindle-cli installs no translator and prints them
+// as written here.
+class RosterText {
+    Q_DECLARE_TR_FUNCTIONS(RosterText)
+};
 
 // Windows-1252 at 0x80..0x9F, where it differs from Latin-1; the five unused places map to
 // themselves as Latin-1 does.
@@ -101,7 +108,7 @@ QList<QStringList> parseCsv(const QString& text, QString* problem) {
         }
     }
     if (quoted && problem)
-        *problem = QStringLiteral("the quote opened on line %1 is never closed").arg(quoteLine);
+        *problem = RosterText::tr("the quote opened on line %1 is never closed").arg(quoteLine);
     if (!field.isEmpty() || !record.isEmpty()) endRecord();
     return records;
 }
@@ -114,13 +121,13 @@ std::shared_ptr<const Roster> Roster::load(const QString& path, QString* problem
         const QString why = QString::fromLocal8Bit(std::strerror(fd < 0 ? errno : EIO));
         if (fd >= 0) ::close(fd);
         if (problem)
-            *problem = QStringLiteral("Cannot read the roster %1: %2.").arg(displayPath(path), why);
+            *problem = RosterText::tr("Cannot read the roster %1: %2.").arg(displayPath(path), why);
         return nullptr;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         if (problem)
-            *problem = QStringLiteral("Cannot read the roster %1: %2.")
+            *problem = RosterText::tr("Cannot read the roster %1: %2.")
                            .arg(displayPath(path), file.errorString());
         return nullptr;
     }
@@ -132,12 +139,12 @@ std::shared_ptr<const Roster> Roster::parse(const QByteArray& bytes, const QStri
     QString error;
     const QList<QStringList> records = parseCsv(decodeRosterText(bytes), &error);
     const auto refuse = [&](const QString& why) {
-        if (problem) *problem = QStringLiteral("The roster %1 cannot be used: %2.").arg(name, why);
+        if (problem) *problem = RosterText::tr("The roster %1 cannot be used: %2.").arg(name, why);
         return nullptr;
     };
     if (!error.isEmpty()) return refuse(error);
     if (records.isEmpty() || records.first().first().trimmed().isEmpty())
-        return refuse(QStringLiteral("its first line must name the columns, the code first"));
+        return refuse(RosterText::tr("its first line must name the columns, the code first"));
 
     auto roster = std::make_shared<Roster>();
     roster->_path = path;
@@ -149,7 +156,7 @@ std::shared_ptr<const Roster> Roster::parse(const QByteArray& bytes, const QStri
         // A row with no code names nobody, as no card's code is empty.
         if (code.isEmpty()) continue;
         if (firstRecord.contains(code))
-            return refuse(QStringLiteral("the code “%1” is in rows %2 and %3, so its cards could "
+            return refuse(RosterText::tr("the code “%1” is in rows %2 and %3, so its cards could "
                                          "be either")
                               .arg(code)
                               .arg(firstRecord.value(code))

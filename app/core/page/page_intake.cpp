@@ -13,6 +13,7 @@
 #include "core/page/plugins.h"
 #include "core/page/renamer.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QSet>
 #include <algorithm>
@@ -20,6 +21,12 @@
 namespace brindle {
 
 namespace {
+
+// The window shows these in its own language; brindle-cli installs no translator and prints them
+// as written here.
+class IntakeReport {
+    Q_DECLARE_TR_FUNCTIONS(IntakeReport)
+};
 
 // The names in `folder`; a folder that cannot be listed ends the intake rather than empty the
 // list.
@@ -35,8 +42,8 @@ QStringList listedNames(const QString& folder) {
 QString skippedLine(const QStringList& skipped) {
     if (skipped.isEmpty()) return QString();
     constexpr qsizetype named = 5;
-    QString line = skipped.size() == 1 ? QStringLiteral("1 file skipped: ")
-                                       : QStringLiteral("%1 files skipped: ").arg(skipped.size());
+    QString line = skipped.size() == 1 ? IntakeReport::tr("1 file skipped: ")
+                                       : IntakeReport::tr("%1 files skipped: ").arg(skipped.size());
     QStringList sorted = skipped;
     sorted.sort();
     line += sorted.mid(0, named).join(QStringLiteral(", "));
@@ -62,7 +69,7 @@ void PageState::Gathering::settleSidecars(const FileList& listed) {
     }
     for (const QString& path : std::as_const(sidecars))
         if (!owners.contains(joinPath(folderOf(path), sidecarOwner(lastComponent(path)))))
-            skip(lastComponent(path), QStringLiteral("not an image"));
+            skip(lastComponent(path), IntakeReport::tr("not an image"));
     sidecars.clear();
 }
 
@@ -75,18 +82,18 @@ void PageState::_takeFile(Gathering& gathering, const QString& path) const {
     const QString name = lastComponent(path);
     // A link is renamed beside its target and left dangling, and a link to a card would start a
     // group of files that are not its own: links are never taken.
-    if (facts.symlink) return gathering.skip(name, QStringLiteral("symbolic link"));
+    if (facts.symlink) return gathering.skip(name, IntakeReport::tr("symbolic link"));
     if (!facts.exists) return gathering.skip(name, facts.error);
-    if (!facts.regularFile) return gathering.skip(name, QStringLiteral("not a file"));
+    if (!facts.regularFile) return gathering.skip(name, IntakeReport::tr("not a file"));
     if (!_accepted(name)) {
         // Settled once every photograph is in: one of theirs travels with it unlisted.
         if (!sidecarOwner(name).isEmpty()) return gathering.sidecars.append(path);
-        return gathering.skip(name, QStringLiteral("not an image"));
+        return gathering.skip(name, IntakeReport::tr("not an image"));
     }
     // The same file by two paths (a folder given twice, a file inside a folder given too) would
     // be renamed twice, the second time from a path that no longer exists.
     if (!gathering.identities.insert({facts.device, facts.inode}).second)
-        return gathering.skip(name, QStringLiteral("listed twice"));
+        return gathering.skip(name, IntakeReport::tr("listed twice"));
     gathering.files.append(std::make_shared<UIFile>(path));
 }
 
@@ -102,7 +109,7 @@ void PageState::_takeFolder(Gathering& gathering, const QString& folder, int dep
             if (takeSubFolders && depth < kDeepest)
                 _takeFolder(gathering, path, depth + 1);
             else
-                gathering.skip(name + u'/', QStringLiteral("folder not entered"));
+                gathering.skip(name + u'/', IntakeReport::tr("folder not entered"));
             continue;
         }
         _takeFile(gathering, path);

@@ -13,6 +13,7 @@
 #include "core/naming/roster.h"
 #include "core/naming/template_tokens.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QSet>
 #include <QStringBuilder>
@@ -25,16 +26,26 @@
 
 namespace brindle {
 
+namespace {
+
+// The window shows these in its own language. brindle-cli installs no translator, so it prints
+// them as written here, and the comparisons of one reason with another hold in either.
+class PlanReasons {
+    Q_DECLARE_TR_FUNCTIONS(PlanReasons)
+};
+
+} // namespace
+
 QString notInRosterReason() {
-    return QStringLiteral("code not in the roster");
+    return PlanReasons::tr("code not in the roster");
 }
 
 QString alreadyNamedReason() {
-    return QStringLiteral("already named");
+    return PlanReasons::tr("already named");
 }
 
 QString cardFrameReason() {
-    return QStringLiteral("card frame");
+    return PlanReasons::tr("card frame");
 }
 
 std::optional<CardFrames> cardFramesNamed(const QString& text, QString* problem) {
@@ -75,12 +86,12 @@ QString cardFramesName(const CardFrames& cards) {
 QString folderChangedReason(qsizetype arrived, qsizetype gone) {
     QStringList changes;
     if (arrived > 0)
-        changes.append(arrived == 1 ? QStringLiteral("1 new file")
-                                    : QStringLiteral("%1 new files").arg(arrived));
+        changes.append(arrived == 1 ? PlanReasons::tr("1 new file")
+                                    : PlanReasons::tr("%1 new files").arg(arrived));
     if (gone > 0)
-        changes.append(gone == 1 ? QStringLiteral("1 file gone")
-                                 : QStringLiteral("%1 files gone").arg(gone));
-    return QStringLiteral("the folder changed since it was listed: ") +
+        changes.append(gone == 1 ? PlanReasons::tr("1 file gone")
+                                 : PlanReasons::tr("%1 files gone").arg(gone));
+    return PlanReasons::tr("the folder changed since it was listed: ") +
            changes.join(QStringLiteral(", "));
 }
 
@@ -152,11 +163,11 @@ QString PlanDisk::folderProblem(const QString& folder) {
     QString problem;
     const PathFacts facts = pathFacts(folder);
     if (facts.exists && !facts.directory) {
-        problem = QStringLiteral("%1 is a file, where a folder is needed")
+        problem = PlanReasons::tr("%1 is a file, where a folder is needed")
                       .arg(displayPath(lastComponent(folder)));
     } else if (facts.exists) {
         if (::access(encodePath(folder).constData(), W_OK | X_OK) != 0)
-            problem = QStringLiteral("the folder %1 cannot be written: %2")
+            problem = PlanReasons::tr("the folder %1 cannot be written: %2")
                           .arg(displayPath(folder), QString::fromLocal8Bit(std::strerror(errno)));
     } else if (const QString above = folderOf(folder); above != folder) {
         // A folder the run would make: its parent must take it.
@@ -182,7 +193,7 @@ QString tailOf(const Companion& companion, const UIFile& file, const QString& ne
 }
 
 QString goneReason() {
-    return QStringLiteral("the file is no longer there");
+    return PlanReasons::tr("the file is no longer there");
 }
 
 bool isAscii(QStringView text) {
@@ -252,8 +263,8 @@ class Planner {
             if (!_files.at(start)->startsGroup()) {
                 planned[start].kind = PlanKind::NoGroup;
                 planned[start].reason = cameraChanged
-                                            ? QStringLiteral("before its camera's first card")
-                                            : QStringLiteral("before the first card");
+                                            ? PlanReasons::tr("before its camera's first card")
+                                            : PlanReasons::tr("before the first card");
                 _reserveWhereItIs(*_files.at(start));
                 ++start;
                 continue;
@@ -445,9 +456,9 @@ class Planner {
                           {cleanStem(_settings.cards.folder, target)}};
         if (name.folders.first().isEmpty())
             return _refuse(entry, file,
-                           QStringLiteral("nothing of the card frames' folder name is left once "
-                                          "the characters a folder name cannot hold are taken "
-                                          "out"));
+                           PlanReasons::tr("nothing of the card frames' folder name is left once "
+                                           "the characters a folder name cannot hold are taken "
+                                           "out"));
         _planSet(entry, file, folder, name, target);
     }
 
@@ -456,11 +467,11 @@ class Planner {
     QString _unusableName(const QString& qr, const UIFile& card) {
         const NameTarget target = _targetOf(folderOf(card.path()), card);
         if (_composer.uses(QStringLiteral("qr")) && cleanStem(qr, target).isEmpty())
-            return QStringLiteral("the code gives no usable name");
+            return PlanReasons::tr("the code gives no usable name");
         if (_settings.roster == nullptr) return QString();
         for (const QString& column : _rosterColumns)
             if (cleanStem(_settings.roster->value(qr, column), target).isEmpty())
-                return QStringLiteral("roster column %1 is empty for this code").arg(column);
+                return PlanReasons::tr("roster column %1 is empty for this code").arg(column);
         return QString();
     }
 
@@ -480,9 +491,10 @@ class Planner {
                                  : file.captured;
             context.captured = entry.captured.when;
             if (!context.captured.isValid())
-                return _refuse(entry, file,
-                               QStringLiteral("neither its capture date nor the time the file last "
-                                              "changed can be read"));
+                return _refuse(
+                    entry, file,
+                    PlanReasons::tr("neither its capture date nor the time the file last "
+                                    "changed can be read"));
         }
         const ComposedName name = _composer.compose(context, target);
         // The template keeps the name, or the file carries the name this group gives it already,
@@ -491,12 +503,12 @@ class Planner {
             return _keep(entry, file, folder);
         if (name.kind == ComposedName::Kind::Empty && !name.stem.isEmpty())
             return _refuse(entry, file,
-                           QStringLiteral("nothing of a folder's name is left once the characters "
-                                          "a folder name cannot hold are taken out"));
+                           PlanReasons::tr("nothing of a folder's name is left once the characters "
+                                           "a folder name cannot hold are taken out"));
         if (name.kind == ComposedName::Kind::Empty)
             return _refuse(entry, file,
-                           QStringLiteral("nothing of the name is left once the characters a file "
-                                          "name cannot hold are taken out"));
+                           PlanReasons::tr("nothing of the name is left once the characters a file "
+                                           "name cannot hold are taken out"));
         _planSet(entry, file, folder, name, target);
     }
 
@@ -535,7 +547,7 @@ class Planner {
         entry.companions = companions;
         if (base.isEmpty())
             return _refuse(entry, file,
-                           QStringLiteral("the name does not fit in the %1 bytes this disk allows")
+                           PlanReasons::tr("the name does not fit in the %1 bytes this disk allows")
                                .arg(target.nameLimit));
         const QString to = entryPrefix % base % name.extension;
         if (to == file.path()) return _keep(entry, file, ownFolder);
@@ -546,8 +558,8 @@ class Planner {
                 link = _links.insert(folder, linkOnTheWay(ownFolder, folder));
             if (!link->isEmpty())
                 return _refuse(entry, file,
-                               QStringLiteral("the folder %1 is a symbolic link, which would take "
-                                              "the photograph out of its folder")
+                               PlanReasons::tr("the folder %1 is a symbolic link, which would take "
+                                               "the photograph out of its folder")
                                    .arg(displayPath(lastComponent(*link))));
         }
         // Checked before anything moves, so that the preview shows what the disk will refuse.

@@ -98,7 +98,9 @@ class PlanDisk {
 QList<PlannedFile> planRenames(const QList<std::shared_ptr<UIFile>>& files,
                                const PlanSettings& settings, PlanDisk& disk);
 
-// Why a group whose card was read is held all the same.
+// Why a group whose card was read is held all the same. These reasons are in the language of the
+// translator installed, none in brindle-cli; compare a reason only with one made by the same
+// process.
 QString notInRosterReason();
 // Why a file keeps its name.
 QString alreadyNamedReason();

@@ -4,6 +4,7 @@
 #include "core/base/paths.h"
 #include "core/naming/roster.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -11,6 +12,12 @@
 namespace brindle {
 
 namespace {
+
+// The window shows these in its own language; brindle-cli installs no translator and prints them
+// as written here.
+class SubjectWarningText {
+    Q_DECLARE_TR_FUNCTIONS(SubjectWarningText)
+};
 
 struct Group {
     qsizetype start = 0; // list index of its card
@@ -77,8 +84,9 @@ class WarningFinder {
                 static_cast<double>(size) <= _limits.groupSizeFactor * static_cast<double>(typical))
                 continue;
             add(SubjectWarning::Kind::LargeGroup, group.start, group.end,
-                QStringLiteral("group %1 has %2 frames, where groups have %3: a card may be "
-                               "missing")
+                SubjectWarningText::tr(
+                    "group %1 has %2 frames, where groups have %3: a card may be "
+                    "missing")
                     .arg(groupLabel(_files, group))
                     .arg(size)
                     .arg(typical));
@@ -108,7 +116,8 @@ class WarningFinder {
                 const qint64 ms = pause(*_files.at(i - 1), *_files.at(i));
                 if (ms < 0 || static_cast<double>(ms) < threshold) continue;
                 add(SubjectWarning::Kind::LongPause, i, group.end,
-                    QStringLiteral("a pause of %1 in group %2 before %3: a card may be missing")
+                    SubjectWarningText::tr(
+                        "a pause of %1 in group %2 before %3: a card may be missing")
                         .arg(lasting(ms / 1000), groupLabel(_files, group), _files.at(i)->name()));
             }
     }
@@ -122,8 +131,9 @@ class WarningFinder {
                 // The same card shot again right after itself starts no other subject.
                 if (first != nullptr && before != nullptr && before->code != group.code)
                     add(SubjectWarning::Kind::CodeAgain, group.start, group.end,
-                        QStringLiteral("the code %1 starts group %2 and again group %3, at %4: a "
-                                       "card seen again, perhaps in another subject's photograph")
+                        SubjectWarningText::tr(
+                            "the code %1 starts group %2 and again group %3, at %4: a "
+                            "card seen again, perhaps in another subject's photograph")
                             .arg(groupLabel(_files, group))
                             .arg(first->number)
                             .arg(group.number)
@@ -154,8 +164,9 @@ class WarningFinder {
         const UIFile& first = *_files.at(
             firstWith.value(repeat.camera + u'\n' + QString::number(repeat.intFileNumber())));
         add(SubjectWarning::Kind::NumberTwice, firstRepeat, firstRepeat + 1,
-            QStringLiteral("%1 file numbers are used twice, as by %2 and %3: photographs of two "
-                           "cameras or folders are mixed by number; order them by capture time")
+            SubjectWarningText::tr(
+                "%1 file numbers are used twice, as by %2 and %3: photographs of two "
+                "cameras or folders are mixed by number; order them by capture time")
                 .arg(twice)
                 .arg(displayPath(first.path()), displayPath(repeat.path())));
     }
@@ -167,7 +178,7 @@ class WarningFinder {
             photographed.insert(group.code.trimmed());
             if (!roster.contains(group.code))
                 add(SubjectWarning::Kind::NotInRoster, group.start, group.end,
-                    QStringLiteral("the code %1 of %2 is not in the roster")
+                    SubjectWarningText::tr("the code %1 of %2 is not in the roster")
                         .arg(groupLabel(_files, group), _files.at(group.start)->name()));
         }
         QStringList without;
@@ -175,10 +186,10 @@ class WarningFinder {
             if (!photographed.contains(code)) without.append(code);
         if (without.isEmpty()) return;
         constexpr qsizetype named = 5;
-        QString text =
-            without.size() == 1
-                ? QStringLiteral("1 roster row has no photographs: ")
-                : QStringLiteral("%1 roster rows have no photographs: ").arg(without.size());
+        QString text = without.size() == 1
+                           ? SubjectWarningText::tr("1 roster row has no photographs: ")
+                           : SubjectWarningText::tr("%1 roster rows have no photographs: ")
+                                 .arg(without.size());
         text += without.mid(0, named).join(QStringLiteral(", "));
         if (without.size() > named) text += QStringLiteral(", …");
         _warnings.append({SubjectWarning::Kind::RosterWithout, -1, -1, text, without});
