@@ -116,6 +116,7 @@ class TestReadCodes : public QObject {
     void setDecidesWhatIsRead();
     void defaultSetReadsAsBefore_data();
     void defaultSetReadsAsBefore();
+    void thoroughModeReadsFinerBars();
     void linearLabelsNeverAbort_data();
     void linearLabelsNeverAbort();
     void fixturesStillAbortZxingsOwnSearch_data();
@@ -300,6 +301,23 @@ void TestReadCodes::defaultSetReadsAsBefore() {
             QCOMPARE(now.symbology, code ? std::uint32_t(VORNIK_QR_CODE) : 0u);
         }
     }
+}
+
+// Bars a pixel wide at the working scale are read only by the thorough mode, at a larger scale;
+// the corners still come back in the picture's own pixels.
+void TestReadCodes::thoroughModeReadsFinerBars() {
+    PhotoSpec shot = frame(3000, 2000, 7);
+    BarcodePlacement small = label(Symbology::Code128, "BRINDLE-0042", 0.14, 0.55, 0.45, 3.0);
+    small.heightFraction = 0.1;
+    shot.barcodes.push_back(small);
+    const QString path = write(shot, "small label.jpg");
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(readCodes(path, "0", VORNIK_CODE_128).status, int(VORNIK_NO_CODE));
+    const CodeRead read = readCodes(path, "1", VORNIK_CODE_128);
+    QCOMPARE(read.status, int(VORNIK_CODE));
+    QCOMPARE(read.text, QByteArray("BRINDLE-0042"));
+    QVERIFY(std::abs(read.centreX - 0.55 * 3000) < 0.07 * 3000);
+    QVERIFY(std::abs(read.centreY - 0.45 * 2000) < 0.1 * 2000);
 }
 
 void TestReadCodes::linearLabelsNeverAbort_data() {

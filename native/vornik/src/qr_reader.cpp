@@ -278,10 +278,17 @@ ReadAnswer readSet(const Picture& picture, ReadMode mode, SymbologySet set, std:
         if (!others || answer.status == ReadStatus::Code || answer.status == ReadStatus::Unreadable)
             return answer;
     }
-    const int denominator = workingDenominatorOf(picture);
+    int denominator = workingDenominatorOf(picture);
     if (working.empty()) working = picture.at(denominator, &damage);
     if (working.empty()) return unreadable("damaged or unsupported image data");
-    const OtherCode code = scanForOtherCodes(working, set);
+    OtherCode code = scanForOtherCodes(working, set);
+    // A linear code needs a pixel or two a module along its bars, which the working level of a
+    // large picture gives only to a label a fifth of the frame wide or more. The thorough mode
+    // pays for the larger scales, as its QR search does.
+    while (!code.found && mode == ReadMode::Thorough && denominator > 1) {
+        denominator /= 2;
+        code = scanForOtherCodes(picture.at(denominator), set);
+    }
     if (!code.found) return answer;
     answer = ReadAnswer{};
     answer.status = ReadStatus::Code;
