@@ -1,18 +1,19 @@
 // bench-symbologies: what each set of symbologies costs over the default read, on 24 MP frames.
 //
-//   bench-symbologies [--rounds N] [--thorough] [--before LIBRARY] DIR
+//   bench-symbologies [--rounds N] [--thorough] DIR
 //
 // Draws into DIR (once; kept for later runs) six 6000 x 4000 JPEGs: three with no code, one with
 // a QR card, one with a Code 128 label, one with an EAN-13 on a product. Reads every file N
-// times under each set of symbologies, through the libvornik.so.1 that the loader finds, and
-// prints the median milliseconds per file and set, and their sum over the files. With --before,
-// vornik_read_with_status of an earlier build (say one of the main branch) is timed in the same
-// rounds, loaded in a link-map namespace of its own so that the two libraries cannot mix.
+// times under each set of symbologies and prints the median milliseconds per file and set, and
+// their sum over the files.
 //
 // The reads run one at a time, in-process; each round takes every file and every reader in
 // turn, so that a drift of the machine's speed falls on all of them alike. The time is the
 // calling thread's CPU time, in which a read does all its work: on a machine that others share
-// it moves far less than the wall clock.
+// it moves far less than the wall clock. An earlier build is best compared in processes of its
+// own (bench/README.md says how): loaded here beside this one, in a link-map namespace of its
+// own, it would get a C library and a heap of its own too, and its large allocations would cost
+// it less than this one's do.
 #include "photo_fixtures.h"
 #include "vornik/read_qr.h"
 
@@ -21,19 +22,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dlfcn.h>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 using namespace fixtures;
 
 namespace {
-
-using ReadWithStatus = const vornik_read_status* (*)(const char*, const char*);
-using ReadCodes = const vornik_code_status* (*)(const char*, const char*, std::uint32_t);
 
 struct Frame {
     const char* name;
@@ -119,40 +115,23 @@ struct Reader {
 int main(int argc, char** argv) {
     int rounds = 5;
     const char* mode = "0";
-    const char* before = nullptr;
     int i = 1;
     for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--before") == 0 && i + 1 < argc)
-            before = argv[++i];
         else if (std::strcmp(argv[i], "--thorough") == 0)
             mode = "1";
         else
             break;
     }
     if (i + 1 != argc) {
-        std::fprintf(stderr,
-                     "usage: bench-symbologies [--rounds N] [--thorough] [--before LIBRARY] DIR\n");
+        std::fprintf(stderr, "usage: bench-symbologies [--rounds N] [--thorough] DIR\n");
         return 2;
     }
     const std::filesystem::path dir = argv[i];
     std::filesystem::create_directories(dir);
 
     std::vector<Reader> readers;
-    if (before) {
-        void* earlier = dlmopen(LM_ID_NEWLM, before, RTLD_NOW | RTLD_LOCAL);
-        const auto readEarlier =
-            earlier ? reinterpret_cast<ReadWithStatus>(dlsym(earlier, "vornik_read_with_status"))
-                    : nullptr;
-        if (!readEarlier) {
-            std::fprintf(stderr, "%s: %s\n", before, dlerror());
-            return 1;
-        }
-        readers.push_back({"before: with_status", [=](const char* path) {
-                               return readEarlier(path, mode)->status == VORNIK_CODE ? "code" : "-";
-                           }});
-    }
     readers.push_back({"with_status", [=](const char* path) {
                            return vornik_read_with_status(path, mode)->status == VORNIK_CODE
                                       ? "code"
