@@ -115,10 +115,11 @@ typedef struct vornik_code_status {
  * cost of vornik_read_with_status. QR codes are looked for first, as that search does, and a
  * QR code read is the answer; the other symbologies are looked for only when it finds none,
  * and only those in the set, so that a code of a symbology left out (an EAN on a product in
- * the frame) is never an answer. The fast mode looks for them at the scale that the QR search
- * starts at (a quarter of a 24 MP frame's sides), where a linear code's label must span about a
- * fifth of the frame's width; the thorough mode goes on to the larger scales. The record and
- * its texts follow the rules above; they stay valid until the same thread calls
+ * the frame) is never an answer. Of several such codes in one image the answer is the first
+ * that the search meets, not the largest. The fast mode looks for them at the scale that the QR
+ * search starts at (a quarter of a 24 MP frame's sides), where a linear code's label must span
+ * about a fifth of the frame's width; the thorough mode goes on to the larger scales. The record
+ * and its texts follow the rules above; they stay valid until the same thread calls
  * vornik_read_codes again. */
 VORNIK_EXPORT const vornik_code_status* vornik_read_codes(const char* path, const char* option,
                                                           uint32_t symbologies);
