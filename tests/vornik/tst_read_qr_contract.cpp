@@ -246,10 +246,20 @@ void TestReadQrContract::nullArgumentsDoNotCrash() {
     answer = vornik_read(withCode.constData(), nullptr);
     QVERIFY(answer != nullptr);
     QCOMPARE(QByteArray(answer), QByteArray::fromStdString(kText));
+
+    const vornik_code_status* codes = vornik_read_codes(nullptr, nullptr, ~0u);
+    QVERIFY(codes != nullptr);
+    QCOMPARE(codes->read.status, int(VORNIK_UNREADABLE));
+    QVERIFY(codes->read.text != nullptr && codes->read.reason != nullptr);
+    QCOMPARE(QByteArray(codes->symbology_name), QByteArray());
+    codes = vornik_read_codes(withCode.constData(), nullptr, 0);
+    QCOMPARE(QByteArray(codes->read.text), QByteArray::fromStdString(kText));
+    QCOMPARE(QByteArray(codes->symbology_name), QByteArray("QR Code"));
 }
 
-// Each thread reads its own file and checks its answer only after every other thread has made
-// a call since: a buffer shared between threads would by then hold another thread's text.
+// Each thread reads its own file and checks its answers only after every other thread has made
+// its calls since: a buffer shared between threads, or between the two entry points, would by
+// then hold another thread's text.
 void TestReadQrContract::concurrentCallsKeepTheirOwnAnswers() {
     constexpr int kThreads = 8, kRounds = 4;
     const FileFormat formats[kThreads] = {FileFormat::Jpeg, FileFormat::Png, FileFormat::Tiff,
@@ -270,11 +280,14 @@ void TestReadQrContract::concurrentCallsKeepTheirOwnAnswers() {
     for (int i = 0; i < kThreads; ++i) {
         threads.emplace_back([&, i] {
             for (int round = 0; round < kRounds; ++round) {
-                const char* answer = vornik_read(files[i].constData(), round % 2 ? "1" : "0");
+                const char* mode = round % 2 ? "1" : "0";
+                const char* answer = vornik_read(files[i].constData(), mode);
+                const vornik_code_status* codes =
+                    vornik_read_codes(files[i].constData(), mode, ~0u);
                 allCalled.arrive_and_wait();
-                if (!answer)
+                if (!answer || !codes)
                     ++nullAnswers;
-                else if (texts[i] != answer)
+                else if (texts[i] != answer || texts[i] != codes->read.text)
                     ++wrongAnswers;
             }
         });

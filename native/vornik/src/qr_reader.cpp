@@ -8,6 +8,7 @@
 #include "image_format.h"
 #include "picture.h"
 #include "qr_locator.h"
+#include "vornik/read_qr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -177,13 +178,22 @@ bool busyAtSmallerLevels(const std::vector<GreyImage>& levels) {
     return false;
 }
 
-ReadAnswer readLevels(const Picture& picture, ReadMode mode, std::string& damage) {
-    Search search(mode);
-    const bool cheap = picture.fullPixels() <= kCheapPixels;
-
+// The smallest DCT scale with a long side of at least kWorkingSide.
+int workingDenominatorOf(const Picture& picture) {
     int denominator = 1;
     while (denominator < 8 && picture.fullLongSide() / (denominator * 2) >= kWorkingSide)
         denominator *= 2;
+    return denominator;
+}
+
+// `keepWorking`, when given, receives the working level where the search ends without a code,
+// for the other symbologies' search to look at without decoding the picture again.
+ReadAnswer readLevels(const Picture& picture, ReadMode mode, std::string& damage,
+                      GreyImage* keepWorking = nullptr) {
+    Search search(mode);
+    const bool cheap = picture.fullPixels() <= kCheapPixels;
+
+    int denominator = workingDenominatorOf(picture);
     const int workingDenominator = denominator;
 
     // Decode once at the working scale and build the smaller levels in memory: for JPEG, the
@@ -248,12 +258,50 @@ ReadAnswer readLevels(const Picture& picture, ReadMode mode, std::string& damage
     const bool evidence = cheap || search.thorough() || search.sawCodeLike() || !regions.empty() ||
                           !wider.empty() || busyAtSmallerLevels(levels);
     if (evidence) search.take(scanPyramidByEvidence(levels), levelAt(workingDenominator));
+    if (keepWorking) *keepWorking = std::move(levels.front());
     return search.answer();
 }
 
-ReadAnswer readPicture(const Picture& picture, ReadMode mode) {
+// The QR search first, when the set holds QR: a card is a QR code, and its search is the one
+// tuned for photographs. The other symbologies only where it read nothing, on the working level
+// that it decoded, or that is decoded for them alone.
+ReadAnswer readSet(const Picture& picture, ReadMode mode, SymbologySet set, std::string& damage) {
+    const bool others = wantsOthers(set);
+    GreyImage working;
+    ReadAnswer answer;
+    if (wantsQr(set)) {
+        answer = readLevels(picture, mode, damage, others ? &working : nullptr);
+        if (answer.status == ReadStatus::Code) {
+            answer.symbology = VORNIK_QR_CODE;
+            answer.symbologyName = "QR Code";
+        }
+        if (!others || answer.status == ReadStatus::Code || answer.status == ReadStatus::Unreadable)
+            return answer;
+    }
+    int denominator = workingDenominatorOf(picture);
+    if (working.empty()) working = picture.at(denominator, &damage);
+    if (working.empty()) return unreadable("damaged or unsupported image data");
+    OtherCode code = scanForOtherCodes(working, set);
+    // A linear code needs a pixel or two a module along its bars, which the working level of a
+    // large picture gives only to a label a fifth of the frame wide or more. The thorough mode
+    // pays for the larger scales, as its QR search does.
+    while (!code.found && mode == ReadMode::Thorough && denominator > 1) {
+        denominator /= 2;
+        code = scanForOtherCodes(picture.at(denominator), set);
+    }
+    if (!code.found) return answer;
+    answer = ReadAnswer{};
+    answer.status = ReadStatus::Code;
+    answer.text = code.text;
+    answer.corners = levelAt(denominator).mapped(code.corners);
+    answer.symbology = code.symbology;
+    answer.symbologyName = code.name;
+    return answer;
+}
+
+ReadAnswer readPicture(const Picture& picture, ReadMode mode, SymbologySet set) {
     std::string damage;
-    ReadAnswer answer = readLevels(picture, mode, damage);
+    ReadAnswer answer = readSet(picture, mode, set, damage);
     // A damaged stream that yields no code may have lost its card: the read fails, so that the
     // photographs after it are held rather than given the previous subject's name.
     if (answer.status != ReadStatus::Code && !damage.empty())
@@ -271,19 +319,29 @@ ReadMode parseReadMode(const char* option) {
 }
 
 ReadAnswer readQrFromFile(const char* path, ReadMode mode) {
-    std::string failure;
-    const auto bytes = readFileBytes(path, &failure);
-    if (!bytes) return unreadable(failure);
-    return readQrFromBytes(*bytes, mode);
+    return readCodesFromFile(path, mode, VORNIK_QR_CODE);
 }
 
 ReadAnswer readQrFromBytes(std::span<const std::uint8_t> bytes, ReadMode mode) {
+    return readCodesFromBytes(bytes, mode, VORNIK_QR_CODE);
+}
+
+ReadAnswer readCodesFromFile(const char* path, ReadMode mode, SymbologySet set) {
+    std::string failure;
+    const auto bytes = readFileBytes(path, &failure);
+    if (!bytes) return unreadable(failure);
+    return readCodesFromBytes(*bytes, mode, set);
+}
+
+ReadAnswer readCodesFromBytes(std::span<const std::uint8_t> bytes, ReadMode mode,
+                              SymbologySet set) {
+    set = knownSymbologies(set);
     try {
         const ImageFormat format = sniffFormat(bytes);
         if (format == ImageFormat::Unknown) return unreadable("not an image");
         const auto picture = Picture::open(bytes, format);
         if (!picture) return unreadable("damaged or unsupported " + formatName(format) + " image");
-        return readPicture(*picture, mode);
+        return readPicture(*picture, mode, set);
     } catch (const std::bad_alloc&) {
         return unreadable("out of memory");
     } catch (...) {

@@ -1,6 +1,7 @@
 // The read pipeline: from an image file to the QR code in it, or the reason there is none.
 #pragma once
 
+#include "other_codes.h"
 #include "qr_locator.h"
 
 #include <cstdint>
@@ -30,10 +31,14 @@ struct ReadAnswer {
     int width = 0;   // of the image, in pixels; 0 when it could not be read
     int height = 0;  // for a raw file, of the preview (or half-size decode) that was read
     Corners corners; // of the code or the located symbol, in the image's pixels
+    SymbologySet symbology = 0; // Code: the one bit of the code's symbology
+    const char* symbologyName = "";
 };
 
-// Never throw.
+// Never throw. The QR reads are the code reads of QR alone.
 ReadAnswer readQrFromFile(const char* path, ReadMode mode);
 ReadAnswer readQrFromBytes(std::span<const std::uint8_t> bytes, ReadMode mode);
+ReadAnswer readCodesFromFile(const char* path, ReadMode mode, SymbologySet set);
+ReadAnswer readCodesFromBytes(std::span<const std::uint8_t> bytes, ReadMode mode, SymbologySet set);
 
 } // namespace vornik

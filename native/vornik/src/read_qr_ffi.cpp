@@ -35,14 +35,34 @@ vornik_status statusOf(vornik::ReadStatus status) {
     return VORNIK_NO_CODE;
 }
 
-vornik::ReadAnswer read(const char* path, const char* option) {
+vornik::ReadAnswer read(const char* path, const char* option,
+                        vornik::SymbologySet set = VORNIK_QR_CODE) {
     if (path == nullptr) {
         vornik::ReadAnswer answer;
         answer.status = vornik::ReadStatus::Unreadable;
         answer.reason = "no path given";
         return answer;
     }
-    return vornik::readQrFromFile(path, vornik::parseReadMode(option));
+    return vornik::readCodesFromFile(path, vornik::parseReadMode(option), set);
+}
+
+// Fills `status` from `answer`; the texts go to the caller's per-thread buffers, which the
+// record then points into.
+void fillStatus(vornik_read_status& status, vornik::ReadAnswer& answer, std::string& text,
+                std::string& reason) {
+    text = answer.status == vornik::ReadStatus::Code ? std::move(answer.text) : std::string();
+    reason = std::move(answer.reason);
+    blankZeros(text);
+    cutAtZero(reason);
+    status.status = statusOf(answer.status);
+    status.width = answer.width;
+    status.height = answer.height;
+    const bool located = answer.status == vornik::ReadStatus::Code ||
+                         answer.status == vornik::ReadStatus::Undecodable;
+    for (std::size_t i = 0; i < 4; ++i) {
+        status.corners[i].x = located ? static_cast<int>(std::lround(answer.corners[i].x)) : 0;
+        status.corners[i].y = located ? static_cast<int>(std::lround(answer.corners[i].y)) : 0;
+    }
 }
 
 } // namespace
@@ -66,19 +86,7 @@ extern "C" const vornik_read_status* vornik_read_with_status(const char* path, c
     thread_local vornik_read_status status{};
     try {
         vornik::ReadAnswer answer = read(path, option);
-        text = answer.status == vornik::ReadStatus::Code ? std::move(answer.text) : std::string();
-        reason = std::move(answer.reason);
-        blankZeros(text);
-        cutAtZero(reason);
-        status.status = statusOf(answer.status);
-        status.width = answer.width;
-        status.height = answer.height;
-        const bool located = answer.status == vornik::ReadStatus::Code ||
-                             answer.status == vornik::ReadStatus::Undecodable;
-        for (std::size_t i = 0; i < 4; ++i) {
-            status.corners[i].x = located ? static_cast<int>(std::lround(answer.corners[i].x)) : 0;
-            status.corners[i].y = located ? static_cast<int>(std::lround(answer.corners[i].y)) : 0;
-        }
+        fillStatus(status, answer, text, reason);
     } catch (...) {
         text.clear();
         reason = "out of memory";
@@ -87,6 +95,29 @@ extern "C" const vornik_read_status* vornik_read_with_status(const char* path, c
     }
     status.text = text.c_str();
     status.reason = reason.c_str();
+    return &status;
+}
+
+extern "C" const vornik_code_status* vornik_read_codes(const char* path, const char* option,
+                                                       uint32_t symbologies) {
+    thread_local std::string text;
+    thread_local std::string reason;
+    thread_local vornik_code_status status{};
+    try {
+        vornik::ReadAnswer answer = read(path, option, symbologies);
+        const bool code = answer.status == vornik::ReadStatus::Code;
+        status.symbology = code ? answer.symbology : 0;
+        status.symbology_name = code ? answer.symbologyName : "";
+        fillStatus(status.read, answer, text, reason);
+    } catch (...) {
+        text.clear();
+        reason = "out of memory";
+        status = vornik_code_status{};
+        status.read.status = VORNIK_UNREADABLE;
+        status.symbology_name = "";
+    }
+    status.read.text = text.c_str();
+    status.read.reason = reason.c_str();
     return &status;
 }
 

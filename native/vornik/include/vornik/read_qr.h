@@ -1,5 +1,6 @@
 /* The entry points of libvornik: the QR code in an image file, as a bare text (vornik_read) or
- * with the reason there is none and where the code sits (vornik_read_with_status), and the
+ * with the reason there is none and where the code sits (vornik_read_with_status); a code of any
+ * of a chosen set of symbologies, with the symbology's name (vornik_read_codes); and the
  * library's version (vornik_version).
  *
  * read_qr_ffi and read_qr_status_ffi are the first names of vornik_read and
@@ -31,7 +32,7 @@
 extern "C" {
 #endif
 
-/* The arguments of both reads:
+/* The arguments of the reads:
  * path:   NUL-terminated UTF-8 path of an image file on the local disk. The format is found from
  *         the file's content, not its name: JPEG, PNG, TIFF, WebP, BMP, GIF, TGA and the camera
  *         raw formats LibRaw opens.
@@ -81,6 +82,47 @@ typedef struct vornik_read_status {
  * one finds the other finds too. (Not vornik_read_status: that is the record's type.) */
 VORNIK_EXPORT const vornik_read_status* vornik_read_with_status(const char* path,
                                                                 const char* option);
+
+/* The symbologies that vornik_read_codes may look for, as bits of one set. */
+typedef enum vornik_symbology {
+    VORNIK_QR_CODE = 1 << 0,
+    VORNIK_MICRO_QR_CODE = 1 << 1,
+    VORNIK_DATA_MATRIX = 1 << 2,
+    VORNIK_AZTEC = 1 << 3,
+    VORNIK_PDF417 = 1 << 4,
+    VORNIK_CODE_128 = 1 << 5,
+    VORNIK_CODE_39 = 1 << 6,
+    VORNIK_CODE_93 = 1 << 7,
+    VORNIK_CODABAR = 1 << 8,
+    VORNIK_ITF = 1 << 9,
+    VORNIK_EAN_UPC = 1 << 10 /* EAN-13, EAN-8, UPC-A and UPC-E */
+} vornik_symbology;
+
+typedef struct vornik_code_status {
+    /* As vornik_read_with_status answers, over the symbologies asked for. VORNIK_UNDECODABLE
+     * is only ever a QR code located but not decoded. */
+    vornik_read_status read;
+    /* VORNIK_CODE: the one vornik_symbology bit of the code read; otherwise 0. */
+    uint32_t symbology;
+    /* VORNIK_CODE: the symbology's name, one of "QR Code", "Micro QR Code", "Data Matrix",
+     * "Aztec", "PDF417", "Code 128", "Code 39", "Code 93", "Codabar", "ITF", "EAN-13", "EAN-8",
+     * "UPC-A", "UPC-E"; otherwise "". */
+    const char* symbology_name;
+} vornik_code_status;
+
+/* Reads one file for a code of any symbology in `symbologies`, a set of vornik_symbology bits.
+ * 0, or a set with no bit this version knows, is QR Code alone: the very search, answers and
+ * cost of vornik_read_with_status. QR codes are looked for first, as that search does, and a
+ * QR code read is the answer; the other symbologies are looked for only when it finds none,
+ * and only those in the set, so that a code of a symbology left out (an EAN on a product in
+ * the frame) is never an answer. Of several such codes in one image the answer is the first
+ * that the search meets, not the largest. The fast mode looks for them at the scale that the QR
+ * search starts at (a quarter of a 24 MP frame's sides), where a linear code's label must span
+ * about a fifth of the frame's width; the thorough mode goes on to the larger scales. The record
+ * and its texts follow the rules above; they stay valid until the same thread calls
+ * vornik_read_codes again. */
+VORNIK_EXPORT const vornik_code_status* vornik_read_codes(const char* path, const char* option,
+                                                          uint32_t symbologies);
 
 /* The library's version, "MAJOR.MINOR.PATCH". MAJOR is the number in the library's file name
  * (libvornik.so.1): it grows only when an entry point changes in a way that an earlier caller
