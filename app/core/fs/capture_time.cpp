@@ -17,7 +17,7 @@ void setUpExiv2() {
     std::call_once(once, [] {
         // Its warnings about makers' notes are of no use to a person renaming photographs.
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        // Its XMP toolkit must be set up once before files are read on several threads.
+        // Its XMP toolkit is set up once, before the first file is read.
         Exiv2::XmpParser::initialize();
 #ifdef EXV_ENABLE_BMFF
         Exiv2::enableBMFF(true);

@@ -28,7 +28,7 @@ struct CaptureFacts {
 
 // Reads `path` (JPEG, TIFF, HEIF, DNG and the camera raw formats exiv2 knows).
 CaptureTime captureTimeOf(const QString& path);
-// The same, with the camera. Safe to call from several threads at once.
+// The same, with the camera.
 CaptureFacts captureFactsOf(const QString& path);
 
 // The camera's text "yyyy:MM:dd HH:mm:ss" as a time; invalid for a blank or broken one, as

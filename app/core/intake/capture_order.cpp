@@ -1,10 +1,7 @@
 #include "core/intake/capture_order.h"
 
 #include <QHash>
-#include <QThread>
-#include <QThreadPool>
 #include <algorithm>
-#include <atomic>
 #include <limits>
 
 namespace brindle {
@@ -62,26 +59,14 @@ std::optional<ListOrder> listOrderNamed(const QString& name) {
 }
 
 void readCaptureFacts(const FileList& files) {
-    FileList unread;
-    for (const std::shared_ptr<UIFile>& file : files)
-        if (file->captured.source == CaptureTime::Source::None) unread.append(file);
-    // Each file is opened by one thread and written to one record; no other thread looks at the
-    // records while this runs. Most of the time goes to opening files, which threads overlap.
-    std::atomic<qsizetype> next = 0;
-    const auto readSome = [&unread, &next] {
-        for (qsizetype i = next++; i < unread.size(); i = next++) {
-            const CaptureFacts facts = captureFactsOf(unread.at(i)->path());
-            unread.at(i)->captured = facts.captured;
-            unread.at(i)->camera = facts.camera;
-        }
-    };
-    QThreadPool pool;
-    const int helpers =
-        std::min<int>(QThread::idealThreadCount(), static_cast<int>(unread.size() / 16));
-    for (int i = 1; i < helpers; ++i)
-        pool.start(readSome);
-    readSome();
-    pool.waitForDone();
+    // On the calling thread: a file's facts take a third of a millisecond, and exiv2 and the
+    // time zone's conversions are not all safe to share between threads.
+    for (const std::shared_ptr<UIFile>& file : files) {
+        if (file->captured.source != CaptureTime::Source::None) continue;
+        const CaptureFacts facts = captureFactsOf(file->path());
+        file->captured = facts.captured;
+        file->camera = facts.camera;
+    }
 }
 
 void putInOrder(FileList& files, ListOrder order) {

@@ -24,8 +24,7 @@ enum class ListOrder {
 QString listOrderName(ListOrder order);
 std::optional<ListOrder> listOrderNamed(const QString& name);
 
-// Reads the capture time and the camera of each file that has not been read yet, on several
-// threads.
+// Reads the capture time and the camera of each file that has not been read yet.
 void readCaptureFacts(const QList<std::shared_ptr<UIFile>>& files);
 
 // Puts `files` in `order`. The photographs of each camera stay together, cameras in the order of
