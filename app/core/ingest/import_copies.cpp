@@ -159,9 +159,13 @@ QString Import::spaceProblem() const {
 void Import::run(const std::function<void(const ImportProgress&)>& progress) {
     _tellProgress = progress;
     _tell();
-    for (qsizetype s = 0; s < _sets.size() && _stopped.isEmpty(); ++s)
+    for (qsizetype s = 0; s < _sets.size() && _stopped.isEmpty(); ++s) {
+        if (s + 1 < _sets.size())
+            for (const ImportFile& file : _sets.at(s + 1).files)
+                readAhead(file.source);
         for (qsizetype d = 0; d < _destinations.size() && _stopped.isEmpty(); ++d)
             _copySet(s, d);
+    }
 }
 
 void Import::_tell() {
