@@ -1,8 +1,10 @@
 // The Options menu of the top bar: the list's order, what becomes of card frames, sub-folders,
-// and the subject report. Each choice is the page's setting, saved for the next launch.
+// importing from the card, and the subject report. Each choice is the page's setting, saved for the
+// next launch.
 #include "core/page/page_state.h"
 #include "ui/brindle_page_view.h"
 #include "ui/flat_button.h"
+#include "ui/import_dialog.h"
 
 #include <QActionGroup>
 #include <QInputDialog>
@@ -68,6 +70,18 @@ QMenu* BrindlePageView::optionsMenu() {
     subFolders->setEnabled(idle);
     connect(subFolders, &QAction::toggled, this,
             [this](bool take) { _state._setTakeSubFolders(take); });
+
+    menu->addSection(tr("Card"));
+    QAction* import = menu->addAction(tr("Import from Card…"));
+    import->setObjectName(QStringLiteral("importAction"));
+    import->setToolTip(tr("Copy the listed photographs, verified, under their new names into a "
+                          "folder and a backup; the card is only read"));
+    import->setEnabled(idle && !_state.files.isEmpty());
+    connect(import, &QAction::triggered, this, [this] {
+        auto* dialog = new ImportDialog(_state, this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    });
 
     menu->addSeparator();
     QAction* report = menu->addAction(tr("Save Subject Report…"));
