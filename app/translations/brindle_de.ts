@@ -827,10 +827,6 @@ Das Foto hat kein Aufnahmedatum; die Änderungszeit seiner Datei, %1, wurde verw
         <translation>Warten Sie, bis der Lauf beendet ist.</translation>
     </message>
     <message>
-        <source>Wait until every photograph has been read.</source>
-        <translation>Warten Sie, bis jedes Foto gelesen ist.</translation>
-    </message>
-    <message>
         <source>Nothing copied: %1.</source>
         <translation>Nichts kopiert: %1.</translation>
     </message>
@@ -873,6 +869,14 @@ Das Foto hat kein Aufnahmedatum; die Änderungszeit seiner Datei, %1, wurde verw
     <message>
         <source>Stopping after the copy under way…</source>
         <translation>Hält nach der laufenden Kopie an…</translation>
+    </message>
+    <message>
+        <source>The photographs cannot be read with this template; mend it first.</source>
+        <translation>Mit dieser Vorlage können die Fotos nicht gelesen werden; korrigieren Sie sie zuerst.</translation>
+    </message>
+    <message>
+        <source>Reading the photographs&apos; codes first…</source>
+        <translation>Zuerst werden die Codes der Fotos gelesen…</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,7 @@
 #include "core/journal/run_journal.h"
 #include "core/journal/run_undo.h"
 #include "core/page/page_state.h"
+#include "core/page/renamer.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 namespace brindle {
 
@@ -72,7 +74,8 @@ ImportDialog::ImportDialog(PageState& state, QWidget* parent)
     _bar->setRange(0, 1000);
     _bar->setValue(0);
     _bar->setTextVisible(false);
-    _bar->hide();
+    // Two lines are kept for the progress and the outcome, so the dialog does not jump.
+    _status->setMinimumHeight(2 * _status->fontMetrics().lineSpacing());
     _details->setReadOnly(true);
     _details->setObjectName(QStringLiteral("importDetails"));
     _details->hide();
@@ -150,12 +153,14 @@ void ImportDialog::startImport() {
     if (_state.files.isEmpty()) return _showProblem(tr("No photographs are listed."));
     if (destination.isEmpty()) return _showProblem(tr("Choose the folder to copy into."));
     if (_state.running) return _showProblem(tr("Wait until the run has ended."));
-    for (const std::shared_ptr<UIFile>& file : std::as_const(_state.files))
-        if (!file->isRead()) return _showProblem(tr("Wait until every photograph has been read."));
     QStringList destinations{destination};
     if (!backup.isEmpty()) destinations.append(backup);
     if (const QString problem = importDestinationProblem(_source, destinations); !problem.isEmpty())
         return _showProblem(tr("Nothing copied: %1.").arg(problem));
+
+    if (std::any_of(_state.files.cbegin(), _state.files.cend(),
+                    [](const std::shared_ptr<UIFile>& file) { return !file->isRead(); }))
+        return _readFirst();
 
     // The copies take the names of the plan as it stands on the disk now.
     _state.refreshPlan(PageState::AskDiskAgain::Yes);
@@ -168,15 +173,11 @@ void ImportDialog::startImport() {
         return _showProblem(tr("Nothing copied: %1.").arg(problem));
 
     _import = import;
-    _destination->setEnabled(false);
-    _backup->setEnabled(false);
-    _eject->setEnabled(false);
-    _importButton->setEnabled(false);
+    _setFieldsEnabled(false);
     _buttons->button(QDialogButtonBox::Close)->setText(tr("Stop"));
     _details->clear();
     _details->hide();
     _bar->setValue(0);
-    _bar->show();
     _clock.start();
     _showProgress(import->progress());
     const bool eject = _eject->isChecked();
@@ -198,6 +199,35 @@ void ImportDialog::startImport() {
         return ejected.unmounted ? ejected.message
                                  : tr("The card was not ejected: %1").arg(ejected.message);
 }));
+}
+
+void ImportDialog::_readFirst() {
+    // The names come from the codes: a dry run reads every photograph, renaming nothing, and the
+    // page's own Dry Run choice is given back after it.
+    const bool wasDryRun = _state.dryRun;
+    _state.dryRun = true;
+    if (!_state.startRun({_state.templateController.text(), {}, {}, _state.roster})) {
+        _state.dryRun = wasDryRun;
+        return _showProblem(tr("The photographs cannot be read with this template; mend it "
+                               "first."));
+    }
+    _setFieldsEnabled(false);
+    _status->setText(tr("Reading the photographs' codes first…"));
+    connect(
+        &_state, &PageState::runFinished, this,
+        [this, wasDryRun] {
+            _state.setState([this, wasDryRun] { _state.dryRun = wasDryRun; });
+            _setFieldsEnabled(true);
+            startImport();
+        },
+        Qt::SingleShotConnection);
+}
+
+void ImportDialog::_setFieldsEnabled(bool enabled) {
+    _destination->setEnabled(enabled);
+    _backup->setEnabled(enabled);
+    _eject->setEnabled(enabled);
+    _importButton->setEnabled(enabled);
 }
 
 void ImportDialog::_showProgress(const ImportProgress& progress) {
@@ -245,12 +275,10 @@ void ImportDialog::_finish() {
     if (!failures.isEmpty()) {
         _details->setPlainText(failures.join(u'\n'));
         _details->show();
+        resize(width(), std::max(height(), sizeHint().height()));
     }
-    _destination->setEnabled(true);
-    _backup->setEnabled(true);
-    _eject->setEnabled(true);
     // A second import with the same folders copies only what is missing.
-    _importButton->setEnabled(true);
+    _setFieldsEnabled(true);
     _importButton->setText(failed == 0 ? tr("Import") : tr("Import Again"));
     _buttons->button(QDialogButtonBox::Close)->setText(tr("Close"));
     emit importFinished();

@@ -36,7 +36,8 @@ class ImportDialog : public QDialog {
 
     QLineEdit* destinationField() const { return _destination; }
     QLineEdit* backupField() const { return _backup; }
-    // Starts the import as the fields stand; a problem is shown in the dialog instead.
+    // Starts the import as the fields stand, after a dry run that reads the photographs not read
+    // yet; a problem is shown in the dialog instead.
     void startImport();
     bool importing() const { return _import != nullptr; }
 
@@ -48,14 +49,11 @@ class ImportDialog : public QDialog {
     void reject() override;
 
   private:
-    struct Outcome {
-        qint64 copied = 0, alreadyCopied = 0, failed = 0;
-        QStringList failures;
-        QString stopped;
-        QString ejected;
-    };
     QWidget* _folderRow(QLineEdit* field, const QString& title);
     void _showProblem(const QString& problem);
+    // Photographs not read yet are read by a dry run, and the import starts when it ends.
+    void _readFirst();
+    void _setFieldsEnabled(bool enabled);
     void _showProgress(const ImportProgress& progress);
     void _finish();
 

@@ -1,6 +1,7 @@
-// Import from Card in the window: the listed photographs copied under the names the list shows
-// into a folder and a backup, the card left as it was, a second import copying nothing twice;
-// and destinations that would change the card refused before anything is copied.
+// Import from Card in the window: the listed photographs read if need be, then copied under the
+// names the list shows into a folder and a backup, the card left as it was, a second import
+// copying nothing twice; and destinations that would change the card refused before anything is
+// copied.
 #include "core/page/page_state.h"
 #include "disk_fixture.h"
 #include "in_process_decoder.h"
@@ -26,8 +27,9 @@ class TestImportDialog : public QObject {
     void refusesBeforeCopying();
 
   private:
-    // The card's three photographs, the first a card "K1", listed and read by a dry run.
-    void listCard(PageState& state);
+    // The card's three photographs, the first a card "K1", listed, and read by a dry run when
+    // `read`.
+    void listCard(PageState& state, bool read = true);
 
     std::unique_ptr<QTemporaryDir> _home;
     std::unique_ptr<QTemporaryDir> _work;
@@ -43,7 +45,7 @@ QString status(const ImportDialog& dialog) {
 bool importEnds(ImportDialog& dialog) {
     QSignalSpy finished(&dialog, &ImportDialog::importFinished);
     dialog.startImport();
-    return dialog.importing() && finished.wait(20000);
+    return finished.wait(20000);
 }
 
 } // namespace
@@ -56,18 +58,20 @@ void TestImportDialog::init() {
     QVERIFY(QDir().mkpath(_card));
 }
 
-void TestImportDialog::listCard(PageState& state) {
+void TestImportDialog::listCard(PageState& state, bool read) {
     QList<fake_decoder::Answer> table;
     listFiles(state, _card, {"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg"}, {"K1"}, table);
     in_process_decoder::answer(table);
+    if (!read) return;
     state.dryRun = true;
     state._toggleRunning();
     QVERIFY(runEnded(state, 10000));
 }
 
 void TestImportDialog::copiesUnderTheListedNames() {
+    // Not read yet: the dialog reads the codes first, by a dry run, and leaves Dry Run as it was.
     PageState state(in_process_decoder::read);
-    listCard(state);
+    listCard(state, false);
     const QStringList card = names(_card);
     const QStringList hashes = disk_fixture::contentHashes(_card);
 
@@ -82,6 +86,7 @@ void TestImportDialog::copiesUnderTheListedNames() {
     QCOMPARE(disk_fixture::contentHashes(_work->filePath("archive")), hashes);
     QVERIFY2(status(dialog).startsWith("6 copied and verified, 0 already copied, 0 failed"),
              qPrintable(status(dialog)));
+    QVERIFY(!state.dryRun);
     QCOMPARE(names(_card), card);
     QCOMPARE(disk_fixture::contentHashes(_card), hashes);
 
