@@ -23,8 +23,9 @@ class TestCliWatch : public QObject {
     void framesLandingSlowlyAndOutOfOrder_data();
     void framesLandingSlowlyAndOutOfOrder();
     void lateFrameJoinsItsRenamedGroup();
-    void killedSessionIsUndone_data();
-    void killedSessionIsUndone();
+    void killedSession_data();
+    void killedSession();
+    void lateCardIsToldNotHidden();
 
   private:
     // Starts a session over the test's folder and waits until it watches.
@@ -218,16 +219,19 @@ void TestCliWatch::lateFrameJoinsItsRenamedGroup() {
     QCOMPARE(names(_shoot->path()), namesAfter(all, {}));
 }
 
-void TestCliWatch::killedSessionIsUndone_data() {
+void TestCliWatch::killedSession_data() {
     QTest::addColumn<int>("renamedBeforeKill"); // frames renamed when the kill comes
     QTest::addColumn<bool>("midFrame");         // the kill comes while a frame is being written
-    QTest::newRow("after the first subject") << 3 << false;
-    QTest::newRow("while a frame lands") << 6 << true;
+    QTest::addColumn<bool>("watchAgain");       // then a new session, else --undo
+    QTest::newRow("after the first subject, undone") << 3 << false << false;
+    QTest::newRow("while a frame lands, undone") << 6 << true << false;
+    QTest::newRow("while a frame lands, watched again") << 3 << true << true;
 }
 
-void TestCliWatch::killedSessionIsUndone() {
+void TestCliWatch::killedSession() {
     QFETCH(int, renamedBeforeKill);
     QFETCH(bool, midFrame);
+    QFETCH(bool, watchAgain);
     startWatching();
     QList<int> written;
     for (int number = 1; number <= renamedBeforeKill + 1; ++number) {
@@ -238,23 +242,59 @@ void TestCliWatch::killedSessionIsUndone() {
     for (int number = 1; number <= renamedBeforeKill; ++number)
         renamed.append(number);
     QTRY_COMPARE_WITH_TIMEOUT(names(_shoot->path()), namesAfter(written, renamed), 10000);
-    QFile piece(_shoot->filePath(frameName(renamedBeforeKill + 2)));
+    const int cut = renamedBeforeKill + 2;
+    QFile piece(_shoot->filePath(frameName(cut)));
     if (midFrame) {
         QVERIFY(piece.open(QIODevice::WriteOnly));
-        piece.write(contentOf(renamedBeforeKill + 2).left(100));
+        piece.write(contentOf(cut).left(100));
         piece.flush();
     }
     _watch->kill();
     QVERIFY(_watch->waitForFinished());
-    piece.close();
 
+    if (watchAgain) {
+        // The upload goes on into a new session: the piece is written to its end, the rest
+        // lands, and the frames named before keep their names and places.
+        startWatching();
+        QTest::qWait(100);
+        piece.write(contentOf(cut).mid(100));
+        piece.close();
+        for (int number = cut + 1; number <= 8; ++number)
+            writeFrame(number, {});
+        const QList<int> all{1, 2, 3, 4, 5, 6, 7, 8};
+        QTRY_COMPARE_WITH_TIMEOUT(names(_shoot->path()), namesAfter(all, {1, 2, 3, 4, 5, 6}),
+                                  10000);
+        QCOMPARE(endSession(SIGTERM), 0);
+        QCOMPARE(names(_shoot->path()), namesAfter(all, all));
+        return;
+    }
+    piece.close();
     const cli_process::Result undo = cli({"--undo"});
     QVERIFY2(undo.exitCode == 0, undo.err.constData());
     QCOMPARE(cli_process::lines(undo.out).size(), renamed.size());
     QStringList expected = namesAfter(written, {});
-    if (midFrame) expected = (expected << frameName(renamedBeforeKill + 2));
+    if (midFrame) expected.append(frameName(cut));
     expected.sort();
     QCOMPARE(names(_shoot->path()), expected);
+}
+
+// A card that lands after the frames behind it were named for the subject before cannot be
+// taken back silently: the session says which frames carry the wrong subject, and fails.
+void TestCliWatch::lateCardIsToldNotHidden() {
+    startWatching();
+    for (int number : {1, 2, 3, 5, 6, 7})
+        writeFrame(number, {});
+    QTRY_COMPARE_WITH_TIMEOUT(names(_shoot->path()).filter("Subject A").size(), 5, 10000);
+    writeFrame(4, {});
+    QTRY_VERIFY_WITH_TIMEOUT((_err += _watch->readAllStandardError()).contains("IMG_0006.jpg"),
+                             10000);
+    QCOMPARE(endSession(SIGTERM), 1);
+    for (int number : {5, 6})
+        QVERIFY2(_err.contains(("Subject A IMG_000" + QString::number(number) +
+                                ".jpg was named for \"Subject A\" before the card \"Subject "
+                                "B\"")
+                                   .toUtf8()),
+                 _err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCliWatch)

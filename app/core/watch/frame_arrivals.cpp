@@ -88,11 +88,12 @@ void FrameArrivals::_readEvents() {
                 return;
             }
             if ((event->mask & IN_Q_OVERFLOW) != 0) {
-                // Events were lost: the folder's listing says what is there now.
+                // Events were lost: the folder's listing says what is there now, each file taken
+                // as closed, the settle time standing guard over one still being written.
                 QString error;
                 if (const std::optional<QStringList> names = listFolder(_folder, &error))
                     for (const QString& name : *names)
-                        _see(name, false);
+                        _see(name, true);
                 continue;
             }
             if (event->len == 0) continue;
@@ -108,8 +109,10 @@ void FrameArrivals::_readEvents() {
 void FrameArrivals::_see(const QString& name, bool closed) {
     if (_stopped) return;
     const QString path = joinPath(_folder, name);
-    if (_told.contains(path) || _ignored.contains(path) || !hasExtensionIn(name, _extensions))
-        return;
+    if (_ignored.contains(path) || !hasExtensionIn(name, _extensions)) return;
+    // Written again after it was told (an upload started over): it is told again once whole.
+    if (!closed && _told.contains(path)) return;
+    _told.remove(path);
     Pending& pending = _pending[path];
     // Any sign of writing starts its wait again; only a close or a move in ends it.
     pending.closed = closed;

@@ -39,7 +39,7 @@ class FrameArrivals : public QObject {
     const QStringList& givenUp() const { return _givenUp; }
 
   signals:
-    // `path` is whole: told once per path.
+    // `path` is whole: told once, and again only when it is written again after that.
     void arrived(const QString& path);
     // After `stop`: nothing more will arrive.
     void settled();

@@ -49,6 +49,8 @@ QString WatchSession::start() {
         if (_runError.isEmpty()) _runError = reason;
         finish();
     });
+    // Read once: the frames that land later were never renamed by a run before this one.
+    _earlier = std::make_unique<EarlierNames>(EarlierNames::fromHistory({_settings.folder}));
     if (const QString problem = _arrivals->start(); !problem.isEmpty()) return problem;
     if (_settings.idleMs > 0) _idle.start(int(std::min<qint64>(_settings.idleMs, INT_MAX)));
     return QString();
@@ -70,13 +72,25 @@ QStringList WatchSession::leftUnread() const {
 }
 
 void WatchSession::_take(const QString& path) {
+    for (const std::shared_ptr<UIFile>& listed : std::as_const(_files)) {
+        if (listed->path() != path || listed->movedByEarlierRun()) continue;
+        // Written again before it was renamed: what was read of it may no longer hold, and until
+        // it is read again it could be a card as well as not.
+        if (listed->readInFlight || _toRead.contains(listed) ||
+            (listed->readIdentity && identityOf(path) == listed->readIdentity))
+            return;
+        listed->readStatus = ReadStatus::NotRead;
+        listed->setQrFromReader(QString());
+        _toRead.append(listed);
+        _readNext();
+        return;
+    }
     auto file = std::make_shared<UIFile>(path);
     // A frame that an earlier session renamed, found again after a crash, takes its place by the
     // name it had, as a folder opened again does.
-    const EarlierNames earlier = EarlierNames::fromHistory({_settings.folder});
-    if (earlier.renamedTo(path))
+    if (_earlier && _earlier->renamedTo(path))
         if (const std::optional<FileIdentity> identity = identityOf(path, InodeNumbers::Kept))
-            file->setNameBeforeRuns(lastComponent(earlier.pathBeforeRuns(path, *identity)));
+            file->setNameBeforeRuns(lastComponent(_earlier->pathBeforeRuns(path, *identity)));
     readCaptureFacts({file});
     _files.append(file);
     putInOrder(_files, _settings.order);

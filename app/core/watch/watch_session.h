@@ -22,6 +22,7 @@
 
 namespace brindle {
 
+class EarlierNames;
 class FrameArrivals;
 class RunJournal;
 class Roster;
@@ -92,6 +93,7 @@ class WatchSession : public QObject {
 
     WatchSettings _settings;
     Vornik _reader;
+    std::unique_ptr<EarlierNames> _earlier;
     std::unique_ptr<FrameArrivals> _arrivals;
     JournaledRenames _renames;
     std::shared_ptr<RunJournal> _journal;
