@@ -67,6 +67,13 @@ void WatchSession::finish() {
     _maybeFinish();
 }
 
+QList<std::shared_ptr<UIFile>> WatchSession::latestFrames(qsizetype count) const {
+    QList<std::shared_ptr<UIFile>> latest;
+    for (qsizetype i = _landed.size() - 1; i >= 0 && latest.size() < count; --i)
+        latest.append(_landed.at(i));
+    return latest;
+}
+
 QStringList WatchSession::leftUnread() const {
     return _arrivals ? _arrivals->givenUp() : QStringList();
 }
@@ -93,6 +100,7 @@ void WatchSession::_take(const QString& path) {
             file->setNameBeforeRuns(lastComponent(_earlier->pathBeforeRuns(path, *identity)));
     readCaptureFacts({file});
     _files.append(file);
+    _landed.append(file);
     putInOrder(_files, _settings.order);
     _toRead.append(file);
     if (_settings.idleMs > 0 && !_ending)

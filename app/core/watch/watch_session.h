@@ -54,6 +54,8 @@ class WatchSession : public QObject {
     void finish();
 
     const QList<std::shared_ptr<UIFile>>& files() const { return _files; }
+    // The last `count` frames taken, the newest first.
+    QList<std::shared_ptr<UIFile>> latestFrames(qsizetype count) const;
     // The subjects (named groups) so far, and the group still open.
     qint64 subjects() const { return _subjects; }
     // The session's file in the history; empty while nothing has been renamed.
@@ -100,6 +102,7 @@ class WatchSession : public QObject {
     QString _journalFile;
     QList<std::shared_ptr<UIFile>> _files;  // in the list's order
     QList<std::shared_ptr<UIFile>> _toRead; // taken, waiting for a read slot
+    QList<std::shared_ptr<UIFile>> _landed; // in the order they were taken
     qint64 _readsInFlight = 0;
     qint64 _readSlots = 2;
     qint64 _subjects = 0;
