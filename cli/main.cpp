@@ -9,9 +9,11 @@
 #include "history_commands.h"
 #include "import_command.h"
 #include "plan_commands.h"
+#include "watch_command.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -24,6 +26,9 @@ const char usage[] =
     "       brindle-cli --apply FILE [--json] [--journal FILE] [--log FILE]\n"
     "       brindle-cli --import SRC --to DEST [--backup DEST2] [--eject] [--template T]\n"
     "                  [--roster FILE] [--json]\n"
+    "       brindle-cli --watch DIR [--idle MINUTES] [--settle SECONDS] [--template T]\n"
+    "                  [--roster FILE] [--order number|time] [--cards C] [--json] [--journal "
+    "FILE]\n"
     "       brindle-cli --undo [FILE]\n"
     "       brindle-cli --history [--json]\n";
 
@@ -95,6 +100,17 @@ const char help[] =
     "                   already copied or failed: reason\n"
     "  --eject          with --import: once every photograph is copied and verified, unmount\n"
     "                   the card and power its reader off (udisksctl); never the system's disk\n"
+    "  --watch DIR      watch the folder DIR while a shoot goes on: each photograph is read once\n"
+    "                   it is whole (closed by its writer, or moved in, and its size unchanged\n"
+    "                   for --settle SECONDS, 2 by default), and placed by --order, so frames\n"
+    "                   that land out of order find their group. A group is renamed as soon as\n"
+    "                   the next card closes it; a frame that lands later in a group already\n"
+    "                   renamed joins it. The last group is renamed when the session ends:\n"
+    "                   Ctrl+C or SIGTERM, or --idle MINUTES without a new frame. The photographs\n"
+    "                   already in DIR are taken first. The session is one run in the history,\n"
+    "                   journaled as it goes: --undo takes it back, also after a crash. Prints a\n"
+    "                   line per file as its rename is answered (with --json, one JSON object a\n"
+    "                   line), and at the end one per file that keeps its name\n"
     "  --undo [FILE]    rename back the last run, or every run the journal FILE records; only\n"
     "                   files that are still the files renamed, never over another file\n"
     "  --history        list the runs: time, folder, files renamed, state, journal\n"
@@ -141,6 +157,40 @@ class ReadOnlyPreferences : public brindle::Preferences {
     std::unique_ptr<brindle::Preferences> _store;
 };
 
+// The page whose run the command line drives, with the user's settings read but never written;
+// none, with the reason on stderr, when the decoder cannot be opened.
+std::unique_ptr<brindle::PageState> makePage() {
+    brindle::plugins::registerPreferenceSource(
+        std::make_shared<brindle::QueuedPreferenceSource>([] {
+            return std::make_shared<ReadOnlyPreferences>(
+                std::make_unique<brindle::SettingsPreferences>());
+        }));
+    try {
+        return std::make_unique<brindle::PageState>();
+    } catch (const brindle::VornikLoadError& error) {
+        std::fprintf(stderr, "brindle-cli: cannot open the QR decoder: %s\n", error.what());
+        return nullptr;
+    }
+}
+
+int watchFolder(const cli::WatchOptions& options) {
+    if (const QString problem = cli::readProblem(options.folder); !problem.isEmpty()) {
+        std::fprintf(stderr, "brindle-cli: cannot read %s: %s\n",
+                     qPrintable(brindle::escapeControls(options.folder)), qPrintable(problem));
+        return 1;
+    }
+    if (const QString problem =
+            options.journal.isEmpty() ? QString() : cli::appendProblem(options.journal);
+        !problem.isEmpty()) {
+        std::fprintf(stderr, "brindle-cli: cannot write %s: %s\n",
+                     qPrintable(brindle::escapeControls(options.journal)), qPrintable(problem));
+        return 1;
+    }
+    std::unique_ptr<brindle::PageState> page = makePage();
+    if (!page) return 1;
+    return cli::watchCommand(options, *page);
+}
+
 int renameFiles(const cli::RunOptions& options) {
     bool unreadable = false;
     for (const QString& path : options.paths) {
@@ -168,23 +218,85 @@ int renameFiles(const cli::RunOptions& options) {
         return 1;
     }
 
-    brindle::plugins::registerPreferenceSource(
-        std::make_shared<brindle::QueuedPreferenceSource>([] {
-            return std::make_shared<ReadOnlyPreferences>(
-                std::make_unique<brindle::SettingsPreferences>());
-        }));
-    std::unique_ptr<brindle::PageState> page;
-    try {
-        page = std::make_unique<brindle::PageState>();
-    } catch (const brindle::VornikLoadError& error) {
-        std::fprintf(stderr, "brindle-cli: cannot open the QR decoder: %s\n", error.what());
-        return 1;
-    }
+    std::unique_ptr<brindle::PageState> page = makePage();
+    if (!page) return 1;
     cli::CliRun run(*page, options);
     // The template is settled only once the store has arrived.
     QObject::connect(page.get(), &brindle::PageState::preferencesArrived, &run,
                      &cli::CliRun::begin);
     return QCoreApplication::exec();
+}
+
+// A number of minutes or seconds, as --idle and --settle take them; none when it is no number
+// above zero (or, with `zeroAllowed`, zero).
+std::optional<double> positiveNumber(const QString& text, bool zeroAllowed) {
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value < 0 || (value == 0 && !zeroAllowed) || value > 1e6)
+        return std::nullopt;
+    return value;
+}
+
+int watchCommandLine(const QCommandLineParser& parser, const QCommandLineOption& watchOption,
+                     const QCommandLineOption& idleOption, const QCommandLineOption& settleOption) {
+    for (const QString name : {"dry-run", "log", "plan", "apply", "subfolders", "report", "import",
+                               "to", "backup", "undo", "history"})
+        if (parser.isSet(name))
+            return badUsage(QStringLiteral("--watch does not take --%1").arg(name));
+    if (!parser.isSet(watchOption)) return badUsage("--idle and --settle need --watch");
+    if (!parser.positionalArguments().isEmpty())
+        return badUsage("--watch takes one folder, given with it");
+    cli::WatchOptions options;
+    options.folder = parser.value(watchOption);
+    if (const brindle::PathFacts facts = brindle::pathFacts(options.folder);
+        options.folder.isEmpty() || (facts.exists && !facts.directory))
+        return badUsage("--watch takes a folder");
+    if (parser.isSet(idleOption)) {
+        const std::optional<double> minutes = positiveNumber(parser.value(idleOption), false);
+        if (!minutes)
+            return badUsage(QStringLiteral("--idle takes a number of minutes above 0, not \"%1\"")
+                                .arg(parser.value(idleOption)));
+        options.idleMs = std::max<qint64>(1, qint64(*minutes * 60000));
+    }
+    if (parser.isSet(settleOption)) {
+        const std::optional<double> seconds = positiveNumber(parser.value(settleOption), true);
+        if (!seconds)
+            return badUsage(QStringLiteral("--settle takes a number of seconds, not \"%1\"")
+                                .arg(parser.value(settleOption)));
+        options.settleMs = qint64(*seconds * 1000);
+    }
+    if (parser.isSet("template")) options.nameTemplate = parser.value("template");
+    options.json = parser.isSet("json");
+    options.journal = parser.value("journal");
+    if (parser.isSet("journal") && options.journal.isEmpty())
+        return badUsage("--journal needs a file name");
+    if (parser.isSet("order")) {
+        const std::optional<brindle::ListOrder> order =
+            brindle::listOrderNamed(parser.value("order"));
+        if (!order)
+            return badUsage(QStringLiteral("--order takes number or time, not \"%1\"")
+                                .arg(parser.value("order")));
+        options.order = *order;
+    }
+    if (parser.isSet("cards")) {
+        QString problem;
+        const std::optional<brindle::CardFrames> cards =
+            brindle::cardFramesNamed(parser.value("cards"), &problem);
+        if (!cards) return badUsage(problem);
+        options.cards = *cards;
+    }
+    if (parser.isSet("roster")) {
+        const QString roster = parser.value("roster");
+        if (const QString problem = cli::readProblem(roster); !problem.isEmpty()) {
+            std::fprintf(stderr, "brindle-cli: cannot read %s: %s\n",
+                         qPrintable(brindle::escapeControls(roster)), qPrintable(problem));
+            return 1;
+        }
+        QString problem;
+        options.roster = brindle::Roster::load(roster, &problem);
+        if (!options.roster) return badUsage(problem);
+    }
+    return watchFolder(options);
 }
 
 } // namespace
@@ -211,11 +323,15 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption toOption("to", "import destination", "DEST");
     const QCommandLineOption backupOption("backup", "second import destination", "DEST2");
     const QCommandLineOption ejectOption("eject", "eject the card after an import");
+    const QCommandLineOption watchOption("watch", "watch a folder", "DIR");
+    const QCommandLineOption idleOption("idle", "end after idle minutes", "MINUTES");
+    const QCommandLineOption settleOption("settle", "seconds a file stands still", "SECONDS");
     const QCommandLineOption helpOption(QStringList{"h", "help"}, "show help");
-    parser.addOptions({templateOption, dryRunOption, jsonOption, journalOption, logOption,
-                       rosterOption, undoOption, historyOption, planOption, applyOption,
-                       orderOption, cardsOption, subFoldersOption, reportOption, importOption,
-                       ejectOption, toOption, backupOption, helpOption});
+    parser.addOptions({templateOption, dryRunOption, jsonOption,       journalOption, logOption,
+                       rosterOption,   undoOption,   historyOption,    planOption,    applyOption,
+                       orderOption,    cardsOption,  subFoldersOption, reportOption,  importOption,
+                       ejectOption,    toOption,     backupOption,     watchOption,   idleOption,
+                       settleOption,   helpOption});
     parser.addPositionalArgument("PATH", "photographs or folders", "PATH...");
     if (!parser.parse(QCoreApplication::arguments())) return badUsage(parser.errorText());
 
@@ -225,7 +341,8 @@ int main(int argc, char* argv[]) {
     }
     for (const QCommandLineOption& option :
          {templateOption, journalOption, logOption, rosterOption, planOption, applyOption,
-          orderOption, cardsOption, reportOption, importOption, toOption, backupOption})
+          orderOption, cardsOption, reportOption, importOption, toOption, backupOption, watchOption,
+          idleOption, settleOption})
         if (parser.values(option).size() > 1)
             return badUsage(
                 QStringLiteral("--%1 given more than once").arg(option.names().first()));
@@ -235,6 +352,8 @@ int main(int argc, char* argv[]) {
         parser.isSet(logOption) || parser.isSet(rosterOption) || parser.isSet(planOption) ||
         parser.isSet(applyOption) || parser.isSet(orderOption) || parser.isSet(cardsOption) ||
         parser.isSet(subFoldersOption) || parser.isSet(reportOption);
+    if (parser.isSet(watchOption) || parser.isSet(idleOption) || parser.isSet(settleOption))
+        return watchCommandLine(parser, watchOption, idleOption, settleOption);
     const bool importing = parser.isSet(importOption);
     cli::ImportOptions importRequest;
     if (importing || parser.isSet(toOption) || parser.isSet(backupOption) ||

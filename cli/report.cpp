@@ -78,12 +78,22 @@ void addCompanions(FileReport& report, const brindle::UIFile& file, bool dryRun)
 } // namespace
 
 QList<FileReport> reportFiles(const brindle::PageState& page) {
-    QList<FileReport> reports;
-    QString heldBy;
     // The capture time is reported where it made the name or the order.
     const bool timed = brindle::usesToken(page.templateController.text(), QStringLiteral("date")) ||
                        page.listOrder == brindle::ListOrder::Time;
-    for (const std::shared_ptr<brindle::UIFile>& file : page.files) {
+    QList<FileReport> reports = reportFiles(page.files, page.dryRun, timed);
+    for (const brindle::SubjectWarning& warning : page.warnings)
+        for (qsizetype i = std::max<qsizetype>(warning.row, 0);
+             i < std::min(warning.end, reports.size()); ++i)
+            reports[i].warnings.append(warning);
+    return reports;
+}
+
+QList<FileReport> reportFiles(const QList<std::shared_ptr<brindle::UIFile>>& files, bool dryRun,
+                              bool timed) {
+    QList<FileReport> reports;
+    QString heldBy;
+    for (const std::shared_ptr<brindle::UIFile>& file : files) {
         if (file->held()) {
             if (file->blocksGroup())
                 heldBy = file->readStatus == brindle::ReadStatus::Undecodable
@@ -118,7 +128,7 @@ QList<FileReport> reportFiles(const brindle::PageState& page) {
             if (file->planKind == brindle::PlanKind::Refused) {
                 report.status = QStringLiteral("failed: ") + file->planReason;
                 report.failed = true;
-            } else if (page.dryRun && newName) {
+            } else if (dryRun && newName) {
                 report.newPath = brindle::displayPath(file->newPath());
                 report.status = QStringLiteral("dry run");
             } else {
@@ -128,13 +138,9 @@ QList<FileReport> reportFiles(const brindle::PageState& page) {
             break;
         }
         if (timed) addCaptureTime(report, *file);
-        addCompanions(report, *file, page.dryRun);
+        addCompanions(report, *file, dryRun);
         reports.append(report);
     }
-    for (const brindle::SubjectWarning& warning : page.warnings)
-        for (qsizetype i = std::max<qsizetype>(warning.row, 0);
-             i < std::min(warning.end, reports.size()); ++i)
-            reports[i].warnings.append(warning);
     return reports;
 }
 
@@ -222,25 +228,28 @@ static QJsonArray companionsJson(const QList<CompanionReport>& companions) {
 
 QByteArray asJson(const QList<FileReport>& reports) {
     QJsonArray array;
-    for (const FileReport& report : reports) {
-        QJsonObject object{
-            {"path", report.path},       {"qr", report.qr},
-            {"newPath", report.newPath}, {"status", report.status},
-            {"reason", report.reason},   {"companions", companionsJson(report.companions)}};
-        if (!report.capturedFrom.isEmpty()) {
-            object.insert("captured", report.captured);
-            object.insert("capturedFrom", report.capturedFrom);
-        }
-        if (!report.warnings.isEmpty()) {
-            QJsonArray warnings;
-            for (const brindle::SubjectWarning& warning : report.warnings)
-                warnings.append(QJsonObject{{"kind", brindle::warningKindName(warning.kind)},
-                                            {"text", warning.text}});
-            object.insert("warnings", warnings);
-        }
-        array.append(object);
-    }
+    for (const FileReport& report : reports)
+        array.append(jsonObject(report));
     return escapeJsonControls(QJsonDocument(array).toJson(QJsonDocument::Indented));
+}
+
+QJsonObject jsonObject(const FileReport& report) {
+    QJsonObject object{
+        {"path", report.path},       {"qr", report.qr},
+        {"newPath", report.newPath}, {"status", report.status},
+        {"reason", report.reason},   {"companions", companionsJson(report.companions)}};
+    if (!report.capturedFrom.isEmpty()) {
+        object.insert("captured", report.captured);
+        object.insert("capturedFrom", report.capturedFrom);
+    }
+    if (!report.warnings.isEmpty()) {
+        QJsonArray warnings;
+        for (const brindle::SubjectWarning& warning : report.warnings)
+            warnings.append(QJsonObject{{"kind", brindle::warningKindName(warning.kind)},
+                                        {"text", warning.text}});
+        object.insert("warnings", warnings);
+    }
+    return object;
 }
 
 QByteArray escapeJsonControls(const QByteArray& json) {

@@ -3,6 +3,7 @@
 
 #include "core/page/page_state.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +36,11 @@ struct FileReport {
 
 // The outcome of each listed file, in list order, once the run and its renames have ended.
 QList<FileReport> reportFiles(const brindle::PageState& page);
+// The same for `files`, without the plan's warnings; `timed` adds the capture time of each.
+QList<FileReport> reportFiles(const QList<std::shared_ptr<brindle::UIFile>>& files, bool dryRun,
+                              bool timed);
+// One object of the JSON array, for output that tells file by file.
+QJsonObject jsonObject(const FileReport& report);
 
 // One line on stderr for each card that holds its group: which file, why, and how many files wait.
 void reportHeldGroups(const QList<FileReport>& reports);

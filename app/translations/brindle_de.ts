@@ -303,6 +303,13 @@
             <numerusform>%n Warnungen</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>Watching: %n subjects so far</source>
+        <translation>
+            <numerusform>Beobachtung: bisher %n Person</numerusform>
+            <numerusform>Beobachtung: bisher %n Personen</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>brindle::BrindlePage</name>
@@ -584,6 +591,22 @@
     <message>
         <source>Import from Card…</source>
         <translation>Von der Karte importieren…</translation>
+    </message>
+    <message>
+        <source>Watch Folder</source>
+        <translation>Ordner beobachten</translation>
+    </message>
+    <message>
+        <source>Stop Watching</source>
+        <translation>Beobachtung beenden</translation>
+    </message>
+    <message>
+        <source>End the session; the last subject is renamed</source>
+        <translation>Sitzung beenden; die letzte Person wird umbenannt</translation>
+    </message>
+    <message>
+        <source>Choose a folder to watch while you shoot: each subject is renamed as soon as the next card lands</source>
+        <translation>Einen Ordner wählen, der beim Fotografieren beobachtet wird: Jede Person wird umbenannt, sobald die nächste Karte eintrifft</translation>
     </message>
     <message>
         <source>Copy the listed photographs, verified, under their new names into a folder and a backup; the card is only read</source>
@@ -969,6 +992,40 @@ Bereits begonnene Umbenennungen werden abgeschlossen und festgehalten, sodass de
     <message>
         <source>Undoing the last run…</source>
         <translation>Der letzte Lauf wird rückgängig gemacht …</translation>
+    </message>
+</context>
+<context>
+    <name>brindle::WatchPanel</name>
+    <message>
+        <source>Ending the session: the last subject is renamed…</source>
+        <translation>Die Sitzung endet: Die letzte Person wird umbenannt …</translation>
+    </message>
+    <message>
+        <source>Watching %1</source>
+        <translation>%1 wird beobachtet</translation>
+    </message>
+    <message>
+        <source>Stop Watching</source>
+        <translation>Beobachtung beenden</translation>
+    </message>
+    <message>
+        <source>End the session; the last subject is renamed</source>
+        <translation>Sitzung beenden; die letzte Person wird umbenannt</translation>
+    </message>
+    <message>
+        <source>unreadable card</source>
+        <translation>unlesbare Karte</translation>
+    </message>
+    <message>
+        <source>No card yet</source>
+        <translation>Noch keine Karte</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — %n frames</source>
+        <translation>
+            <numerusform>%1 — %n Bild</numerusform>
+            <numerusform>%1 — %n Bilder</numerusform>
+        </translation>
     </message>
 </context>
 <context>

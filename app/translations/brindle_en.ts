@@ -115,6 +115,13 @@
             <numerusform>%n warnings</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>Watching: %n subjects so far</source>
+        <translation>
+            <numerusform>Watching: %n subject so far</numerusform>
+            <numerusform>Watching: %n subjects so far</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>brindle::BrindlePageView</name>
@@ -133,6 +140,16 @@
         <translation>
             <numerusform>%n photo</numerusform>
             <numerusform>%n photos</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>brindle::WatchPanel</name>
+    <message numerus="yes">
+        <source>%1 — %n frames</source>
+        <translation>
+            <numerusform>%1 — %n frame</numerusform>
+            <numerusform>%1 — %n frames</numerusform>
         </translation>
     </message>
 </context>

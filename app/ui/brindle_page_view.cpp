@@ -13,6 +13,7 @@
 #include "ui/summary_text.h"
 #include "ui/template_guard_view.h"
 #include "ui/ui_colors.h"
+#include "ui/watch_panel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,6 +60,8 @@ BrindlePageView::BrindlePageView(PageState& state, QWidget* parent)
     layout->addWidget(_templateProblem);
     layout->addWidget(templateGenerators());
     layout->addWidget(new RunHistoryBar(_state, this));
+    _watchPanel = new WatchPanel(_state, this);
+    layout->addWidget(_watchPanel);
     _fileArea = new QStackedWidget(this);
     _fileArea->setObjectName(QStringLiteral("fileArea"));
     _fileArea->addWidget(openFilesBox());
@@ -84,6 +87,7 @@ void BrindlePageView::build() {
     templateBar();
     applyTemplateCheck();
     templateGenerators();
+    _watchPanel->build();
     if (_state.files.isEmpty()) {
         _fileArea->setCurrentWidget(openFilesBox());
         // Lets go of the records of a closed list; nothing to repaint when there were none.
@@ -126,12 +130,14 @@ QWidget* BrindlePageView::topBar() {
         _topBar = filledWidget(UIColors::gray2, this);
         _topBar->setObjectName(QStringLiteral("topBar"));
         _closeFilesButton =
-            barButton([this] { return !_state.files.isEmpty(); }, QStringLiteral("close"),
-                      [this] { _state._closeFiles(); }, tr("Close Files"));
+            barButton([this] { return !_state.files.isEmpty() && !_state.watching(); },
+                      QStringLiteral("close"), [this] { _state._closeFiles(); }, tr("Close Files"));
         _closeFilesButton->setObjectName(QStringLiteral("closeFilesButton"));
         _closeFilesButton->setToolTip(tr("Empty the list; no file is renamed back"));
         _undoButton = barButton(
             [this] {
+                // A session renames as it goes; its run is the page's to undo once it ends.
+                if (_state.watching()) return false;
                 return !_state.renamer().journals().isEmpty() ||
                        std::any_of(_state.files.cbegin(), _state.files.cend(),
                                    [](const auto& f) { return f->diskRename != DiskRename::None; });

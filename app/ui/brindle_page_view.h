@@ -22,6 +22,8 @@ class QStackedWidget;
 
 namespace brindle {
 
+class WatchPanel;
+
 class DropArea;
 class FileTableModel;
 class FileTableView;
@@ -127,6 +129,8 @@ class BrindlePageView : public QWidget {
     DropArea* _dropZone = nullptr;
     FlatButton* _openFilesButton = nullptr;
     FlatButton* _openFolderButton = nullptr;
+    FlatButton* _watchFolderButton = nullptr;
+    WatchPanel* _watchPanel = nullptr;
     DropArea* _tableArea = nullptr;
     FileTableView* _table = nullptr;
     PreviewPane* _preview = nullptr;

@@ -52,6 +52,7 @@ SummaryFacts BrindlePageView::summaryFacts() const {
     facts.restored = std::max<qint64>(_state.restoredNames, 0);
     facts.skipped = _state.skippedReport;
     facts.warnings = _state.warnings.size();
+    if (const WatchSession* session = _state.watchSession()) facts.subjects = session->subjects();
     return facts;
 }
 

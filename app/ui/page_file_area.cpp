@@ -73,10 +73,15 @@ QWidget* BrindlePageView::openFilesBox() {
         _openFolderButton->setToolTip(
             withKeys(tr("Choose a folder of photos to rename"), shortcutKeys::openFolder));
 
+        _watchFolderButton = barButton([] { return true; }, QStringLiteral("play"),
+                                       [this] { _state._toggleWatching(); }, tr("Watch Folder"));
+        _watchFolderButton->setObjectName(QStringLiteral("watchFolderButton"));
+
         auto* buttons = new QHBoxLayout;
         buttons->setSpacing(10);
         buttons->addWidget(_openFilesButton);
         buttons->addWidget(_openFolderButton);
+        buttons->addWidget(_watchFolderButton);
         auto* group = new QVBoxLayout;
         group->setSpacing(0);
         group->addWidget(textLabel(tr("Drop Files Here"), headlinePixelSize, content), 0,
@@ -94,6 +99,16 @@ QWidget* BrindlePageView::openFilesBox() {
     _dropZone->setBackground(fileAreaBackground());
     applyBarButton(_openFilesButton);
     applyBarButton(_openFolderButton);
+    // A session that has taken no frame yet shows this box too: the same button ends it.
+    _watchFolderButton->setText(QStringLiteral("  ") +
+                                (_state.watching() ? tr("Stop Watching") : tr("Watch Folder")));
+    _watchFolderButton->setIconName(_state.watching() ? QStringLiteral("stop")
+                                                      : QStringLiteral("play"));
+    _watchFolderButton->setToolTip(
+        _state.watching() ? tr("End the session; the last subject is renamed")
+                          : tr("Choose a folder to watch while you shoot: each subject is "
+                               "renamed as soon as the next card lands"));
+    applyBarButton(_watchFolderButton);
     return _dropZone;
 }
 

@@ -39,6 +39,14 @@ QString SummaryText::text(const SummaryFacts& facts) {
                                      facts.warnings, warningStatusColor);
         return line;
     }
+    case PagePhase::Watching: {
+        QStringList parts{tr("Watching: %n subjects so far", nullptr, int(facts.subjects)),
+                          tr("%n photos", nullptr, int(s.photos)), tr("Renamed %1").arg(s.renamed)};
+        if (s.failed > 0)
+            parts << link(tr("%n failed", nullptr, int(s.failed)), failedRowsLink, s.failed);
+        parts << held(s, false);
+        return parts.join(separator);
+    }
     case PagePhase::Restored: {
         QStringList parts{tr("Restored %n names", nullptr, int(facts.restored))};
         if (s.pending > 0) parts << tr("%n still moving", nullptr, int(s.pending));

@@ -28,6 +28,7 @@ struct SummaryFacts {
     qint64 restored = 0;               // names the last Undo gave back
     QString skipped{};   // what the last intake left out, "3 files skipped: …"; plain text
     qint64 warnings = 0; // of the plan: what may be a missing or misread card
+    qint64 subjects = 0; // named by the watch session under way, the open one included
 };
 
 class SummaryText {

@@ -33,6 +33,8 @@ const TemplateCheck& PageState::templateCheck() {
 void PageState::_toggleRunning() {
     // A run over nothing would never end: it ends when its last file is read.
     if (!running && files.isEmpty()) return;
+    // A watch session renames the list itself, group by group.
+    if (_watch) return;
     if (!running && !templateCheck().ok()) return;
     setState([this] { running = !running; });
     if (running)

@@ -253,7 +253,7 @@ void PageState::_onDragExited() {
 }
 
 void PageState::_onDrop(const QStringList& paths, Intake how) {
-    if (!running) _handleFileDrop(paths, how);
+    if (!running && !_watch) _handleFileDrop(paths, how);
 }
 
 } // namespace brindle

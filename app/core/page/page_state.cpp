@@ -14,7 +14,7 @@ PageState::PageState() : PageState(Vornik::nativeRead()) {}
 
 PageState::PageState(ReadFunction read)
     : extensions(acceptedExtensions()), templateController(QStringLiteral("{qr} {file-name}")),
-      _renamer(std::make_unique<Renamer>(*this, std::move(read))),
+      _renamer(std::make_unique<Renamer>(*this, read)), _watchRead(std::move(read)),
       _disk(std::make_unique<PlanDisk>()) {
     _deferredPlan.setSingleShot(true);
     connect(&_deferredPlan, &QTimer::timeout, this, [this] { outsideSetState(); });
@@ -122,6 +122,8 @@ void PageState::refreshPlan(AskDiskAgain ask) {
     QElapsedTimer clock;
     clock.start();
     _planStale = false;
+    // The session plans its own list, with the settings it started with: the page shows that.
+    if (_watch) return;
     _deferredPlan.stop();
     if (ask == AskDiskAgain::Yes || std::exchange(_diskChanged, false))
         _disk = std::make_unique<PlanDisk>();

@@ -12,6 +12,7 @@
 #include "core/plan/subject_warnings.h"
 #include "core/record/ui_file.h"
 #include "core/run/vornik.h"
+#include "core/watch/watch_session.h"
 
 #include <QElapsedTimer>
 #include <QFileSystemWatcher>
@@ -152,6 +153,18 @@ class PageState : public QObject {
     // leaves the loaded one as it is and says why in `rosterProblem`.
     void _loadRoster(const QString& path);
 
+    // Watch Folder: asks for a folder and watches it while the shoot goes on (see WatchSession),
+    // its photographs becoming the list as they land; a second toggle ends the session, which
+    // renames the last group. Nothing starts while a run is under way. The session's run is the
+    // page's to Undo, as a run of its own is.
+    void _toggleWatching();
+    // Starts a session over `folder` with the template, roster, order and card setting as they
+    // stand; false, with why in `watchProblem`, when it cannot.
+    bool _watchFolder(const QString& folder);
+    // The session under way, or ending; null when none.
+    const WatchSession* watchSession() const { return _watch.get(); }
+    bool watching() const { return _watch != nullptr; }
+
     // File intake: the two dialogs, and the drop area's three events. The drag handlers act only
     // while no run is in progress.
     void _browseFiles();
@@ -206,6 +219,12 @@ class PageState : public QObject {
     CardFrames cardFrames;
     // A folder taken gives the photographs of its sub-folders too, at every depth.
     bool takeSubFolders = false;
+    // The folder of the last watch session, and why the last one could not start or stopped
+    // early; empty when it did not.
+    QString watchedFolder;
+    QString watchProblem;
+    // How long a landed file must stand still before a session reads it.
+    qint64 watchSettleMs = 2000;
     // What looks like a missing card or a misread one, found with the plan; never blocks a run.
     QList<SubjectWarning> warnings;
     WarningLimits warningLimits;
@@ -251,6 +270,9 @@ class PageState : public QObject {
     // The template of a Run made before the store arrived, saved once it does.
     std::optional<QString> _unsavedTemplate;
     std::unique_ptr<Renamer> _renamer;
+    ReadFunction _watchRead; // the read a watch session makes, the page's own
+    std::unique_ptr<WatchSession> _watch;
+    void _endWatch();
     ReplyChannel<QList<UndoReport>> _undos;
     bool _undoWhenSettled = false;
     TemplateCheck _templateCheck;

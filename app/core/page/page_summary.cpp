@@ -51,6 +51,7 @@ PageSummary summarize(const QList<std::shared_ptr<UIFile>>& files) {
 
 PagePhase phaseOf(const PageState& state, const PageSummary& summary) {
     if (state.running) return PagePhase::Running;
+    if (state.watching()) return PagePhase::Watching;
     if (summary.photos == 0) return PagePhase::Empty;
     if (state.restoredNames >= 0) return PagePhase::Restored;
     if (summary.read == summary.photos) return PagePhase::Finished;

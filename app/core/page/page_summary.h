@@ -41,6 +41,7 @@ enum class PagePhase {
     Stopped,  // a run was stopped before every file was read
     Finished, // every file was read: the plan is whole
     Restored, // Undo gave the files their names back
+    Watching, // a watch session renames the photographs as they land
 };
 
 PagePhase phaseOf(const PageState& state, const PageSummary& summary);
