@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <atomic>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,11 +26,13 @@ QByteArray digestOf(const QByteArray& bytes) {
 }
 
 // Where the run keeps what a write replaces: beside its journal, named by run and write.
-QString savedPathFor(const RunJournal& journal, qint64 serial) {
+QString savedPathFor(const RunJournal& journal) {
+    // Sets are written on several threads at once.
+    static std::atomic<qint64> serial = 0;
     const QString history = journal.historyFile();
     const QString base = history.isEmpty() ? QString() : folderOf(history);
     return joinPath(base.isEmpty() ? QStringLiteral("/tmp") : base,
-                    QStringLiteral("%1.%2.saved").arg(journal.header().run).arg(serial));
+                    QStringLiteral("%1.%2.saved").arg(journal.header().run).arg(++serial));
 }
 
 class SubjectWriter {
@@ -63,7 +66,7 @@ class SubjectWriter {
                 if (!scan) return QStringLiteral("%1 holds no JPEG scan").arg(displayPath(path));
                 kept = original.left(*scan);
             }
-            intent.saved = savedPathFor(_journal, ++_saves);
+            intent.saved = savedPathFor(_journal);
             QFileInfo(intent.saved).dir().mkpath(QStringLiteral("."));
             if (const QString unsaved = writeNewFile(intent.saved, kept); !unsaved.isEmpty())
                 return QStringLiteral("cannot keep the earlier metadata: ") + unsaved;
@@ -124,9 +127,10 @@ class SubjectWriter {
                 .arg(displayPath(intent.path));
         if (intent.kind == JournalMetadata::Kind::Embedded) {
             QString error;
-            const std::optional<QByteArray> before = imageDataDigest(intent.path, &error);
+            const bool jpeg = isJpegName(intent.path);
+            const std::optional<QByteArray> before = imageDataDigest(intent.path, jpeg, &error);
             const std::optional<QByteArray> after =
-                before ? imageDataDigest(intent.temp, &error) : std::nullopt;
+                before ? imageDataDigest(intent.temp, jpeg, &error) : std::nullopt;
             if (!after || *before != *after)
                 return QStringLiteral("%1 was not rewritten: its image data %2")
                     .arg(displayPath(intent.path), after ? QStringLiteral("would change")
@@ -148,7 +152,6 @@ class SubjectWriter {
 
     RunJournal& _journal;
     const SubjectMetadata& _subject;
-    qint64 _saves = 0;
 };
 
 } // namespace

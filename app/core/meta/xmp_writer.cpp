@@ -201,8 +201,8 @@ std::optional<qint64> jpegScanStart(const QByteArray& bytes) {
     return std::nullopt;
 }
 
-std::optional<QByteArray> imageDataDigest(const QString& path, QString* error) {
-    if (!isJpegName(path)) return tiffImageDataDigest(path, error);
+std::optional<QByteArray> imageDataDigest(const QString& path, bool jpeg, QString* error) {
+    if (!jpeg) return tiffImageDataDigest(path, error);
     const std::optional<QByteArray> file = readWholeFile(path, error);
     if (!file) return std::nullopt;
     const std::optional<qint64> scan = jpegScanStart(*file);

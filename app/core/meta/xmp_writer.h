@@ -27,9 +27,9 @@ bool holdsSubject(const QString& path, const SubjectMetadata& subject);
 // no value for bytes that are not a JPEG with one.
 std::optional<qint64> jpegScanStart(const QByteArray& bytes);
 
-// A digest of the image data of the photograph at `path` alone: for JPEG the bytes from its scan
-// on; for TIFF and DNG the bytes of every strip and tile each of its images names, image by
-// image. No value, with the reason, when it cannot be told.
-std::optional<QByteArray> imageDataDigest(const QString& path, QString* error);
+// A digest of the image data of the photograph at `path` alone: for a JPEG (`jpeg`) the bytes from
+// its scan on; for TIFF and DNG the bytes of every strip and tile each of its images names, image
+// by image. No value, with the reason, when it cannot be told.
+std::optional<QByteArray> imageDataDigest(const QString& path, bool jpeg, QString* error);
 
 } // namespace brindle
