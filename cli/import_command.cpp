@@ -3,6 +3,7 @@
 #include "core/base/native_path.h"
 #include "core/base/paths.h"
 #include "core/fs/file_identity.h"
+#include "core/ingest/card_eject.h"
 #include "core/ingest/import_copies.h"
 #include "core/journal/run_history.h"
 #include "core/journal/run_journal.h"
@@ -69,16 +70,12 @@ class ImportBar {
         _shownAt = _clock.elapsed();
         const qint64 percent = progress.bytes > 0 ? progress.bytesDone * 100 / progress.bytes : 0;
         QByteArray line = ProgressBar::render(percent, progress.filesDone, progress.files);
-        const double seconds = double(_clock.elapsed()) / 1000.0;
         line += "  " + sizeText(progress.bytesDone).toUtf8() + " of " +
                 sizeText(progress.bytes).toUtf8();
-        if (seconds > 0.5 && progress.bytesDone > 0) {
-            const double perSecond = double(progress.bytesDone) / seconds;
-            line += "  " + sizeText(qint64(perSecond)).toUtf8() + "/s  " +
-                    durationText(qint64(double(progress.bytes - progress.bytesDone) / perSecond))
-                        .toUtf8() +
-                    " left";
-        }
+        if (const brindle::ImportRate rate = brindle::importRate(progress, _clock.elapsed());
+            rate.known)
+            line += "  " + sizeText(rate.bytesPerSecond).toUtf8() + "/s  " +
+                    durationText(rate.secondsLeft).toUtf8() + " left";
         _bar.showLine(line);
     }
     void finish() { _bar.finish(); }
@@ -119,34 +116,10 @@ FileReport reportOf(const FileReport& planned, const brindle::ImportSet& set,
     return report;
 }
 
-std::shared_ptr<brindle::RunJournal> importJournal(const QString& nameTemplate,
-                                                   const QString& source) {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    const QString file = brindle::newRunJournalPath(now);
-    return std::make_shared<brindle::RunJournal>(
-        brindle::RunHeader{
-            QFileInfo(file).completeBaseName(), now, nameTemplate, {brindle::absolutePath(source)}},
-        QStringList{file});
-}
-
 } // namespace
 
 QString importUsageProblem(const ImportOptions& options) {
-    // Resolved, so that neither a link nor a second way to the same folder hides where it is.
-    const QString source = brindle::folderPrefix(brindle::resolvedPath(options.source));
-    QStringList seen;
-    for (const QString& destination : options.destinations) {
-        if (destination.isEmpty()) return QStringLiteral("--to and --backup need a folder");
-        const QString folder = brindle::folderPrefix(brindle::resolvedPath(destination));
-        // The card is only ever read: a copy into it would change it.
-        if (folder.startsWith(source))
-            return QStringLiteral("the destination %1 lies inside the source %2")
-                .arg(destination, options.source);
-        if (seen.contains(folder))
-            return QStringLiteral("--to and --backup name the same folder %1").arg(destination);
-        seen.append(folder);
-    }
-    return QString();
+    return brindle::importDestinationProblem(options.source, options.destinations);
 }
 
 int importFiles(brindle::PageState& page, const QString& nameTemplate,
@@ -165,7 +138,7 @@ int importFiles(brindle::PageState& page, const QString& nameTemplate,
         warn(problem);
 
     const std::shared_ptr<brindle::RunJournal> journal =
-        importJournal(nameTemplate, options.source);
+        brindle::newImportJournal(nameTemplate, options.source);
     brindle::Import copies(brindle::importSets(page.files, options.source), options.destinations,
                            journal, options.source);
     if (const QString problem = copies.spaceProblem(); !problem.isEmpty()) {
@@ -214,6 +187,16 @@ int importFiles(brindle::PageState& page, const QString& nameTemplate,
              .arg(sizeText(progress.bytesDone))
              .arg(seconds, 0, 'f', 1)
              .arg(sizeText(seconds > 0 ? qint64(double(progress.bytesDone) / seconds) : 0)));
+    if (options.eject) {
+        if (anyFailed) {
+            warn(QStringLiteral("the card was not ejected: not every photograph was copied"));
+        } else {
+            const brindle::EjectOutcome ejected = brindle::ejectCard(options.source);
+            warn(ejected.unmounted
+                     ? ejected.message
+                     : QStringLiteral("the card was not ejected: ") + ejected.message);
+        }
+    }
     return anyFailed ? 1 : 0;
 }
 

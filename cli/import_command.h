@@ -13,6 +13,7 @@ struct ImportOptions {
     QString source;
     QStringList destinations; // --to, then --backup when given
     bool json = false;
+    bool eject = false; // unmount the card once every photograph is copied and verified
 };
 
 // Why the import cannot be made as asked (a destination inside the source, or the same folder

@@ -23,8 +23,8 @@ const char usage[] =
     "                  [--metadata-field COLUMN=KEY]... PATH...\n"
     "       brindle-cli --plan FILE [--template T] [--roster FILE] [--json] PATH...\n"
     "       brindle-cli --apply FILE [--json] [--journal FILE] [--log FILE]\n"
-    "       brindle-cli --import SRC --to DEST [--backup DEST2] [--template T] [--roster FILE]\n"
-    "                  [--json]\n"
+    "       brindle-cli --import SRC --to DEST [--backup DEST2] [--eject] [--template T]\n"
+    "                  [--roster FILE] [--json]\n"
     "       brindle-cli --undo [FILE]\n"
     "       brindle-cli --history [--json]\n";
 
@@ -105,6 +105,8 @@ const char help[] =
     "                   is journaled (--undo removes the copies); run again after a stop, it\n"
     "                   copies only what is missing. Prints per file and destination copied,\n"
     "                   already copied or failed: reason\n"
+    "  --eject          with --import: once every photograph is copied and verified, unmount\n"
+    "                   the card and power its reader off (udisksctl); never the system's disk\n"
     "  --undo [FILE]    rename back the last run, or every run the journal FILE records; only\n"
     "                   files that are still the files renamed, never over another file\n"
     "  --history        list the runs: time, folder, files renamed, state, journal\n"
@@ -220,15 +222,17 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption importOption("import", "copy a card", "SRC");
     const QCommandLineOption toOption("to", "import destination", "DEST");
     const QCommandLineOption backupOption("backup", "second import destination", "DEST2");
+    const QCommandLineOption ejectOption("eject", "eject the card after an import");
     const QCommandLineOption metadataOption("metadata", "write the subject into XMP", "M");
     const QCommandLineOption metadataFieldOption("metadata-field", "map a column to XMP",
                                                  "COLUMN=KEY");
     const QCommandLineOption helpOption(QStringList{"h", "help"}, "show help");
-    parser.addOptions({templateOption,   dryRunOption,   jsonOption,          journalOption,
-                       logOption,        rosterOption,   undoOption,          historyOption,
-                       planOption,       applyOption,    orderOption,         cardsOption,
-                       subFoldersOption, reportOption,   importOption,        toOption,
-                       backupOption,     metadataOption, metadataFieldOption, helpOption});
+    parser.addOptions({templateOption,   dryRunOption, jsonOption,     journalOption,
+                       logOption,        rosterOption, undoOption,     historyOption,
+                       planOption,       applyOption,  orderOption,    cardsOption,
+                       subFoldersOption, reportOption, importOption,   ejectOption,
+                       toOption,         backupOption, metadataOption, metadataFieldOption,
+                       helpOption});
     parser.addPositionalArgument("PATH", "photographs or folders", "PATH...");
     if (!parser.parse(QCoreApplication::arguments())) return badUsage(parser.errorText());
 
@@ -252,10 +256,11 @@ int main(int argc, char* argv[]) {
         parser.isSet(metadataOption) || parser.isSet(metadataFieldOption);
     const bool importing = parser.isSet(importOption);
     cli::ImportOptions importRequest;
-    if (importing || parser.isSet(toOption) || parser.isSet(backupOption)) {
+    if (importing || parser.isSet(toOption) || parser.isSet(backupOption) ||
+        parser.isSet(ejectOption)) {
         if (!importing || !parser.isSet(toOption))
-            return badUsage("--import needs a folder to copy and --to, and --to and --backup "
-                            "need --import");
+            return badUsage("--import needs a folder to copy and --to, and --to, --backup and "
+                            "--eject need --import");
         if (!parser.positionalArguments().isEmpty() || parser.isSet(dryRunOption) ||
             parser.isSet(journalOption) || parser.isSet(logOption) || parser.isSet(planOption) ||
             parser.isSet(applyOption) || parser.isSet(undoOption) || parser.isSet(historyOption) ||
@@ -268,6 +273,7 @@ int main(int argc, char* argv[]) {
         if (parser.isSet(backupOption))
             importRequest.destinations.append(parser.value(backupOption));
         importRequest.json = parser.isSet(jsonOption);
+        importRequest.eject = parser.isSet(ejectOption);
         // A folder that is missing is a path that cannot be read, as for a run.
         if (const brindle::PathFacts facts = brindle::pathFacts(importRequest.source);
             importRequest.source.isEmpty() || (facts.exists && !facts.directory))

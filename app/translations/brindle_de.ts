@@ -605,6 +605,18 @@
         <source>JPEG, TIFF and DNG get the code in their own keywords, their image data untouched; other formats get a sidecar</source>
         <translation>JPEG, TIFF und DNG erhalten den Code in ihren eigenen Stichwörtern, ihre Bilddaten bleiben unberührt; andere Formate erhalten eine Begleitdatei</translation>
     </message>
+    <message>
+        <source>Card</source>
+        <translation>Karte</translation>
+    </message>
+    <message>
+        <source>Import from Card…</source>
+        <translation>Von der Karte importieren…</translation>
+    </message>
+    <message>
+        <source>Copy the listed photographs, verified, under their new names into a folder and a backup; the card is only read</source>
+        <translation>Die aufgelisteten Fotos geprüft unter ihren neuen Namen in einen Ordner und eine Sicherung kopieren; die Karte wird nur gelesen</translation>
+    </message>
 </context>
 <context>
     <name>brindle::FileTableModel</name>
@@ -778,6 +790,121 @@ Das Foto hat kein Aufnahmedatum; die Änderungszeit seiner Datei, %1, wurde verw
     <message>
         <source>Card frame: it keeps its name, and {seq} starts after it</source>
         <translation>Kartenbild: Es behält seinen Namen, {seq} beginnt nach ihm</translation>
+    </message>
+</context>
+<context>
+    <name>brindle::ImportDialog</name>
+    <message>
+        <source>Eject the card when every copy is verified</source>
+        <translation>Karte auswerfen, wenn jede Kopie geprüft ist</translation>
+    </message>
+    <message>
+        <source>Import from Card</source>
+        <translation>Von der Karte importieren</translation>
+    </message>
+    <message>
+        <source>The photographs of %1 are copied under the names the list shows, with their RAW halves and sidecars. Each copy is read back and compared with the card before it takes its name; the card is only read.</source>
+        <translation>Die Fotos aus %1 werden unter den Namen kopiert, die die Liste zeigt, mit ihren RAW-Hälften und Begleitdateien. Jede Kopie wird zurückgelesen und mit der Karte verglichen, bevor sie ihren Namen erhält; die Karte wird nur gelesen.</translation>
+    </message>
+    <message>
+        <source>optional: a second disk</source>
+        <translation>optional: ein zweites Laufwerk</translation>
+    </message>
+    <message>
+        <source>Copy into:</source>
+        <translation>Kopieren nach:</translation>
+    </message>
+    <message>
+        <source>Copy into</source>
+        <translation>Kopieren nach</translation>
+    </message>
+    <message>
+        <source>Backup:</source>
+        <translation>Sicherung:</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>Sicherung</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <source>%1 of %2 files · %3 of %4</source>
+        <translation>%1 von %2 Dateien · %3 von %4</translation>
+    </message>
+    <message>
+        <source> · %1/s · %2:%3 left</source>
+        <translation> · %1/s · noch %2:%3</translation>
+    </message>
+    <message>
+        <source>Choose…</source>
+        <translation>Wählen…</translation>
+    </message>
+    <message>
+        <source>No photographs are listed.</source>
+        <translation>Es sind keine Fotos aufgelistet.</translation>
+    </message>
+    <message>
+        <source>Choose the folder to copy into.</source>
+        <translation>Wählen Sie den Ordner, in den kopiert wird.</translation>
+    </message>
+    <message>
+        <source>Wait until the run has ended.</source>
+        <translation>Warten Sie, bis der Lauf beendet ist.</translation>
+    </message>
+    <message>
+        <source>Nothing copied: %1.</source>
+        <translation>Nichts kopiert: %1.</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>The card was not ejected: not every photograph was copied.</source>
+        <translation>Die Karte wurde nicht ausgeworfen: nicht jedes Foto wurde kopiert.</translation>
+    </message>
+    <message>
+        <source>The card was not ejected: %1</source>
+        <translation>Die Karte wurde nicht ausgeworfen: %1</translation>
+    </message>
+    <message>
+        <source>%1 → %2: %3</source>
+        <translation>%1 → %2: %3</translation>
+    </message>
+    <message>
+        <source>%1: not copied, the import stopped before it</source>
+        <translation>%1: nicht kopiert, der Import hielt vorher an</translation>
+    </message>
+    <message>
+        <source>%1 copied and verified, %2 already copied, %3 failed; %4 in %5 s.</source>
+        <translation>%1 kopiert und geprüft, %2 schon kopiert, %3 fehlgeschlagen; %4 in %5 s.</translation>
+    </message>
+    <message>
+        <source>Stopped: %1.</source>
+        <translation>Angehalten: %1.</translation>
+    </message>
+    <message>
+        <source>Import Again</source>
+        <translation>Erneut importieren</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Stopping after the copy under way…</source>
+        <translation>Hält nach der laufenden Kopie an…</translation>
+    </message>
+    <message>
+        <source>The photographs cannot be read with this template; mend it first.</source>
+        <translation>Mit dieser Vorlage können die Fotos nicht gelesen werden; korrigieren Sie sie zuerst.</translation>
+    </message>
+    <message>
+        <source>Reading the photographs&apos; codes first…</source>
+        <translation>Zuerst werden die Codes der Fotos gelesen…</translation>
     </message>
 </context>
 <context>

@@ -1,9 +1,10 @@
 // The Options menu of the top bar: the list's order, what becomes of card frames, sub-folders,
-// where the subject is written into the metadata, and the subject report. Each choice is the page's
-// setting, saved for the next launch.
+// where the subject is written into the metadata, importing from the card, and the subject report.
+// Each choice is the page's setting, saved for the next launch.
 #include "core/page/page_state.h"
 #include "ui/brindle_page_view.h"
 #include "ui/flat_button.h"
+#include "ui/import_dialog.h"
 
 #include <QActionGroup>
 #include <QInputDialog>
@@ -88,6 +89,18 @@ QMenu* BrindlePageView::optionsMenu() {
                    tr("JPEG, TIFF and DNG get the code in their own keywords, their image data "
                       "untouched; other formats get a sidecar"),
                    MetadataMode::Embed);
+
+    menu->addSection(tr("Card"));
+    QAction* import = menu->addAction(tr("Import from Card…"));
+    import->setObjectName(QStringLiteral("importAction"));
+    import->setToolTip(tr("Copy the listed photographs, verified, under their new names into a "
+                          "folder and a backup; the card is only read"));
+    import->setEnabled(idle && !_state.files.isEmpty());
+    connect(import, &QAction::triggered, this, [this] {
+        auto* dialog = new ImportDialog(_state, this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    });
 
     menu->addSeparator();
     QAction* report = menu->addAction(tr("Save Subject Report…"));

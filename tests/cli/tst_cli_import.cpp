@@ -181,9 +181,11 @@ void TestCliImport::copiesToTwoDestinations() {
     QVERIFY(report[0]["reason"].toString().contains("copied under its own name"));
     QVERIFY2(first.err.contains("22 copied, 0 already copied, 0 failed"), first.err.constData());
 
-    // Again: everything is there already, and nothing is copied twice.
-    const cli_process::Result second = cli(command);
+    // Again: everything is there already, and nothing is copied twice. The card's folder is on
+    // no removable disk here, so it is not ejected, and the import still succeeds.
+    const cli_process::Result second = cli(command + QStringList{"--eject"});
     QVERIFY2(second.exitCode == 0, second.err.constData());
+    QVERIFY2(second.err.contains("the card was not ejected: "), second.err.constData());
     for (const QJsonValue& entry : QJsonDocument::fromJson(second.out).array())
         QCOMPARE(entry["status"].toString(), "already copied");
     verifyCopies(_to);

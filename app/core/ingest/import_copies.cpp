@@ -6,6 +6,7 @@
 #include "core/fs/disk_rename.h"
 #include "core/fs/file_identity.h"
 #include "core/ingest/verified_copy.h"
+#include "core/journal/run_history.h"
 #include "core/journal/run_journal.h"
 
 #include <QHash>
@@ -76,6 +77,41 @@ NameParts partsOf(const QString& relative) {
 }
 
 } // namespace
+
+ImportRate importRate(const ImportProgress& progress, qint64 elapsedMs) {
+    if (elapsedMs < 500 || progress.bytesDone <= 0) return {};
+    const double perSecond = double(progress.bytesDone) * 1000.0 / double(elapsedMs);
+    return {true, qint64(perSecond),
+            qint64(double(std::max<qint64>(0, progress.bytes - progress.bytesDone)) / perSecond)};
+}
+
+QString importDestinationProblem(const QString& sourceFolder, const QStringList& destinations) {
+    // Resolved, so that neither a link nor a second way to the same folder hides where it is.
+    const QString source = folderPrefix(resolvedPath(sourceFolder));
+    QStringList seen;
+    for (const QString& destination : destinations) {
+        if (destination.isEmpty()) return QStringLiteral("a destination needs a folder");
+        const QString folder = folderPrefix(resolvedPath(destination));
+        if (folder.startsWith(source))
+            return QStringLiteral("the destination %1 lies inside the source %2")
+                .arg(destination, sourceFolder);
+        if (seen.contains(folder))
+            return QStringLiteral("the destination and the backup are the same folder %1")
+                .arg(destination);
+        seen.append(folder);
+    }
+    return QString();
+}
+
+std::shared_ptr<RunJournal> newImportJournal(const QString& nameTemplate,
+                                             const QString& sourceFolder) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString file = newRunJournalPath(now);
+    return std::make_shared<RunJournal>(
+        RunHeader{
+            withoutExtension(lastComponent(file)), now, nameTemplate, {absolutePath(sourceFolder)}},
+        QStringList{file});
+}
 
 QString resolvedPath(const QString& path) {
     QString existing = absolutePath(path);
@@ -159,12 +195,18 @@ QString Import::spaceProblem() const {
 void Import::run(const std::function<void(const ImportProgress&)>& progress) {
     _tellProgress = progress;
     _tell();
-    for (qsizetype s = 0; s < _sets.size() && _stopped.isEmpty(); ++s)
+    for (qsizetype s = 0; s < _sets.size() && _stopped.isEmpty(); ++s) {
+        if (s + 1 < _sets.size())
+            for (const ImportFile& file : _sets.at(s + 1).files)
+                readAhead(file.source);
         for (qsizetype d = 0; d < _destinations.size() && _stopped.isEmpty(); ++d)
             _copySet(s, d);
+    }
 }
 
 void Import::_tell() {
+    if (_stopRequested && _stopped.isEmpty())
+        _stopped = QStringLiteral("the import was stopped before its end");
     if (_tellProgress) _tellProgress(_progress);
 }
 

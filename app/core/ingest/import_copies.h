@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -40,6 +41,23 @@ struct ImportProgress {
     qint64 bytesDone = 0;
 };
 
+// The speed so far and the time left at that speed, once there is enough to tell: after half a
+// second and the first bytes.
+struct ImportRate {
+    bool known = false;
+    qint64 bytesPerSecond = 0;
+    qint64 secondsLeft = 0;
+};
+ImportRate importRate(const ImportProgress& progress, qint64 elapsedMs);
+
+// Why copies of `sourceFolder` cannot go to `destinations` (a destination inside the source, for
+// the card is only ever read, or the same folder twice); empty when they can.
+QString importDestinationProblem(const QString& sourceFolder, const QStringList& destinations);
+
+// A new run in the history for an import of `sourceFolder` named by `nameTemplate`.
+std::shared_ptr<RunJournal> newImportJournal(const QString& nameTemplate,
+                                             const QString& sourceFolder);
+
 class Import {
   public:
     // Copies `sets` into each of `destinations`, journaled in `journal`; never into
@@ -55,6 +73,9 @@ class Import {
     // Makes the copies, one after the other, telling `progress` after each piece. Stops where the
     // journal refuses a line: nothing is copied without it.
     void run(const std::function<void(const ImportProgress&)>& progress = {});
+    // Asks a run on another thread to stop after the copy under way, which is finished and
+    // journaled as any other; `stopped` then says so.
+    void requestStop() { _stopRequested = true; }
 
     const QList<ImportSet>& sets() const { return _sets; }
     const QStringList& destinations() const { return _destinations; }
@@ -89,6 +110,7 @@ class Import {
     ImportProgress _progress;
     std::function<void(const ImportProgress&)> _tellProgress;
     QString _stopped;
+    std::atomic<bool> _stopRequested{false};
 };
 
 } // namespace brindle

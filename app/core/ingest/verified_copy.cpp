@@ -100,6 +100,9 @@ VerifiedCopy copyInto(int source, const struct stat& before, const QByteArray& t
             result.error = QStringLiteral("cannot write the copy: %1").arg(systemError(errno));
             return result;
         }
+        // Writing back as we go, rather than all at the fsync, keeps the disk busy while the
+        // source is read: the sync at the end then waits for the last piece only.
+        ::sync_file_range(temp.get(), result.bytes, n, SYNC_FILE_RANGE_WRITE);
         result.bytes += n;
         if (copied) copied(n);
     }
@@ -168,6 +171,13 @@ VerifiedCopy copyVerified(const QString& source, const QString& temp,
         result.error += QStringLiteral("; its temporary file %1 could not be removed: %2")
                             .arg(displayPath(temp), systemError(errno));
     return result;
+}
+
+void readAhead(const QString& source) {
+    const int fd = openForReading(source);
+    if (fd < 0) return;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+    ::close(fd);
 }
 
 QString temporaryNameFor(const QString& target) {

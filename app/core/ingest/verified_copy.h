@@ -22,6 +22,10 @@ struct VerifiedCopy {
 VerifiedCopy copyVerified(const QString& source, const QString& temp,
                           const std::function<void(qint64)>& copied = {});
 
+// Asks the kernel to read `source` into memory in the background, so that a card is read while
+// the copy before it is synced and read back. A hint only: nothing is reported.
+void readAhead(const QString& source);
+
 // A name in the folder of `target` for the temporary file of its copy: hidden, marked as
 // Brindle's, unique to this process and copy, and short enough for any file system.
 QString temporaryNameFor(const QString& target);
