@@ -31,8 +31,8 @@ struct RunRequest {
     std::shared_ptr<const Roster> roster;
     // Where each renamed set's subject is written, and which roster columns go into which XMP
     // properties besides its code.
-    MetadataMode metadata = MetadataMode::Off;
-    QList<MetadataField> metadataFields;
+    MetadataMode metadata{MetadataMode::Off};
+    QList<MetadataField> metadataFields{};
 };
 
 class Renamer {
