@@ -31,6 +31,13 @@ QMap<QString, QByteArray> sha256s(const QString& folder) {
     return sums;
 }
 
+// The file's permission bits, without Qt's "User" ones, which say what this process may do (all,
+// as root) rather than what the file allows.
+QFileDevice::Permissions modeOf(const QString& path) {
+    return QFile::permissions(path) &
+           ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
+
 // A JPEG's bytes from its first start of scan on, found by walking its segments.
 QByteArray fromScanOn(const QByteArray& jpeg) {
     qsizetype at = 2;
@@ -154,6 +161,9 @@ void TestCliMetadata::writtenAndUndone() {
     QVERIFY(roster.open(QIODevice::WriteOnly) &&
             roster.write("code,school\nA-1,North School\nB-2,South School\nC-3,\n") > 0);
     roster.close();
+    // A photograph rewritten in place of another keeps the other's permissions.
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup;
+    QVERIFY(QFile::setPermissions(_photos->filePath("IMG_0001.jpg"), readOnly));
     const QMap<QString, QByteArray> before = sha256s(_photos->path());
     const QByteArray jpegScan = fromScanOn(readAll(_photos->filePath("IMG_0001.jpg")));
     QVERIFY(!jpegScan.isEmpty());
@@ -176,11 +186,13 @@ void TestCliMetadata::writtenAndUndone() {
     QCOMPARE(sha256s(_photos->path()).value("A-1 IMG_0001.jpg") != before.value("IMG_0001.jpg"),
              photosRewritten);
     if (photosRewritten) QVERIFY2(run.err.contains("sidecar"), run.err.constData());
+    QCOMPARE(modeOf(_photos->filePath("A-1 IMG_0001.jpg")), readOnly);
 
     const cli_process::Result undo = cli({"--undo"});
     QVERIFY2(undo.exitCode == 0, undo.err.constData());
     // Every file back byte for byte, and nothing else left: the sidecars made are gone.
     QCOMPARE(sha256s(_photos->path()), before);
+    QCOMPARE(modeOf(_photos->filePath("IMG_0001.jpg")), readOnly);
 }
 
 void TestCliMetadata::badOptions_data() {

@@ -138,6 +138,10 @@ class SubjectWriter {
                                                                           "checked: ") +
                                                                error);
         }
+        // Last: a photograph that was read-only is so again, and exiv2 could not write it then.
+        if (!created)
+            if (const QString error = copyMode(intent.path, intent.temp); !error.isEmpty())
+                return error;
         return syncFile(intent.temp, intent.beforeMtimeNs);
     }
 

@@ -93,6 +93,7 @@ MetadataRestore restoreMetadata(const JournalMetadata& metadata) {
     if (!before) return result;
     ::unlink(encodePath(metadata.temp).constData());
     result.reason = writeNewFile(metadata.temp, *before);
+    if (result.reason.isEmpty()) result.reason = copyMode(metadata.path, metadata.temp);
     if (result.reason.isEmpty()) result.reason = syncFile(metadata.temp, metadata.beforeMtimeNs);
     if (result.reason.isEmpty()) result.reason = replaceFile(metadata.temp, metadata.path);
     if (!result.reason.isEmpty()) {

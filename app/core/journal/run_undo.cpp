@@ -209,7 +209,8 @@ void settleTemp(UndoNotes& notes, const QString& run, const JournalCopy& copy, Q
 // The rename as an undo finds it: a photograph or sidecar whose metadata the run rewrote, and
 // whose earlier bytes an undo gave back, is a new file with the bytes renamed.
 JournalRename asFoundNow(const JournalRun& run, const JournalRename& rename) {
-    if (!rename.identity || identityOf(rename.to) == rename.identity) return rename;
+    if (run.metadata.isEmpty() || !rename.identity || identityOf(rename.to) == rename.identity)
+        return rename;
     for (const JournalMetadata& metadata : run.metadata)
         if (holdsBytesBefore(metadata, rename.to)) {
             JournalRename found = rename;

@@ -73,7 +73,9 @@ QString writeNewFile(const QString& path, const QByteArray& bytes) {
 }
 
 QString syncFile(const QString& path, qint64 mtimeNs) {
-    const int fd = ::open(encodePath(path).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    // Read-only is enough to sync, and to stamp a file of one's own: a file that was read-only
+    // before may be so again already.
+    const int fd = ::open(encodePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return systemError();
     bool ok = true;
     if (mtimeNs > 0) {
@@ -85,6 +87,15 @@ QString syncFile(const QString& path, qint64 mtimeNs) {
     const QString error = ok ? QString() : systemError();
     ::close(fd);
     return error;
+}
+
+QString copyMode(const QString& from, const QString& to) {
+    struct stat info {};
+    if (::stat(encodePath(from).constData(), &info) != 0 ||
+        ::chmod(encodePath(to).constData(), info.st_mode & 07777) != 0)
+        return QStringLiteral("cannot give %1 the permissions of %2: %3")
+            .arg(displayPath(to), displayPath(from), systemError());
+    return QString();
 }
 
 QString replaceFile(const QString& from, const QString& to) {

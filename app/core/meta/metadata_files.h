@@ -19,6 +19,10 @@ QString writeNewFile(const QString& path, const QByteArray& bytes);
 // Syncs the file at `path` and gives it the modification time `mtimeNs` (none when 0).
 QString syncFile(const QString& path, qint64 mtimeNs = 0);
 
+// Gives the file `to` the permission bits of the file `from`, so that a file put in another's
+// place is as readable and writable as it was.
+QString copyMode(const QString& from, const QString& to);
+
 // Renames `from` over `to`, replacing it, and syncs their folder.
 QString replaceFile(const QString& from, const QString& to);
 
