@@ -48,30 +48,58 @@ QByteArray fromScanOn(const QByteArray& jpeg) {
     return QByteArray();
 }
 
-// An 8×8 grey TIFF in one uncompressed strip, as small as a TIFF gets.
-bool writeTiff(const QString& path) {
+struct TiffEntry {
+    quint16 tag;
+    quint16 type; // 1 BYTE (four inline), 3 SHORT, 4 LONG
+    quint32 value;
+};
+
+void writeIfd(QDataStream& out, const QList<TiffEntry>& entries) {
+    out << quint16(entries.size());
+    for (const TiffEntry& entry : entries) {
+        out << entry.tag << entry.type << quint32(entry.type == 1 ? 4 : 1);
+        if (entry.type == 3)
+            out << quint16(entry.value) << quint16(0);
+        else if (entry.type == 1)
+            out.writeRawData(reinterpret_cast<const char*>(&entry.value), 4);
+        else
+            out << entry.value;
+    }
+    out << quint32(0);
+}
+
+// An 8×8 grey TIFF in one uncompressed strip, as small as a TIFF gets; as a DNG, with the DNG
+// version and a 4×4 raw image in a sub-IFD, as a camera's DNG holds its raw data.
+bool writeTiff(const QString& path, bool dng) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
     QDataStream out(&file);
     out.setByteOrder(QDataStream::LittleEndian);
+    const quint32 mainEntries = dng ? 12 : 9;
+    const quint32 subAt = 8 + 2 + 12 * mainEntries + 4;
+    const quint32 pixels = subAt + (dng ? 2 + 12 * 10 + 4 : 0);
+    const auto image = [](quint32 side, quint32 offset, quint32 photometric) {
+        return QList<TiffEntry>{{256, 3, side}, {257, 3, side},        {258, 3, 8},
+                                {259, 3, 1},    {262, 3, photometric}, {273, 4, offset},
+                                {277, 3, 1},    {278, 3, side},        {279, 4, side * side}};
+    };
+    QList<TiffEntry> main = image(8, pixels, 1);
+    if (dng) {
+        main.prepend({254, 4, 1});
+        main.append({330, 4, subAt});
+        main.append({50706, 1, 0x00000401}); // 1.4.0.0
+    }
     out.writeRawData("II", 2);
     out << quint16(42) << quint32(8);
-    const quint32 pixels = 8 + 2 + 9 * 12 + 4;
-    const QList<std::array<quint32, 3>> entries{{256, 3, 8}, {257, 3, 8}, {258, 3, 8},
-                                                {259, 3, 1}, {262, 3, 1}, {273, 4, pixels},
-                                                {277, 3, 1}, {278, 3, 8}, {279, 4, 64}};
-    out << quint16(entries.size());
-    for (const auto& [tag, type, value] : entries) {
-        out << quint16(tag) << quint16(type) << quint32(1);
-        if (type == 3)
-            out << quint16(value) << quint16(0);
-        else
-            out << value;
+    writeIfd(out, main);
+    if (dng) {
+        QList<TiffEntry> raw = image(4, pixels + 64, 32803);
+        raw.prepend({254, 4, 0});
+        writeIfd(out, raw);
     }
-    out << quint32(0);
-    for (int i = 0; i < 64; ++i)
-        out << quint8(i * 4);
-    return out.status() == QDataStream::Ok;
+    for (int i = 0; i < 64 + (dng ? 16 : 0); ++i)
+        out << quint8(i * 3);
+    return out.status() == QDataStream::Ok && file.pos() == pixels + 64 + (dng ? 16 : 0);
 }
 
 const char sidecarText[] =
@@ -130,12 +158,14 @@ void TestCliMetadata::writtenAndUndone_data() {
     QTest::addColumn<bool>("photosRewritten");
     QTest::addRow("sidecar") << "sidecar"
                              << QStringList{"A-1 IMG_0001.xmp", "A-1 IMG_0002.xmp",
-                                            "B-2 IMG_0003.xmp", "C-3 IMG_0004.xmp"}
+                                            "B-2 IMG_0003.xmp", "C-3 IMG_0004.xmp",
+                                            "D-4 IMG_0005.xmp"}
                              << false;
     // The raw file cannot hold it: its sidecar, there already, takes it.
     QTest::addRow("embed") << "embed"
                            << QStringList{"A-1 IMG_0001.jpg", "A-1 IMG_0002.jpg",
-                                          "B-2 IMG_0003.tif", "C-3 IMG_0004.xmp"}
+                                          "B-2 IMG_0003.tif", "C-3 IMG_0004.xmp",
+                                          "D-4 IMG_0005.dng"}
                            << true;
 }
 
@@ -146,7 +176,8 @@ void TestCliMetadata::writtenAndUndone() {
     const QDateTime taken(QDate(2024, 5, 31), QTime(9, 0));
     QVERIFY(exif_photo::write(_photos->filePath("IMG_0001.jpg"), {taken, "X"}));
     QVERIFY(exif_photo::write(_photos->filePath("IMG_0002.jpg"), {taken.addSecs(2), "X"}));
-    QVERIFY(writeTiff(_photos->filePath("IMG_0003.tif")));
+    QVERIFY(writeTiff(_photos->filePath("IMG_0003.tif"), false));
+    QVERIFY(writeTiff(_photos->filePath("IMG_0005.dng"), true));
     QFile raw(_photos->filePath("IMG_0004.CR2"));
     QVERIFY(raw.open(QIODevice::WriteOnly) && raw.write("not really a raw file") > 0);
     raw.close();
@@ -156,10 +187,11 @@ void TestCliMetadata::writtenAndUndone() {
     fake_decoder::answer({{"IMG_0001.jpg", 0, "A-1"},
                           {"IMG_0002.jpg", 0, ""},
                           {"IMG_0003.tif", 0, "B-2"},
-                          {"IMG_0004.CR2", 0, "C-3"}});
+                          {"IMG_0004.CR2", 0, "C-3"},
+                          {"IMG_0005.dng", 0, "D-4"}});
     QFile roster(_work->filePath("roster.csv"));
     QVERIFY(roster.open(QIODevice::WriteOnly) &&
-            roster.write("code,school\nA-1,North School\nB-2,South School\nC-3,\n") > 0);
+            roster.write("code,school\nA-1,North School\nB-2,South School\nC-3,\nD-4,\n") > 0);
     roster.close();
     // A photograph rewritten in place of another keeps the other's permissions.
     const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup;
