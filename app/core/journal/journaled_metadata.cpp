@@ -3,6 +3,7 @@
 #include "core/base/native_path.h"
 #include "core/base/paths.h"
 #include "core/fs/content_digest.h"
+#include "core/fs/disk_rename.h"
 #include "core/fs/file_identity.h"
 #include "core/journal/run_journal.h"
 #include "core/meta/metadata_files.h"
@@ -146,12 +147,12 @@ class SubjectWriter {
     }
 
     static QString renameNewSidecar(const JournalMetadata& intent) {
-        // Never over a sidecar that someone put there meanwhile.
-        if (::link(encodePath(intent.temp).constData(), encodePath(intent.path).constData()) != 0)
-            return QStringLiteral("cannot make %1: it is taken, or links are refused")
-                .arg(displayPath(intent.path));
-        ::unlink(encodePath(intent.temp).constData());
-        return QString();
+        // Never over a sidecar that someone put there meanwhile; on a memory card too, where the
+        // kernel refuses the no-replace flag and FAT has no hard links.
+        const QString error = renameNoReplace(intent.temp, intent.path);
+        return error.isEmpty()
+                   ? error
+                   : QStringLiteral("cannot make %1: %2").arg(displayPath(intent.path), error);
     }
 
     RunJournal& _journal;
