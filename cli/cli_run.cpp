@@ -81,6 +81,13 @@ void CliRun::begin() {
         QCoreApplication::exit(usageError);
         return;
     }
+    if (const QString problem =
+            brindle::metadataFieldsProblem(_options.metadataFields, _options.roster.get());
+        !problem.isEmpty()) {
+        qWarning().noquote() << QStringLiteral("cannot use --metadata-field: %1").arg(problem);
+        QCoreApplication::exit(usageError);
+        return;
+    }
     if (_page.files.isEmpty()) {
         // A run over no files would never end: the page's run ends when its last file does.
         qWarning("no image files in the paths given");
@@ -95,6 +102,8 @@ void CliRun::begin() {
     if (!_options.journal.isEmpty()) request.journalCopies.append(_options.journal);
     request.renameLog = _options.log;
     request.roster = _options.roster;
+    request.metadata = _options.metadata;
+    request.metadataFields = _options.metadataFields;
     connect(&_page, &brindle::PageState::changed, this, &CliRun::_showProgress);
     connect(&_page, &brindle::PageState::runFinished, this, &CliRun::_finish);
     _page.startRun(request);
@@ -127,6 +136,13 @@ void CliRun::_finish() {
     reportUnchanged(reports);
     reportDateFallbacks(reports);
     reportWarnings(_page.warnings);
+    bool metadataFailed = false;
+    for (const std::shared_ptr<brindle::UIFile>& file : std::as_const(_page.files)) {
+        if (!file->metadataNote.isEmpty())
+            qWarning().noquote() << "metadata of" << brindle::escapeControls(file->newPath()) << "-"
+                                 << brindle::escapeControls(file->metadataNote);
+        metadataFailed = metadataFailed || !file->metadataError.isEmpty();
+    }
     // A requested log that lost lines is an output not written, as much a failure as the rest.
     const QStringList incompleteLogs = brindle::RenameLog::incompleteLogs();
     for (const QString& log : incompleteLogs)
@@ -137,7 +153,7 @@ void CliRun::_finish() {
     const bool planWritten = _writePlan();
     const bool reportWritten = _writeReport();
     const bool failed = anyFailed || !_page.runError.isEmpty() || !incompleteLogs.isEmpty() ||
-                        !planWritten || !reportWritten;
+                        !planWritten || !reportWritten || metadataFailed;
     QCoreApplication::exit(failed ? 1 : 0);
 }
 

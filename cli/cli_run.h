@@ -3,6 +3,7 @@
 // been answered.
 #pragma once
 
+#include "core/meta/subject_metadata.h"
 #include "core/naming/roster.h"
 #include "core/page/page_state.h"
 #include "terminal.h"
@@ -28,6 +29,9 @@ struct RunOptions {
     brindle::ListOrder order = brindle::ListOrder::Number;
     brindle::CardFrames cards{};
     bool subFolders = false;
+    // The subject written into each renamed photograph's XMP, and the roster columns mapped.
+    brindle::MetadataMode metadata = brindle::MetadataMode::Off;
+    QList<brindle::MetadataField> metadataFields;
     QStringList paths;
     // When set, the run is a dry run whose end hands the page, with the template it read by,
     // to this instead of printing the report; its answer is the exit status.

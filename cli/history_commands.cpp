@@ -46,6 +46,18 @@ QString statusOf(const brindle::CopyRemoval& removal) {
     return QStringLiteral("failed: ") + removal.reason;
 }
 
+QString statusOf(const brindle::MetadataRestore& restore) {
+    switch (restore.kind) {
+    case brindle::MetadataRestore::Kind::Restored:
+        return QStringLiteral("metadata restored");
+    case brindle::MetadataRestore::Kind::InPlace:
+        return QStringLiteral("metadata in place");
+    case brindle::MetadataRestore::Kind::Refused:
+        break;
+    }
+    return QStringLiteral("failed: ") + restore.reason;
+}
+
 QString stateOf(const RunSummary& run) {
     if (run.live) return QStringLiteral("running");
     if (run.undone()) return QStringLiteral("undone");
@@ -89,6 +101,9 @@ bool undoOne(const QString& journal) {
                  .arg(brindle::displayPath(path)));
     for (const QString& problem : report.problems)
         warn(problem);
+    // A subject written into XMP: the file it was written to, and no other name.
+    for (const brindle::MetadataRestore& restore : report.metadata)
+        writeStdout(tabLine({brindle::displayPath(restore.path), QString(), statusOf(restore)}));
     for (const RestoreResult& result : report.results)
         writeStdout(tabLine({brindle::displayPath(result.to), brindle::displayPath(result.from),
                              statusOf(result)}));

@@ -21,7 +21,8 @@ namespace {
 const char usage[] =
     "Usage: brindle-cli [--template T] [--roster FILE] [--dry-run] [--json] [--journal FILE]\n"
     "                  [--log FILE] [--order number|time] [--cards keep|skip|folder:NAME]\n"
-    "                  [--subfolders] [--report FILE] PATH...\n"
+    "                  [--subfolders] [--report FILE] [--metadata sidecar|embed|off]\n"
+    "                  [--metadata-field COLUMN=KEY]... PATH...\n"
     "       brindle-cli --plan FILE [--template T] [--roster FILE] [--json] PATH...\n"
     "       brindle-cli --apply FILE [--json] [--journal FILE] [--log FILE]\n"
     "       brindle-cli --import SRC --to DEST [--backup DEST2] [--eject] [--template T]\n"
@@ -72,6 +73,17 @@ const char help[] =
     "  --report FILE    write the subject report to FILE as CSV: one row per code (code, the\n"
     "                   roster's columns, frames without the card, first and last file by\n"
     "                   their new names, folder), then the roster's rows without photographs\n"
+    "  --metadata M     write each renamed photograph's subject into its XMP: sidecar (its\n"
+    "                   .xmp sidecar, IMG_0001.xmp, made beside it; an IMG_0001.xmp or\n"
+    "                   IMG_0001.CR2.xmp it has is updated), embed (into JPEG, TIFF and DNG\n"
+    "                   themselves, through a verified copy that keeps their image data byte\n"
+    "                   for byte; other formats get a sidecar, and stderr says so) or off (the\n"
+    "                   default). The code is added to the keywords (dc:subject); --undo\n"
+    "                   removes a sidecar made and gives every file it changed its bytes back\n"
+    "  --metadata-field COLUMN=KEY  also write the roster's column COLUMN (or for qr, the\n"
+    "                   code) into the XMP property KEY, as exiv2 names it:\n"
+    "                   Xmp.iptc.Location, Xmp.dc.description, Xmp.photoshop.Headline, ...;\n"
+    "                   a list property gets the value added. May be given more than once\n"
     "  --json           print a JSON array of {path, qr, newPath, status, reason} instead of\n"
     "                   lines; with {date}, also captured and capturedFrom (camera or\n"
     "                   file-modified), the same with --order time, and warnings: a list of\n"
@@ -239,8 +251,9 @@ std::optional<double> positiveNumber(const QString& text, bool zeroAllowed) {
 
 int watchCommandLine(const QCommandLineParser& parser, const QCommandLineOption& watchOption,
                      const QCommandLineOption& idleOption, const QCommandLineOption& settleOption) {
-    for (const QString name : {"dry-run", "log", "plan", "apply", "subfolders", "report", "import",
-                               "to", "backup", "undo", "history"})
+    for (const QString name :
+         {"dry-run", "log", "plan", "apply", "subfolders", "report", "import", "to", "backup",
+          "eject", "undo", "history", "metadata", "metadata-field"})
         if (parser.isSet(name))
             return badUsage(QStringLiteral("--watch does not take --%1").arg(name));
     if (!parser.isSet(watchOption)) return badUsage("--idle and --settle need --watch");
@@ -326,12 +339,16 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption watchOption("watch", "watch a folder", "DIR");
     const QCommandLineOption idleOption("idle", "end after idle minutes", "MINUTES");
     const QCommandLineOption settleOption("settle", "seconds a file stands still", "SECONDS");
+    const QCommandLineOption metadataOption("metadata", "write the subject into XMP", "M");
+    const QCommandLineOption metadataFieldOption("metadata-field", "map a column to XMP",
+                                                 "COLUMN=KEY");
     const QCommandLineOption helpOption(QStringList{"h", "help"}, "show help");
-    parser.addOptions({templateOption, dryRunOption, jsonOption,       journalOption, logOption,
-                       rosterOption,   undoOption,   historyOption,    planOption,    applyOption,
-                       orderOption,    cardsOption,  subFoldersOption, reportOption,  importOption,
-                       ejectOption,    toOption,     backupOption,     watchOption,   idleOption,
-                       settleOption,   helpOption});
+    parser.addOptions({templateOption,   dryRunOption,   jsonOption,          journalOption,
+                       logOption,        rosterOption,   undoOption,          historyOption,
+                       planOption,       applyOption,    orderOption,         cardsOption,
+                       subFoldersOption, reportOption,   importOption,        ejectOption,
+                       toOption,         backupOption,   watchOption,         idleOption,
+                       settleOption,     metadataOption, metadataFieldOption, helpOption});
     parser.addPositionalArgument("PATH", "photographs or folders", "PATH...");
     if (!parser.parse(QCoreApplication::arguments())) return badUsage(parser.errorText());
 
@@ -342,7 +359,7 @@ int main(int argc, char* argv[]) {
     for (const QCommandLineOption& option :
          {templateOption, journalOption, logOption, rosterOption, planOption, applyOption,
           orderOption, cardsOption, reportOption, importOption, toOption, backupOption, watchOption,
-          idleOption, settleOption})
+          idleOption, settleOption, metadataOption})
         if (parser.values(option).size() > 1)
             return badUsage(
                 QStringLiteral("--%1 given more than once").arg(option.names().first()));
@@ -351,7 +368,8 @@ int main(int argc, char* argv[]) {
         parser.isSet(templateOption) || parser.isSet(dryRunOption) || parser.isSet(journalOption) ||
         parser.isSet(logOption) || parser.isSet(rosterOption) || parser.isSet(planOption) ||
         parser.isSet(applyOption) || parser.isSet(orderOption) || parser.isSet(cardsOption) ||
-        parser.isSet(subFoldersOption) || parser.isSet(reportOption);
+        parser.isSet(subFoldersOption) || parser.isSet(reportOption) ||
+        parser.isSet(metadataOption) || parser.isSet(metadataFieldOption);
     if (parser.isSet(watchOption) || parser.isSet(idleOption) || parser.isSet(settleOption))
         return watchCommandLine(parser, watchOption, idleOption, settleOption);
     const bool importing = parser.isSet(importOption);
@@ -364,7 +382,8 @@ int main(int argc, char* argv[]) {
         if (!parser.positionalArguments().isEmpty() || parser.isSet(dryRunOption) ||
             parser.isSet(journalOption) || parser.isSet(logOption) || parser.isSet(planOption) ||
             parser.isSet(applyOption) || parser.isSet(undoOption) || parser.isSet(historyOption) ||
-            parser.isSet(subFoldersOption) || parser.isSet(reportOption))
+            parser.isSet(subFoldersOption) || parser.isSet(reportOption) ||
+            parser.isSet(metadataOption) || parser.isSet(metadataFieldOption))
             return badUsage("--import takes one folder, --to, --backup, and only --template, "
                             "--roster, --order, --cards and --json");
         importRequest.source = parser.value(importOption);
@@ -396,7 +415,8 @@ int main(int argc, char* argv[]) {
         if (!parser.positionalArguments().isEmpty() || parser.isSet(templateOption) ||
             parser.isSet(rosterOption) || parser.isSet(dryRunOption) || parser.isSet(planOption) ||
             parser.isSet(orderOption) || parser.isSet(cardsOption) ||
-            parser.isSet(subFoldersOption) || parser.isSet(reportOption))
+            parser.isSet(subFoldersOption) || parser.isSet(reportOption) ||
+            parser.isSet(metadataOption) || parser.isSet(metadataFieldOption))
             return badUsage("--apply takes a plan and only --json, --journal and --log: the "
                             "plan says which files, and their new names");
         cli::ApplyOptions apply{parser.value(applyOption), parser.isSet(jsonOption),
@@ -449,6 +469,23 @@ int main(int argc, char* argv[]) {
         options.cards = *cards;
     }
     options.subFolders = parser.isSet(subFoldersOption);
+    if (parser.isSet(metadataOption)) {
+        const std::optional<brindle::MetadataMode> mode =
+            brindle::metadataModeNamed(parser.value(metadataOption));
+        if (!mode)
+            return badUsage(QStringLiteral("--metadata takes sidecar, embed or off, not \"%1\"")
+                                .arg(parser.value(metadataOption)));
+        options.metadata = *mode;
+    }
+    for (const QString& text : parser.values(metadataFieldOption)) {
+        QString problem;
+        const std::optional<brindle::MetadataField> field =
+            brindle::metadataFieldNamed(text, &problem);
+        if (!field) return badUsage(problem);
+        options.metadataFields.append(*field);
+    }
+    if (!options.metadataFields.isEmpty() && options.metadata == brindle::MetadataMode::Off)
+        return badUsage("--metadata-field needs --metadata sidecar or embed");
     options.reportFile = parser.value(reportOption);
     if (parser.isSet(reportOption) && options.reportFile.isEmpty())
         return badUsage("--report needs a file name");

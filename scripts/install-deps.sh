@@ -22,8 +22,9 @@ packages=(
   libexiv2-dev
   # the digest that verifies each file brindle-cli --import copies
   libxxhash-dev
-  # test fixtures and the programs the tests drive
-  libqrencode-dev xvfb xauth fonts-dejavu-core
+  # test fixtures and the programs the tests drive; exiv2's own program reads back the metadata
+  # brindle-cli --metadata writes
+  libqrencode-dev xvfb xauth fonts-dejavu-core exiv2
   # the program's tests: X11 to find, picture and close its window, XTest to type and drag in
   # it; the desktop files' checkers
   libx11-dev libxtst-dev desktop-file-utils appstream

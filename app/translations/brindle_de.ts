@@ -585,6 +585,34 @@
         <translation>„%1“ kann nicht der Ordner der Kartenbilder sein: Geben Sie einen Ordnernamen ohne „/“ an.</translation>
     </message>
     <message>
+        <source>Subject in the metadata</source>
+        <translation>Motiv in den Metadaten</translation>
+    </message>
+    <message>
+        <source>Not written</source>
+        <translation>Nicht schreiben</translation>
+    </message>
+    <message>
+        <source>Renaming leaves the files&apos; metadata as it is</source>
+        <translation>Das Umbenennen lässt die Metadaten der Dateien, wie sie sind</translation>
+    </message>
+    <message>
+        <source>In an XMP sidecar</source>
+        <translation>In einer XMP-Begleitdatei</translation>
+    </message>
+    <message>
+        <source>Each renamed photograph&apos;s code is added to the keywords of its .xmp sidecar, made beside it or updated</source>
+        <translation>Der Code jedes umbenannten Fotos kommt zu den Stichwörtern seiner .xmp-Begleitdatei, die daneben angelegt oder ergänzt wird</translation>
+    </message>
+    <message>
+        <source>In the photograph</source>
+        <translation>Im Foto selbst</translation>
+    </message>
+    <message>
+        <source>JPEG, TIFF and DNG get the code in their own keywords, their image data untouched; other formats get a sidecar</source>
+        <translation>JPEG, TIFF und DNG erhalten den Code in ihren eigenen Stichwörtern, ihre Bilddaten bleiben unberührt; andere Formate erhalten eine Begleitdatei</translation>
+    </message>
+    <message>
         <source>Card</source>
         <translation>Karte</translation>
     </message>

@@ -1,6 +1,6 @@
 // The Options menu of the top bar: the list's order, what becomes of card frames, sub-folders,
-// importing from the card, and the subject report. Each choice is the page's setting, saved for the
-// next launch.
+// where the subject is written into the metadata, importing from the card, and the subject report.
+// Each choice is the page's setting, saved for the next launch.
 #include "core/page/page_state.h"
 #include "ui/brindle_page_view.h"
 #include "ui/flat_button.h"
@@ -70,6 +70,25 @@ QMenu* BrindlePageView::optionsMenu() {
     subFolders->setEnabled(idle);
     connect(subFolders, &QAction::toggled, this,
             [this](bool take) { _state._setTakeSubFolders(take); });
+
+    menu->addSection(tr("Subject in the metadata"));
+    auto* metadata = new QActionGroup(menu);
+    const auto metadataChoice = [&](const QString& text, const QString& tip, MetadataMode mode) {
+        QAction* action = choice(menu, metadata, text, _state.metadataMode == mode);
+        action->setToolTip(tip);
+        action->setEnabled(idle);
+        connect(action, &QAction::triggered, this, [this, mode] { _state._setMetadataMode(mode); });
+    };
+    metadataChoice(tr("Not written"), tr("Renaming leaves the files' metadata as it is"),
+                   MetadataMode::Off);
+    metadataChoice(tr("In an XMP sidecar"),
+                   tr("Each renamed photograph's code is added to the keywords of its .xmp "
+                      "sidecar, made beside it or updated"),
+                   MetadataMode::Sidecar);
+    metadataChoice(tr("In the photograph"),
+                   tr("JPEG, TIFF and DNG get the code in their own keywords, their image data "
+                      "untouched; other formats get a sidecar"),
+                   MetadataMode::Embed);
 
     menu->addSection(tr("Card"));
     QAction* import = menu->addAction(tr("Import from Card…"));

@@ -125,6 +125,7 @@ class TestCliExfat : public QObject {
     void runAndUndoOnCard();
     void undoAfterRemount();
     void planAppliedAfterRemount();
+    void metadataSidecarOnCard();
 };
 
 void TestCliExfat::runAndUndoOnCard() {
@@ -254,6 +255,40 @@ void TestCliExfat::planAppliedAfterRemount() {
     for (const QJsonValue& row : QJsonDocument::fromJson(applied.out).array())
         QCOMPARE(row["status"].toString(), QString("renamed"));
     QCOMPARE(names(dcim), (QStringList{"Anna 1.JPG", "Anna 2.JPG", "Anna 3.JPG"}));
+    QCOMPARE(contentHashes(dcim), hashes);
+}
+
+// A sidecar made for the subject never replaces a file, on a card too, where the kernel refuses
+// the no-replace flag and exFAT has no hard links; undo removes it.
+void TestCliExfat::metadataSidecarOnCard() {
+    ExfatCard card;
+    if (!card.problem().isEmpty())
+        QSKIP(qPrintable("no FUSE-mounted exFAT card here: " + card.problem()));
+    const QString dcim = card.path();
+    writeFile(dcim + "/IMG_0001.JPG", "photo 1");
+    writeFile(dcim + "/IMG_0002.JPG", "photo 2");
+    const QStringList before = names(dcim);
+    const QStringList hashes = contentHashes(dcim);
+    const fake_decoder::Folder decoder;
+    QTemporaryDir config;
+    fake_decoder::answer({{"IMG_0001.JPG", 0, "A-1"}});
+    const QProcessEnvironment env =
+        fake_decoder::withStandIn(cli_process::environment(config.path()));
+
+    const cli_process::Result done =
+        cli_process::run({"--metadata", "sidecar", "--template", "{qr} {file-name}", dcim}, env);
+    QVERIFY2(done.exitCode == 0, done.err.constData());
+    QCOMPARE(names(dcim), QStringList({"A-1 IMG_0001.JPG", "A-1 IMG_0001.xmp", "A-1 IMG_0002.JPG",
+                                       "A-1 IMG_0002.xmp"}));
+    {
+        // Closed before the undo: FUSE keeps a file removed while open as a hidden one.
+        QFile sidecar(dcim + "/A-1 IMG_0001.xmp");
+        QVERIFY(sidecar.open(QIODevice::ReadOnly) && sidecar.readAll().contains("A-1"));
+    }
+
+    const cli_process::Result undone = cli_process::run({"--undo"}, env);
+    QVERIFY2(undone.exitCode == 0, undone.out.constData());
+    QCOMPARE(names(dcim), before);
     QCOMPARE(contentHashes(dcim), hashes);
 }
 

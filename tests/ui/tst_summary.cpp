@@ -324,6 +324,8 @@ void TestSummary::optionsMenuSetsThePage() {
     QVERIFY(state.takeSubFolders);
     trigger("By file number");
     QCOMPARE(state.listOrder, brindle::ListOrder::Number);
+    trigger("In an XMP sidecar");
+    QCOMPARE(state.metadataMode, brindle::MetadataMode::Sidecar);
     // While a run is under way the run's groups stand: nothing in the menu acts.
     state.running = true;
     std::unique_ptr<QMenu> menu(view.optionsMenu());

@@ -1,29 +1,16 @@
 #include "core/fs/capture_time.h"
 
 #include "core/base/native_path.h"
+#include "core/fs/exiv2_access.h"
 
 #include <QFileInfo>
 #include <exiv2/exiv2.hpp>
 #include <initializer_list>
-#include <mutex>
 #include <sys/stat.h>
 
 namespace brindle {
 
 namespace {
-
-void setUpExiv2() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // Its warnings about makers' notes are of no use to a person renaming photographs.
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        // Its XMP toolkit is set up once, before the first file is read.
-        Exiv2::XmpParser::initialize();
-#ifdef EXV_ENABLE_BMFF
-        Exiv2::enableBMFF(true);
-#endif
-    });
-}
 
 // What the camera wrote of a photograph: its capture time as text, the fraction of a second,
 // and its identity.
@@ -44,7 +31,7 @@ QString firstOf(const Exiv2::ExifData& exif, std::initializer_list<const char*> 
 }
 
 CameraRecord cameraRecordOf(const QString& path) {
-    setUpExiv2();
+    const auto lock = lockExiv2();
     CameraRecord record;
     try {
         // exiv2 0.27 hands the image out as an auto_ptr; only its pointer is kept here.

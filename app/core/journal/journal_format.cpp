@@ -62,6 +62,24 @@ JournalCopy* findCopy(JournalRun& run, qint64 id) {
     return nullptr;
 }
 
+JournalMetadata* findMetadata(JournalRun& run, qint64 id) {
+    for (JournalMetadata& metadata : run.metadata)
+        if (metadata.id == id) return &metadata;
+    return nullptr;
+}
+
+const char* metadataKindName(JournalMetadata::Kind kind) {
+    switch (kind) {
+    case JournalMetadata::Kind::Updated:
+        return "updated";
+    case JournalMetadata::Kind::Embedded:
+        return "embedded";
+    case JournalMetadata::Kind::Created:
+        break;
+    }
+    return "created";
+}
+
 class Reader {
   public:
     explicit Reader(JournalContents& contents) : _contents(contents) {}
@@ -79,6 +97,13 @@ class Reader {
             return true;
         }
         if (line.contains("undone")) return _undone(line);
+        if (line.contains("metadata") || line.contains("wrote")) return _metadata(line);
+        if (line.contains("discarded")) {
+            JournalRun* const run = _runOf(line);
+            const qint64 id = line.value("discarded").toInteger();
+            if (JournalMetadata* metadata = run ? findMetadata(*run, id) : nullptr)
+                return metadata->discarded = true;
+        }
         for (const char* key : {"copy", "copied", "discarded"})
             if (line.contains(QLatin1String(key))) return _copy(line, key);
         for (const char* key : {"placeholder", "placed", "cleared"})
@@ -104,6 +129,11 @@ class Reader {
         if (JournalRename* rename = findRename(run, line.value(kind).toInteger())) {
             rename->outcome = outcome;
             rename->error = line.value("error").toString();
+            return true;
+        }
+        if (JournalMetadata* metadata = findMetadata(run, line.value(kind).toInteger())) {
+            metadata->outcome = outcome;
+            metadata->error = line.value("error").toString();
             return true;
         }
         JournalCopy* copy = findCopy(run, line.value(kind).toInteger());
@@ -182,8 +212,42 @@ class Reader {
                 return rename->undone = true;
             if (JournalCopy* copy = findCopy(run, line.value("undone").toInteger()))
                 return copy->undone = true;
+            if (JournalMetadata* metadata = findMetadata(run, line.value("undone").toInteger()))
+                return metadata->undone = true;
         }
         return false;
+    }
+
+    bool _metadata(const QJsonObject& line) {
+        JournalRun* const run = _runOf(line);
+        if (run == nullptr || run->header.run.isEmpty()) return false;
+        if (line.contains("wrote")) {
+            JournalMetadata* const metadata = findMetadata(*run, line.value("wrote").toInteger());
+            if (metadata == nullptr) return false;
+            metadata->written = line.value("xxh128").toString().toLatin1();
+            return !metadata->written.isEmpty();
+        }
+        JournalMetadata metadata;
+        metadata.id = line.value("metadata").toInteger();
+        const QString kind = line.value("kind").toString();
+        bool known = false;
+        for (auto candidate : {JournalMetadata::Kind::Created, JournalMetadata::Kind::Updated,
+                               JournalMetadata::Kind::Embedded})
+            if (kind == QLatin1String(metadataKindName(candidate))) {
+                metadata.kind = candidate;
+                known = true;
+            }
+        metadata.path = takeJsonPath(line, QStringLiteral("path"));
+        metadata.temp = takeJsonPath(line, QStringLiteral("temp"));
+        metadata.saved = takeJsonPath(line, QStringLiteral("saved"));
+        metadata.before = line.value("before").toString().toLatin1();
+        metadata.beforeMtimeNs = line.value("mtime").toString().toLongLong();
+        const bool keepsBefore = metadata.kind != JournalMetadata::Kind::Created;
+        if (!known || metadata.path.isEmpty() || metadata.temp.isEmpty() ||
+            (keepsBefore && (metadata.saved.isEmpty() || metadata.before.isEmpty())))
+            return false;
+        run->metadata.append(metadata);
+        return true;
     }
 
     bool _copy(const QJsonObject& line, const char* key) {
@@ -280,6 +344,23 @@ QByteArray copied(const QString& run, qint64 id, const QByteArray& digest) {
 
 QByteArray discarded(const QString& run, qint64 id) {
     return asLine({{"discarded", id}, {"run", run}});
+}
+
+QByteArray metadata(const QString& run, const JournalMetadata& intent) {
+    QJsonObject line{
+        {"metadata", intent.id}, {"run", run}, {"kind", metadataKindName(intent.kind)}};
+    putJsonPath(line, QStringLiteral("path"), intent.path);
+    putJsonPath(line, QStringLiteral("temp"), intent.temp);
+    if (!intent.saved.isEmpty()) putJsonPath(line, QStringLiteral("saved"), intent.saved);
+    if (!intent.before.isEmpty()) {
+        line.insert("before", QString::fromLatin1(intent.before));
+        line.insert("mtime", QString::number(intent.beforeMtimeNs));
+    }
+    return asLine(line);
+}
+
+QByteArray wrote(const QString& run, qint64 id, const QByteArray& digest) {
+    return asLine({{"wrote", id}, {"run", run}, {"xxh128", QString::fromLatin1(digest)}});
 }
 
 QByteArray end(const QString& run, const QDateTime& time) {

@@ -66,12 +66,36 @@ struct JournalCopy {
     bool discarded = false; // what stood at `temp` was removed, or found gone
 };
 
+// A subject written into a photograph's XMP after its set was renamed: a sidecar made or updated,
+// or the photograph itself rewritten. Written first to `temp` beside `path`, verified, and only
+// then put in its place; what stood there before is kept in `saved` (for a photograph, the bytes
+// before its image data where that suffices), so that an undo gives it back byte for byte.
+struct JournalMetadata {
+    enum class Kind { Created, Updated, Embedded };
+
+    qint64 id = 0;
+    Kind kind = Kind::Created;
+    QString path;
+    QString temp;
+    QString saved;     // none for a sidecar made new
+    QByteArray before; // the digest (see ContentDigest) of what stood at `path`
+    qint64 beforeMtimeNs = 0;
+    // The digest of what was written, once verified and before it took its place: one without
+    // it never stood at `path`.
+    QByteArray written;
+    JournalRename::Outcome outcome = JournalRename::Outcome::Unknown;
+    QString error;
+    bool undone = false;
+    bool discarded = false; // what stood at `temp` was removed, or found gone
+};
+
 struct JournalRun {
     RunHeader header;
-    QList<JournalRename> renames; // in the order of their intents
-    bool ended = false;           // the run ended, every rename answered
-    QStringList madeFolders{};    // that the run was about to make, in that order
-    QList<JournalCopy> copies{};  // an import's, in the order of their intents
+    QList<JournalRename> renames;      // in the order of their intents
+    bool ended = false;                // the run ended, every rename answered
+    QStringList madeFolders{};         // that the run was about to make, in that order
+    QList<JournalCopy> copies{};       // an import's, in the order of their intents
+    QList<JournalMetadata> metadata{}; // in the order of their intents
 };
 
 struct JournalContents {
@@ -100,6 +124,10 @@ QByteArray copy(const QString& run, qint64 id, const QString& from, const QStrin
                 const QString& temp, const FileIdentity& identity);
 QByteArray copied(const QString& run, qint64 id, const QByteArray& digest);
 QByteArray discarded(const QString& run, qint64 id);
+// A subject's write into XMP: the intent, before its temporary file is made; and the digest of
+// what was written, once verified and before it takes its place. Its outcome is `outcome`'s.
+QByteArray metadata(const QString& run, const JournalMetadata& intent);
+QByteArray wrote(const QString& run, qint64 id, const QByteArray& digest);
 QByteArray end(const QString& run, const QDateTime& time);
 
 } // namespace journal_line

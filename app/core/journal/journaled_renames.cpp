@@ -4,6 +4,7 @@
 #include "core/base/paths.h"
 #include "core/fs/disk_rename.h"
 #include "core/fs/file_identity.h"
+#include "core/intake/companion_files.h"
 #include "core/journal/run_journal.h"
 
 #include <cerrno>
@@ -66,22 +67,44 @@ RenameAnswer renameJournaled(RunJournal& journal, const QString& from, const QSt
     return {error, !error.isEmpty() && !journal.brokenReason().isEmpty()};
 }
 
-QList<RenameAnswer> renameSetJournaled(RunJournal& journal, const QList<Move>& moves) {
+QList<RenameAnswer> renameSetJournaled(RunJournal& journal, const QList<Move>& moves,
+                                       const SetMetadata& metadata) {
     QList<RenameAnswer> answers;
     for (const Move& move : moves) {
         answers.append(renameJournaled(journal, move.from, move.to));
         if (!answers.last().error.isEmpty() && answers.size() == 1) break;
         // Renaming on without a way back is not what a run promises.
-        if (answers.last().journalRefused) break;
+        if (answers.last().journalRefused) return answers;
     }
+    if (metadata.mode == MetadataMode::Off || !answers.first().error.isEmpty()) return answers;
+    QStringList images;
+    QStringList sidecars;
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        const Move& move = moves.at(i);
+        const bool xmp = extensionOf(move.to).toLower() == u".xmp";
+        if (xmp && !answers.at(i).error.isEmpty()) {
+            // Its subject would go to a new sidecar beside the old one, left under the old name.
+            answers.first().metadata.error =
+                QStringLiteral("its sidecar %1 was not renamed").arg(displayPath(move.from));
+            return answers;
+        }
+        if (!answers.at(i).error.isEmpty() || (isSidecarExtension(extensionOf(move.to)) && !xmp))
+            continue;
+        (xmp ? sidecars : images).append(move.to);
+    }
+    answers.first().metadata =
+        writeSubjectJournaled(journal, metadata.mode, metadata.subject, images, sidecars);
     return answers;
 }
 
 void JournaledRenames::renameSet(std::shared_ptr<RunJournal> journal, QList<Move> moves,
-                                 std::function<void(const QList<RenameAnswer>&)> done) {
-    _replies.start([journal = std::move(journal),
-                    moves = std::move(moves)] { return renameSetJournaled(*journal, moves); },
-                   [done = std::move(done)](QList<RenameAnswer> answers) { done(answers); });
+                                 std::function<void(const QList<RenameAnswer>&)> done,
+                                 SetMetadata metadata) {
+    _replies.start(
+        [journal = std::move(journal), moves = std::move(moves), metadata = std::move(metadata)] {
+            return renameSetJournaled(*journal, moves, metadata);
+        },
+        [done = std::move(done)](QList<RenameAnswer> answers) { done(answers); });
 }
 
 } // namespace brindle

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/base/reply_channel.h"
+#include "core/journal/journaled_metadata.h"
 
 #include <QList>
 #include <QString>
@@ -17,6 +18,13 @@ class RunJournal;
 struct RenameAnswer {
     QString error;               // empty when the file system confirmed the rename
     bool journalRefused = false; // not renamed, because its intent could not be written
+    MetadataAnswer metadata{};   // the set's, on its photograph's answer
+};
+
+// The subject a renamed set gets in its XMP, once the set is renamed.
+struct SetMetadata {
+    MetadataMode mode = MetadataMode::Off;
+    SubjectMetadata subject;
 };
 
 // Renames `from` to `to` once `journal` holds the intent; a journal that refuses it leaves the
@@ -31,7 +39,9 @@ struct Move {
 // Renames a photograph and then its companions, each a journaled rename of its own, so that a
 // crash between two is settled like any other intent. When the photograph is not renamed, its
 // companions are left where they are too. One answer a move, in order; a move not tried has none.
-QList<RenameAnswer> renameSetJournaled(RunJournal& journal, const QList<Move>& moves);
+// Then, when the photograph was renamed, writes `metadata` (see writeSubjectJournaled).
+QList<RenameAnswer> renameSetJournaled(RunJournal& journal, const QList<Move>& moves,
+                                       const SetMetadata& metadata = {});
 
 class JournaledRenames {
   public:
@@ -39,7 +49,7 @@ class JournaledRenames {
     // renameSetJournaled does. `done` runs on this thread with the answers, unless this object is
     // destroyed first; the renames and their journal lines are then still made.
     void renameSet(std::shared_ptr<RunJournal> journal, QList<Move> moves,
-                   std::function<void(const QList<RenameAnswer>&)> done);
+                   std::function<void(const QList<RenameAnswer>&)> done, SetMetadata metadata = {});
 
     qsizetype pending() const { return _replies.pendingCount(); }
 

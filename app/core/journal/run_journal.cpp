@@ -119,6 +119,23 @@ QString RunJournal::copied(qint64 id, const QByteArray& digest) {
     return _broken;
 }
 
+QString RunJournal::metadataIntent(JournalMetadata* intent) {
+    const std::lock_guard lock(_mutex);
+    if (const QString why = _readyToWrite(); !why.isEmpty()) return why;
+    intent->id = ++_lastId;
+    _broken = _write(journal_line::metadata(_header.run, *intent), true);
+    if (!_broken.isEmpty())
+        _writeWherePossible(journal_line::outcome(_header.run, intent->id, _broken));
+    return _broken;
+}
+
+QString RunJournal::wrote(qint64 id, const QByteArray& digest) {
+    const std::lock_guard lock(_mutex);
+    if (const QString why = _readyToWrite(); !why.isEmpty()) return why;
+    _broken = _write(journal_line::wrote(_header.run, id, digest), true);
+    return _broken;
+}
+
 void RunJournal::discarded(qint64 id) {
     const std::lock_guard lock(_mutex);
     if (_opened && _broken.isEmpty())

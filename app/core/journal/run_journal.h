@@ -51,6 +51,12 @@ class RunJournal {
     QString copied(qint64 id, const QByteArray& digest);
     // The copy's temporary file is removed. Not waited for: one found later is removed then.
     void discarded(qint64 id);
+    // A subject's write into XMP (see JournalMetadata): the intent, durable before `temp` is made
+    // and refused as `intent` is (`intent.id` is set); then the digest of what was written, durable
+    // before it takes its place. Its outcome is `outcome`'s, the removal of its temporary file
+    // `discarded`'s.
+    QString metadataIntent(JournalMetadata* intent);
+    QString wrote(qint64 id, const QByteArray& digest);
     // The run has ended and every rename it asked for has been answered. Later intents are
     // refused.
     void end();

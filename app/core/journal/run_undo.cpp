@@ -206,6 +206,20 @@ void settleTemp(UndoNotes& notes, const QString& run, const JournalCopy& copy, Q
     }
 }
 
+// The rename as an undo finds it: a photograph or sidecar whose metadata the run rewrote, and
+// whose earlier bytes an undo gave back, is a new file with the bytes renamed.
+JournalRename asFoundNow(const JournalRun& run, const JournalRename& rename) {
+    if (run.metadata.isEmpty() || !rename.identity || identityOf(rename.to) == rename.identity)
+        return rename;
+    for (const JournalMetadata& metadata : run.metadata)
+        if (holdsBytesBefore(metadata, rename.to)) {
+            JournalRename found = rename;
+            found.identity = identityOf(rename.to);
+            return found;
+        }
+    return rename;
+}
+
 } // namespace
 
 CopyRemoval removeCopy(const JournalCopy& copy) {
@@ -303,8 +317,12 @@ qint64 UndoReport::count(Kind kind) const {
 
 bool UndoReport::ok() const {
     return problems.isEmpty() && count(Kind::Refused) == 0 &&
-           std::none_of(copies.cbegin(), copies.cend(),
-                        [](const CopyRemoval& c) { return c.kind == CopyRemoval::Kind::Refused; });
+           std::none_of(
+               copies.cbegin(), copies.cend(),
+               [](const CopyRemoval& c) { return c.kind == CopyRemoval::Kind::Refused; }) &&
+           std::none_of(metadata.cbegin(), metadata.cend(), [](const MetadataRestore& m) {
+               return m.kind == MetadataRestore::Kind::Refused;
+           });
 }
 
 UndoReport undoJournal(const QString& fileName) {
@@ -322,6 +340,14 @@ UndoReport undoJournal(const QString& fileName) {
     // The last rename first: a later rename may have taken a name that an earlier one gave up.
     for (auto run = contents.runs.crbegin(); run != contents.runs.crend(); ++run) {
         const QString& runId = run->header.run;
+        // Before the renames back: each write stands at the new name its set was given.
+        for (auto metadata = run->metadata.crbegin(); metadata != run->metadata.crend();
+             ++metadata) {
+            if (metadata->undone) continue;
+            const MetadataRestore restored = restoreMetadata(*metadata);
+            if (restored.kind != MetadataRestore::Kind::Refused) notes.settled(runId, metadata->id);
+            report.metadata.append(restored);
+        }
         for (auto rename = run->renames.crbegin(); rename != run->renames.crend(); ++rename) {
             if (rename->outcome == JournalRename::Outcome::Failed) continue;
             // First, so that a placeholder under the old name does not stand in the file's way,
@@ -333,7 +359,7 @@ UndoReport undoJournal(const QString& fileName) {
             // Journals from before lines named their run cannot name a placeholder's run.
             UndoPlaceholder placeholder(notes, runId, rename->id);
             const RestoreResult result =
-                restoreRename(*rename, runId.isEmpty() ? nullptr : &placeholder);
+                restoreRename(asFoundNow(*run, *rename), runId.isEmpty() ? nullptr : &placeholder);
             if (result.kind != Kind::Refused) notes.settled(runId, rename->id);
             report.results.append(result);
         }

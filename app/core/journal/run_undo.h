@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/journal/journal_format.h"
+#include "core/journal/metadata_undo.h"
 
 #include <QList>
 #include <QString>
@@ -65,8 +66,9 @@ struct CopyRemoval {
 CopyRemoval removeCopy(const JournalCopy& copy);
 
 struct UndoReport {
-    QList<RestoreResult> results; // the last rename first
-    QList<CopyRemoval> copies;    // the last copy first
+    QList<RestoreResult> results;    // the last rename first
+    QList<CopyRemoval> copies;       // the last copy first
+    QList<MetadataRestore> metadata; // the last write first
     // With the journal itself, and whatever the undo had to leave unsettled besides the files,
     // such as an empty placeholder it cannot show to be the run's
     QStringList problems;

@@ -71,6 +71,7 @@ void PageState::_start() {
     RunRequest request;
     request.nameTemplate = nameTemplate;
     request.roster = roster;
+    request.metadata = metadataMode;
     if (writeRenameLog && !files.isEmpty())
         request.renameLog = RenameLog::besidePhotos(folderOf(absolutePath(files.first()->path())));
     _renamer->start(request);
@@ -119,6 +120,8 @@ void PageState::_receivePrefs(std::shared_ptr<Preferences> prefs) {
         if (const std::optional<QString> stored = _prefs->getString(cardFramesKey))
             cardFrames = cardFramesNamed(*stored, nullptr).value_or(CardFrames{});
         takeSubFolders = _prefs->getString(subFoldersKey) == flagText(true);
+        if (const std::optional<QString> stored = _prefs->getString(metadataKey))
+            metadataMode = metadataModeNamed(*stored).value_or(MetadataMode::Off);
     } catch (const PreferenceError& error) {
         qWarning().noquote() << "The saved order and card settings are not used:" << error.what();
     }
@@ -165,6 +168,11 @@ void PageState::_setCardFrames(const CardFrames& cards) {
 void PageState::_setTakeSubFolders(bool take) {
     if (_prefs) _prefs->setString(subFoldersKey, flagText(take));
     setState([this, take] { takeSubFolders = take; });
+}
+
+void PageState::_setMetadataMode(MetadataMode mode) {
+    if (_prefs) _prefs->setString(metadataKey, metadataModeName(mode));
+    setState([this, mode] { metadataMode = mode; });
 }
 
 void PageState::_saveSubjectReport(

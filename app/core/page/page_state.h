@@ -7,6 +7,7 @@
 #include "core/base/text_holder.h"
 #include "core/intake/capture_order.h"
 #include "core/journal/run_undo.h"
+#include "core/meta/subject_metadata.h"
 #include "core/naming/template_guard.h"
 #include "core/plan/rename_plan.h"
 #include "core/plan/subject_warnings.h"
@@ -139,6 +140,8 @@ class PageState : public QObject {
     void _setListOrder(ListOrder order);
     void _setCardFrames(const CardFrames& cards);
     void _setTakeSubFolders(bool take);
+    // Where the window's runs write each renamed photograph's subject, saved for the next launch.
+    void _setMetadataMode(MetadataMode mode);
     // Asks where to save the subject report of the list as the plan stands, and writes it there;
     // `saved` gets the path, or the reason it could not be written.
     void _saveSubjectReport(std::function<void(const QString& path, const QString& problem)> saved);
@@ -225,6 +228,8 @@ class PageState : public QObject {
     QString watchProblem;
     // How long a landed file must stand still before a session reads it.
     qint64 watchSettleMs = 2000;
+    // Where the window's runs write each renamed photograph's subject (its code as a keyword).
+    MetadataMode metadataMode = MetadataMode::Off;
     // What looks like a missing card or a misread one, found with the plan; never blocks a run.
     QList<SubjectWarning> warnings;
     WarningLimits warningLimits;

@@ -30,6 +30,9 @@ inline constexpr QLatin1String listOrderKey{"order"};
 inline constexpr QLatin1String cardFramesKey{"cardFrames"};
 // "true" when a folder taken gives the photographs of its sub-folders too.
 inline constexpr QLatin1String subFoldersKey{"subFolders"};
+// Where a run writes each renamed photograph's subject: "off", "sidecar" or "embed" (see
+// metadataModeName).
+inline constexpr QLatin1String metadataKey{"metadata"};
 
 // Something other than a string is stored under a key that holds a string.
 class PreferenceError : public std::runtime_error {

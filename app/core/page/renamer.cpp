@@ -121,6 +121,7 @@ void Renamer::_afterStep() {
 void Renamer::_beginRenames() {
     _renaming = true;
     _groupStarted = 0;
+    _groupCodes.clear();
     // The plan as it stands now, over the disk as it stands now: what the table shows.
     _state.refreshPlan(PageState::AskDiskAgain::Yes);
     for (const std::shared_ptr<UIFile>& file : std::as_const(_state.files))
@@ -148,6 +149,7 @@ void Renamer::_renameNext() {
             if (_state.folderChangedUnderRun()) {
                 --_nextRename;
                 _state.refreshPlan(PageState::AskDiskAgain::Yes);
+                _groupCodes.clear();
                 _state.outsideSetState();
                 continue;
             }
@@ -164,11 +166,28 @@ void Renamer::_renameNext() {
             companion.diskRename = DiskRename::Pending;
             moves.append({companion.path, companion.newPath});
         }
-        _diskRenames.renameSet(_journal, moves, [this, file](const QList<RenameAnswer>& answers) {
-            _handleDiskRenames(file, answers);
-        });
+        _diskRenames.renameSet(
+            _journal, moves,
+            [this, file](const QList<RenameAnswer>& answers) { _handleDiskRenames(file, answers); },
+            _metadataOf(*file));
         return;
     }
+}
+
+SetMetadata Renamer::_metadataOf(const UIFile& file) {
+    if (_request.metadata == MetadataMode::Off) return {};
+    // The plan's groups are numbered anew whenever it is refreshed.
+    if (!_groupCodes.contains(file.planGroup)) {
+        _groupCodes.clear();
+        for (const std::shared_ptr<UIFile>& listed : std::as_const(_state.files))
+            if (listed->planGroup > 0 && !listed->qr().isEmpty() &&
+                !_groupCodes.contains(listed->planGroup))
+                _groupCodes.insert(listed->planGroup, listed->qr());
+    }
+    const QString code = _groupCodes.value(file.planGroup);
+    if (code.isEmpty()) return {};
+    return {_request.metadata,
+            subjectMetadataOf(code, _request.metadataFields, _request.roster.get())};
 }
 
 void Renamer::_maybeFinish() {
@@ -208,6 +227,16 @@ static void takeAnswer(DiskRename& state, QString& error, const RenameAnswer& an
 void Renamer::_handleDiskRenames(const std::shared_ptr<UIFile>& file,
                                  const QList<RenameAnswer>& answers) {
     takeAnswer(file->diskRename, file->renameError, answers.first());
+    const MetadataAnswer& metadata = answers.first().metadata;
+    file->metadataError = metadata.error;
+    file->metadataNote = metadata.note;
+    if (!metadata.error.isEmpty())
+        qWarning().noquote() << "Writing the subject of" << escapeControls(file->newPath())
+                             << "failed:" << escapeControls(metadata.error);
+    if (metadata.journalRefused && _state.runError.isEmpty()) {
+        _state.runError = metadata.error;
+        _state.running = false;
+    }
     const QString qr = file->qr();
     if (file->diskRename == DiskRename::Done && _log)
         _log->append(file->path(), file->newPath(), qr);

@@ -8,6 +8,7 @@
 #include "core/plan/rename_plan.h"
 #include "core/run/vornik.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -28,6 +29,10 @@ struct RunRequest {
     QString renameLog;         // a CSV file for people, of the confirmed renames; none when empty
     // Who each code stands for, for {roster:COLUMN}; a group whose code it lacks is held.
     std::shared_ptr<const Roster> roster;
+    // Where each renamed set's subject is written, and which roster columns go into which XMP
+    // properties besides its code.
+    MetadataMode metadata{MetadataMode::Off};
+    QList<MetadataField> metadataFields{};
 };
 
 class Renamer {
@@ -84,6 +89,8 @@ class Renamer {
                             const QList<RenameAnswer>& answers);
     void _openJournal(const RunRequest& request);
     void _maybeFinish();
+    // The subject of `file`'s set, by its group's code.
+    SetMetadata _metadataOf(const UIFile& file);
 
     PageState& _state;
     RunRequest _request;
@@ -101,6 +108,7 @@ class Renamer {
     qint64 _renamesDone = 0;
     bool _renaming = false;               // the reads are in, and the plan is being applied
     std::shared_ptr<RunJournal> _journal; // of the current real run
+    QHash<qint64, QString> _groupCodes;   // by the plan's group, as the plan stood last
     std::unique_ptr<RenameLog> _log;
     QStringList _journals;
     bool _finished = true; // the last run has ended and everything it asked for is answered

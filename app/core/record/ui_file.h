@@ -136,6 +136,10 @@ class UIFile {
     TextHolder qrController;
     DiskRename diskRename = DiskRename::None;
     QString renameError; // the file system's reason, when `diskRename` is `Failed`
+    // The subject written into its XMP by its rename: why a write failed, and what was done
+    // otherwise than asked (a raw file's subject in a sidecar); empty when nothing is to say.
+    QString metadataError;
+    QString metadataNote;
     ReadStatus readStatus = ReadStatus::NotRead; // what its last read found
     QString readError;                           // why, when that read failed
     std::optional<FileIdentity> readIdentity;    // of the file its last read read
