@@ -28,6 +28,8 @@ struct RunOptions {
     brindle::ListOrder order = brindle::ListOrder::Number;
     brindle::CardFrames cards{};
     bool subFolders = false;
+    brindle::CodeSet codes = brindle::defaultCodeSet();
+    brindle::SeveralCodes several = brindle::SeveralCodes::Largest;
     QStringList paths;
     // When set, the run is a dry run whose end hands the page, with the template it read by,
     // to this instead of printing the report; its answer is the exit status.

@@ -19,7 +19,8 @@ namespace {
 const char usage[] =
     "Usage: brindle-cli [--template T] [--roster FILE] [--dry-run] [--json] [--journal FILE]\n"
     "                  [--log FILE] [--order number|time] [--cards keep|skip|folder:NAME]\n"
-    "                  [--subfolders] [--report FILE] PATH...\n"
+    "                  [--subfolders] [--report FILE] [--codes LIST]\n"
+    "                  [--several largest|all|hold] PATH...\n"
     "       brindle-cli --plan FILE [--template T] [--roster FILE] [--json] PATH...\n"
     "       brindle-cli --apply FILE [--json] [--journal FILE] [--log FILE]\n"
     "       brindle-cli --import SRC --to DEST [--backup DEST2] [--template T] [--roster FILE]\n"
@@ -64,6 +65,18 @@ const char help[] =
     "                   default), skip (it keeps its name) or folder:NAME (it moves, under its\n"
     "                   own name, into the sub-folder NAME of its folder)\n"
     "  --subfolders     take the photographs of a folder's sub-folders too, at every depth\n"
+    "  --codes LIST     the symbologies a card may carry, separated by commas: qr (the\n"
+    "                   default), microqr, datamatrix, aztec, pdf417, code128, code39,\n"
+    "                   code93, codabar, itf, ean (EAN-13, EAN-8, UPC-A, UPC-E). A frame's QR\n"
+    "                   code is looked for first; a code left out of the list never starts a\n"
+    "                   group\n"
+    "  --several R      a frame in which two or more distinct codes are read: largest (its\n"
+    "                   largest code starts the group, the default), all (one group named by\n"
+    "                   the codes joined by \"+\", left to right, then top to bottom) or hold\n"
+    "                   (the frame holds its group until its code is typed in the window).\n"
+    "                   A frame's codes are those read at the scale its largest was read at,\n"
+    "                   so a much smaller code beside a large one may go unseen. --json\n"
+    "                   lists a frame's codes in \"codes\"\n"
     "  --report FILE    write the subject report to FILE as CSV: one row per code (code, the\n"
     "                   roster's columns, frames without the card, first and last file by\n"
     "                   their new names, folder), then the roster's rows without photographs\n"
@@ -178,6 +191,11 @@ int renameFiles(const cli::RunOptions& options) {
         std::fprintf(stderr, "brindle-cli: cannot open the QR decoder: %s\n", error.what());
         return 1;
     }
+    // Said once, before any read, rather than as every file's failed read.
+    if (const QString problem = brindle::Vornik::codesProblem(options.codes); !problem.isEmpty()) {
+        std::fprintf(stderr, "brindle-cli: %s\n", qPrintable(problem));
+        return 1;
+    }
     cli::CliRun run(*page, options);
     // The template is settled only once the store has arrived.
     QObject::connect(page.get(), &brindle::PageState::preferencesArrived, &run,
@@ -204,15 +222,17 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption orderOption("order", "list order", "O");
     const QCommandLineOption cardsOption("cards", "card frames", "C");
     const QCommandLineOption subFoldersOption("subfolders", "take sub-folders");
+    const QCommandLineOption codesOption("codes", "symbologies", "LIST");
+    const QCommandLineOption severalOption("several", "several codes in a frame", "R");
     const QCommandLineOption reportOption("report", "subject report", "FILE");
     const QCommandLineOption importOption("import", "copy a card", "SRC");
     const QCommandLineOption toOption("to", "import destination", "DEST");
     const QCommandLineOption backupOption("backup", "second import destination", "DEST2");
     const QCommandLineOption helpOption(QStringList{"h", "help"}, "show help");
-    parser.addOptions({templateOption, dryRunOption, jsonOption, journalOption, logOption,
-                       rosterOption, undoOption, historyOption, planOption, applyOption,
-                       orderOption, cardsOption, subFoldersOption, reportOption, importOption,
-                       toOption, backupOption, helpOption});
+    parser.addOptions({templateOption, dryRunOption, jsonOption,       journalOption, logOption,
+                       rosterOption,   undoOption,   historyOption,    planOption,    applyOption,
+                       orderOption,    cardsOption,  subFoldersOption, reportOption,  importOption,
+                       toOption,       backupOption, codesOption,      severalOption, helpOption});
     parser.addPositionalArgument("PATH", "photographs or folders", "PATH...");
     if (!parser.parse(QCoreApplication::arguments())) return badUsage(parser.errorText());
 
@@ -222,7 +242,8 @@ int main(int argc, char* argv[]) {
     }
     for (const QCommandLineOption& option :
          {templateOption, journalOption, logOption, rosterOption, planOption, applyOption,
-          orderOption, cardsOption, reportOption, importOption, toOption, backupOption})
+          orderOption, cardsOption, reportOption, importOption, toOption, backupOption, codesOption,
+          severalOption})
         if (parser.values(option).size() > 1)
             return badUsage(
                 QStringLiteral("--%1 given more than once").arg(option.names().first()));
@@ -231,7 +252,8 @@ int main(int argc, char* argv[]) {
         parser.isSet(templateOption) || parser.isSet(dryRunOption) || parser.isSet(journalOption) ||
         parser.isSet(logOption) || parser.isSet(rosterOption) || parser.isSet(planOption) ||
         parser.isSet(applyOption) || parser.isSet(orderOption) || parser.isSet(cardsOption) ||
-        parser.isSet(subFoldersOption) || parser.isSet(reportOption);
+        parser.isSet(subFoldersOption) || parser.isSet(reportOption) || parser.isSet(codesOption) ||
+        parser.isSet(severalOption);
     const bool importing = parser.isSet(importOption);
     cli::ImportOptions importRequest;
     if (importing || parser.isSet(toOption) || parser.isSet(backupOption)) {
@@ -243,7 +265,7 @@ int main(int argc, char* argv[]) {
             parser.isSet(applyOption) || parser.isSet(undoOption) || parser.isSet(historyOption) ||
             parser.isSet(subFoldersOption) || parser.isSet(reportOption))
             return badUsage("--import takes one folder, --to, --backup, and only --template, "
-                            "--roster, --order, --cards and --json");
+                            "--roster, --order, --cards, --codes, --several and --json");
         importRequest.source = parser.value(importOption);
         importRequest.destinations.append(parser.value(toOption));
         if (parser.isSet(backupOption))
@@ -272,7 +294,8 @@ int main(int argc, char* argv[]) {
         if (!parser.positionalArguments().isEmpty() || parser.isSet(templateOption) ||
             parser.isSet(rosterOption) || parser.isSet(dryRunOption) || parser.isSet(planOption) ||
             parser.isSet(orderOption) || parser.isSet(cardsOption) ||
-            parser.isSet(subFoldersOption) || parser.isSet(reportOption))
+            parser.isSet(subFoldersOption) || parser.isSet(reportOption) ||
+            parser.isSet(codesOption) || parser.isSet(severalOption))
             return badUsage("--apply takes a plan and only --json, --journal and --log: the "
                             "plan says which files, and their new names");
         cli::ApplyOptions apply{parser.value(applyOption), parser.isSet(jsonOption),
@@ -325,6 +348,21 @@ int main(int argc, char* argv[]) {
         options.cards = *cards;
     }
     options.subFolders = parser.isSet(subFoldersOption);
+    if (parser.isSet(codesOption)) {
+        QString problem;
+        const std::optional<brindle::CodeSet> codes =
+            brindle::codeSetNamed(parser.value(codesOption), &problem);
+        if (!codes) return badUsage(QStringLiteral("--codes: ") + problem);
+        options.codes = *codes;
+    }
+    if (parser.isSet(severalOption)) {
+        const std::optional<brindle::SeveralCodes> rule =
+            brindle::severalCodesNamed(parser.value(severalOption));
+        if (!rule)
+            return badUsage(QStringLiteral("--several takes largest, all or hold, not \"%1\"")
+                                .arg(parser.value(severalOption)));
+        options.several = *rule;
+    }
     options.reportFile = parser.value(reportOption);
     if (parser.isSet(reportOption) && options.reportFile.isEmpty())
         return badUsage("--report needs a file name");

@@ -1,5 +1,6 @@
 // The Options menu of the top bar: the list's order, what becomes of card frames, sub-folders,
-// and the subject report. Each choice is the page's setting, saved for the next launch.
+// the codes a card may carry, and the subject report. Each choice is the page's setting, saved for
+// the next launch.
 #include "core/page/page_state.h"
 #include "ui/brindle_page_view.h"
 #include "ui/flat_button.h"
@@ -69,6 +70,25 @@ QMenu* BrindlePageView::optionsMenu() {
     connect(subFolders, &QAction::toggled, this,
             [this](bool take) { _state._setTakeSubFolders(take); });
 
+    codesMenu(menu)->menuAction()->setEnabled(idle);
+
+    menu->addSection(tr("Several codes in a frame"));
+    auto* several = new QActionGroup(menu);
+    const auto severalChoice = [&](const QString& text, const QString& tip, SeveralCodes rule) {
+        QAction* action = choice(menu, several, text, _state.severalCodes == rule);
+        action->setToolTip(tip);
+        action->setEnabled(idle);
+        connect(action, &QAction::triggered, this, [this, rule] { _state._setSeveralCodes(rule); });
+    };
+    severalChoice(tr("The largest code names the group"),
+                  tr("As if the frame showed its largest code alone"), SeveralCodes::Largest);
+    severalChoice(tr("All codes name one group"),
+                  tr("The codes joined by “+”, left to right, then top to bottom"),
+                  SeveralCodes::All);
+    severalChoice(tr("Hold the group to pick a code"),
+                  tr("The files keep their names until the code to use is typed"),
+                  SeveralCodes::Hold);
+
     menu->addSeparator();
     QAction* report = menu->addAction(tr("Save Subject Report…"));
     report->setEnabled(idle && !_state.files.isEmpty());
@@ -81,6 +101,23 @@ QMenu* BrindlePageView::optionsMenu() {
         });
     });
     return menu;
+}
+
+QMenu* BrindlePageView::codesMenu(QMenu* parent) {
+    QMenu* codes = parent->addMenu(tr("Codes"));
+    codes->setObjectName(QStringLiteral("codesMenu"));
+    // The symbologies' own names, which no language translates.
+    for (const CodeChoice& code : codeChoices()) {
+        QAction* action = codes->addAction(code.label);
+        action->setCheckable(true);
+        action->setChecked((_state.codes & code.bit) != 0);
+        // The last one checked stays: a set without any symbology would read nothing.
+        action->setEnabled(_state.codes != code.bit);
+        connect(action, &QAction::toggled, this, [this, bit = code.bit](bool on) {
+            _state._setCodes(on ? _state.codes | bit : _state.codes & ~bit);
+        });
+    }
+    return codes;
 }
 
 void BrindlePageView::_askCardFolder() {

@@ -29,6 +29,9 @@ class TestCliPhotos : public QObject {
     void sameTemplateTwice();
     void todaysFormats();
     void pairsAndSidecarsRunAndUndo();
+    void severalCodesInAFrame_data();
+    void severalCodesInAFrame();
+    void codesBeyondQr();
 
   private:
     QTemporaryDir _config;

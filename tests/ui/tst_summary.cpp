@@ -324,6 +324,24 @@ void TestSummary::optionsMenuSetsThePage() {
     QVERIFY(state.takeSubFolders);
     trigger("By file number");
     QCOMPARE(state.listOrder, brindle::ListOrder::Number);
+    trigger("All codes name one group");
+    QCOMPARE(state.severalCodes, brindle::SeveralCodes::All);
+    // The symbologies: QR Code alone at first, and never none.
+    const auto codeAction = [&view](const QString& text) {
+        std::unique_ptr<QMenu> menu(view.optionsMenu());
+        auto* codes = menu->findChild<QMenu*>("codesMenu");
+        for (QAction* action : codes->actions())
+            if (action->text() == text) return std::pair(action->isChecked(), action->isEnabled());
+        return std::pair(false, false);
+    };
+    QCOMPARE(codeAction("QR Code"), std::pair(true, false));
+    {
+        std::unique_ptr<QMenu> menu(view.optionsMenu());
+        for (QAction* action : menu->findChild<QMenu*>("codesMenu")->actions())
+            if (action->text() == "Code 128") action->trigger();
+    }
+    QCOMPARE(brindle::codeSetName(state.codes), "qr,code128");
+    QCOMPARE(codeAction("QR Code"), std::pair(true, true));
     // While a run is under way the run's groups stand: nothing in the menu acts.
     state.running = true;
     std::unique_ptr<QMenu> menu(view.optionsMenu());

@@ -117,6 +117,10 @@ void PageState::_receivePrefs(std::shared_ptr<Preferences> prefs) {
         if (const std::optional<QString> stored = _prefs->getString(cardFramesKey))
             cardFrames = cardFramesNamed(*stored, nullptr).value_or(CardFrames{});
         takeSubFolders = _prefs->getString(subFoldersKey) == flagText(true);
+        if (const std::optional<QString> stored = _prefs->getString(codesKey))
+            codes = codeSetNamed(*stored, nullptr).value_or(defaultCodeSet());
+        if (const std::optional<QString> stored = _prefs->getString(severalCodesKey))
+            _applySeveralCodes(severalCodesNamed(*stored).value_or(SeveralCodes::Largest));
     } catch (const PreferenceError& error) {
         qWarning().noquote() << "The saved order and card settings are not used:" << error.what();
     }
@@ -163,6 +167,27 @@ void PageState::_setCardFrames(const CardFrames& cards) {
 void PageState::_setTakeSubFolders(bool take) {
     if (_prefs) _prefs->setString(subFoldersKey, flagText(take));
     setState([this, take] { takeSubFolders = take; });
+}
+
+void PageState::_setCodes(CodeSet set) {
+    if (running) return;
+    if (set == 0) set = defaultCodeSet();
+    if (_prefs) _prefs->setString(codesKey, codeSetName(set));
+    setState([this, set] { codes = set; });
+}
+
+void PageState::_setSeveralCodes(SeveralCodes rule) {
+    // The run's groups are those it started with.
+    if (running) return;
+    if (_prefs) _prefs->setString(severalCodesKey, severalCodesName(rule));
+    _applySeveralCodes(rule);
+}
+
+void PageState::_applySeveralCodes(SeveralCodes rule) {
+    severalCodes = rule;
+    for (const std::shared_ptr<UIFile>& file : std::as_const(files))
+        file->applyCodeRule(rule);
+    planInputsChanged();
 }
 
 void PageState::_saveSubjectReport(

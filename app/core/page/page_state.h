@@ -138,6 +138,12 @@ class PageState : public QObject {
     void _setListOrder(ListOrder order);
     void _setCardFrames(const CardFrames& cards);
     void _setTakeSubFolders(bool take);
+    // The symbologies the reads look for, saved for the next launch. The next run reads again
+    // the files read for another set. An empty set is QR alone.
+    void _setCodes(CodeSet codes);
+    // What a frame with several codes does, saved for the next launch; applies at once to the
+    // codes already read.
+    void _setSeveralCodes(SeveralCodes rule);
     // Asks where to save the subject report of the list as the plan stands, and writes it there;
     // `saved` gets the path, or the reason it could not be written.
     void _saveSubjectReport(std::function<void(const QString& path, const QString& problem)> saved);
@@ -206,6 +212,10 @@ class PageState : public QObject {
     CardFrames cardFrames;
     // A folder taken gives the photographs of its sub-folders too, at every depth.
     bool takeSubFolders = false;
+    // The symbologies the reads look for: the window's setting, or --codes.
+    CodeSet codes = defaultCodeSet();
+    // What a frame in which several codes were read does: the window's setting, or --several.
+    SeveralCodes severalCodes = SeveralCodes::Largest;
     // What looks like a missing card or a misread one, found with the plan; never blocks a run.
     QList<SubjectWarning> warnings;
     WarningLimits warningLimits;
@@ -224,6 +234,7 @@ class PageState : public QObject {
 
   private:
     void _start();
+    void _applySeveralCodes(SeveralCodes rule);
     void _receivePrefs(std::shared_ptr<Preferences> prefs);
     void _restoreRoster();
     void _startUndo(const QStringList& journals, const FileList& records);

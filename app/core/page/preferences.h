@@ -30,6 +30,10 @@ inline constexpr QLatin1String listOrderKey{"order"};
 inline constexpr QLatin1String cardFramesKey{"cardFrames"};
 // "true" when a folder taken gives the photographs of its sub-folders too.
 inline constexpr QLatin1String subFoldersKey{"subFolders"};
+// The symbologies a read looks for, as --codes names them: "qr,code128" (see codeSetName).
+inline constexpr QLatin1String codesKey{"codes"};
+// What a frame with several codes does: "largest", "all" or "hold" (see severalCodesName).
+inline constexpr QLatin1String severalCodesKey{"severalCodes"};
 
 // Something other than a string is stored under a key that holds a string.
 class PreferenceError : public std::runtime_error {

@@ -46,7 +46,10 @@ void Renamer::start(const RunRequest& request) {
             file->diskRename = DiskRename::None;
             file->renameError.clear();
         }
-        if (file->isRead() && file->readIdentity && identityOf(file->path()) == file->readIdentity)
+        // A read that looked for other symbologies than the page asks for now may have missed, or
+        // found, a code that this set would not.
+        if (file->isRead() && file->readIdentity &&
+            identityOf(file->path()) == file->readIdentity && file->readSet == _state.codes)
             continue;
         _readQueue.append(file);
         _queued.insert(file.get());
@@ -66,18 +69,23 @@ void Renamer::_readNext() {
         file->readInFlight = true;
         ++_readsInFlight;
         const std::optional<FileIdentity> identity = identityOf(file->path());
-        _reader.read_qr(file->path(), [this, file, identity](const ReadResult& result) {
-            _handleRead(file, identity, result);
-        });
+        const ReadRequest request{0, _state.codes};
+        _reader.read_qr(file->path(), request,
+                        [this, file, identity, request](const ReadResult& result) {
+                            _handleRead(file, identity, request, result);
+                        });
         return;
     }
 }
 
 void Renamer::_handleRead(const std::shared_ptr<UIFile>& file,
-                          const std::optional<FileIdentity>& identity, const ReadResult& result) {
+                          const std::optional<FileIdentity>& identity, const ReadRequest& request,
+                          const ReadResult& result) {
     file->readInFlight = false;
     --_readsInFlight;
     file->readStatus = result.status;
+    file->readSet = request.codes;
+    file->readSymbology = result.symbology;
     file->readError = result.reason;
     file->readIdentity = identity;
     file->readCorners.clear();
@@ -90,7 +98,15 @@ void Renamer::_handleRead(const std::shared_ptr<UIFile>& file,
     if (result.status == ReadStatus::Failed)
         qWarning().noquote() << "Reading the QR code of" << escapeControls(file->path())
                              << "failed:" << escapeControls(result.reason);
-    file->setQrFromReader(result.status == ReadStatus::Code ? result.text : QString());
+    // The read's own code comes first, whatever the list holds: it is the largest, the one a
+    // frame is named by unless the rule says otherwise.
+    QList<FoundCode> codes;
+    if (result.status == ReadStatus::Code) {
+        codes.append(FoundCode{result.symbology, result.text, result.corners});
+        for (const FoundCode& code : result.codes)
+            if (code.text != result.text) codes.append(code);
+    }
+    file->setCodesFromReader(codes, _state.severalCodes);
     if (_queued.contains(file.get())) ++_readsDone;
     _state.planInputsChanged();
     _readNext();
