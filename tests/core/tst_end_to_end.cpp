@@ -126,7 +126,7 @@ void TestEndToEnd::severalCodesInAFrame() {
                                                                       {"IMG_0003.jpg", "SOLO"},
                                                                       {"IMG_0004.jpg", ""}}));
     PageState state;
-    for (const QString& name : {"IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg", "IMG_0004.jpg"})
+    for (const char* name : {"IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg", "IMG_0004.jpg"})
         state.files.append(std::make_shared<UIFile>(folder.filePath(name)));
     state.severalCodes = rule;
     state.dryRun = true;

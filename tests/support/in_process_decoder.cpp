@@ -63,7 +63,11 @@ brindle::ReadResult read(const QString& path, const brindle::ReadRequest& reques
     {
         Table& shared = table();
         const std::lock_guard lock(shared.mutex);
-        shared.calls.append(pathBytes + '\t' + QByteArray::number(request.option));
+        QByteArray call = pathBytes + '\t' + QByteArray::number(request.option);
+        // The set, where it is not the default one.
+        if (request.codes != brindle::defaultCodeSet())
+            call += '\t' + brindle::codeSetName(request.codes).toUtf8();
+        shared.calls.append(call);
         tableSet = shared.answers.has_value();
     }
     const Entry entry = tableSet ? lookUp(pathBytes) : fromContents(path);

@@ -23,7 +23,8 @@ brindle::ReadResult read(const QString& path, const brindle::ReadRequest& reques
 // Replaces the table, and empties the log. Only while no read is in flight.
 void answer(const QList<fake_decoder::Answer>& answers);
 
-// Every call since the last `answer`, as "path<TAB>option" lines of the path's raw bytes.
+// Every call since the last `answer`, as "path<TAB>option" lines of the path's raw bytes, with
+// "<TAB>qr,code128" after them for a read asked for another set of symbologies than QR alone.
 QList<QByteArray> calls();
 
 } // namespace in_process_decoder
