@@ -157,12 +157,9 @@ void TestPreview::outlinesEachCodeOfAFrame() {
     file->readCorners = QList<QPointF>(right.corners.cbegin(), right.corners.cend());
     file->setCodesFromReader({right, left}, state.severalCodes);
     state.planInputsChanged();
-    QCoreApplication::processEvents();
-    view.showPreview();
     auto* pane = view.findChild<PreviewPane*>("previewPane");
     QTRY_VERIFY(!pane->picture().isNull());
-
-    QCOMPARE(pane->zoomView()->shownOutlines().size(), 2);
+    QTRY_COMPARE(pane->zoomView()->shownOutlines().size(), 2);
     const QImage shot = pane->grab().toImage();
     const QRect drawn = pane->pictureRect();
     const double scale = double(drawn.width()) / 800;
