@@ -310,6 +310,13 @@
             <numerusform>%n Warnungen</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n with several codes</source>
+        <translation>
+            <numerusform>%n mit mehreren Codes</numerusform>
+            <numerusform>%n mit mehreren Codes</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>brindle::BrindlePage</name>

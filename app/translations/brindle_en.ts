@@ -125,6 +125,13 @@
             <numerusform>%n warnings</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n with several codes</source>
+        <translation>
+            <numerusform>%n with several codes</numerusform>
+            <numerusform>%n with several codes</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>brindle::BrindlePageView</name>

@@ -152,6 +152,13 @@ void TestSummary::texts_data() {
         << facts(PagePhase::Finished, preview)
         << "Preview: 300 new names · <a href=\"#held\" style=\"color: #ef6f6c\">1 unreadable</a> "
            "· 6 held";
+    PageSummary pick = preview;
+    pick.heldCards = 2;
+    pick.severalCodesCards = 1;
+    QTest::newRow("held for a pick")
+        << facts(PagePhase::Finished, pick)
+        << "Preview: 300 new names · <a href=\"#held\" style=\"color: #ef6f6c\">1 unreadable</a> "
+           "· <a href=\"#held\" style=\"color: #ef6f6c\">1 with several codes</a> · 7 held";
     PageSummary notInRoster = preview;
     notInRoster.heldCards = 0;
     QTest::newRow("held by the roster")
