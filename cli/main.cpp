@@ -229,10 +229,11 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption toOption("to", "import destination", "DEST");
     const QCommandLineOption backupOption("backup", "second import destination", "DEST2");
     const QCommandLineOption helpOption(QStringList{"h", "help"}, "show help");
-    parser.addOptions({templateOption, dryRunOption, jsonOption,       journalOption, logOption,
-                       rosterOption,   undoOption,   historyOption,    planOption,    applyOption,
-                       orderOption,    cardsOption,  subFoldersOption, reportOption,  importOption,
-                       toOption,       backupOption, codesOption,      severalOption, helpOption});
+    parser.addOptions({templateOption, dryRunOption, jsonOption, journalOption, logOption,
+                       rosterOption, undoOption, historyOption, planOption, applyOption,
+                       orderOption, cardsOption, subFoldersOption, reportOption, importOption,
+                       toOption, backupOption, helpOption});
+    parser.addOptions({codesOption, severalOption});
     parser.addPositionalArgument("PATH", "photographs or folders", "PATH...");
     if (!parser.parse(QCoreApplication::arguments())) return badUsage(parser.errorText());
 

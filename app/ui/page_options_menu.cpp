@@ -1,6 +1,5 @@
 // The Options menu of the top bar: the list's order, what becomes of card frames, sub-folders,
-// the codes a card may carry, and the subject report. Each choice is the page's setting, saved for
-// the next launch.
+// and the subject report. Each choice is the page's setting, saved for the next launch.
 #include "core/page/page_state.h"
 #include "ui/brindle_page_view.h"
 #include "ui/flat_button.h"
@@ -62,14 +61,6 @@ QMenu* BrindlePageView::optionsMenu() {
                                  CardFrames::Mode::Folder);
     connect(folder, &QAction::triggered, this, [this] { _askCardFolder(); });
 
-    menu->addSection(tr("Folders"));
-    QAction* subFolders = menu->addAction(tr("Include sub-folders"));
-    subFolders->setCheckable(true);
-    subFolders->setChecked(_state.takeSubFolders);
-    subFolders->setEnabled(idle);
-    connect(subFolders, &QAction::toggled, this,
-            [this](bool take) { _state._setTakeSubFolders(take); });
-
     codesMenu(menu)->menuAction()->setEnabled(idle);
 
     menu->addSection(tr("Several codes in a frame"));
@@ -88,6 +79,14 @@ QMenu* BrindlePageView::optionsMenu() {
     severalChoice(tr("Hold the group to pick a code"),
                   tr("The files keep their names until the code to use is typed"),
                   SeveralCodes::Hold);
+
+    menu->addSection(tr("Folders"));
+    QAction* subFolders = menu->addAction(tr("Include sub-folders"));
+    subFolders->setCheckable(true);
+    subFolders->setChecked(_state.takeSubFolders);
+    subFolders->setEnabled(idle);
+    connect(subFolders, &QAction::toggled, this,
+            [this](bool take) { _state._setTakeSubFolders(take); });
 
     menu->addSeparator();
     QAction* report = menu->addAction(tr("Save Subject Report…"));
