@@ -137,6 +137,13 @@ int main(int argc, char** argv) {
                                       ? "code"
                                       : "-";
                        }});
+    // The read the application makes by default since it lists every code of a frame: the same
+    // search, and the codes it read copied out.
+    readers.push_back(
+        {"all codes, QR only", [=](const char* path) {
+             const vornik_codes_status& answer = *vornik_read_all_codes(path, mode, VORNIK_QR_CODE);
+             return answer.first.read.status == VORNIK_CODE ? answer.first.symbology_name : "-";
+         }});
     for (const Set& set : kSets)
         readers.push_back(
             {set.name, [=](const char* path) {

@@ -62,6 +62,8 @@ void CliRun::begin() {
     _page.listOrder = _options.order;
     _page.cardFrames = _options.cards;
     _page.takeSubFolders = _options.subFolders;
+    _page.codes = _options.codes;
+    _page.severalCodes = _options.several;
     // Before the listing: a placeholder left under a new name would be listed as a photograph.
     if (!_options.dryRun) clearLeftPlaceholders();
     if (!_page._handleFileDrop(_options.paths)) {

@@ -32,6 +32,8 @@ struct RunOptions {
     // The subject written into each renamed photograph's XMP, and the roster columns mapped.
     brindle::MetadataMode metadata = brindle::MetadataMode::Off;
     QList<brindle::MetadataField> metadataFields;
+    brindle::CodeSet codes = brindle::defaultCodeSet();
+    brindle::SeveralCodes several = brindle::SeveralCodes::Largest;
     QStringList paths;
     // When set, the run is a dry run whose end hands the page, with the template it read by,
     // to this instead of printing the report; its answer is the exit status.

@@ -21,7 +21,8 @@ namespace {
 const char usage[] =
     "Usage: brindle-cli [--template T] [--roster FILE] [--dry-run] [--json] [--journal FILE]\n"
     "                  [--log FILE] [--order number|time] [--cards keep|skip|folder:NAME]\n"
-    "                  [--subfolders] [--report FILE] [--metadata sidecar|embed|off]\n"
+    "                  [--subfolders] [--report FILE] [--codes LIST]\n"
+    "                  [--several largest|all|hold] [--metadata sidecar|embed|off]\n"
     "                  [--metadata-field COLUMN=KEY]... PATH...\n"
     "       brindle-cli --plan FILE [--template T] [--roster FILE] [--json] PATH...\n"
     "       brindle-cli --apply FILE [--json] [--journal FILE] [--log FILE]\n"
@@ -70,6 +71,18 @@ const char help[] =
     "                   default), skip (it keeps its name) or folder:NAME (it moves, under its\n"
     "                   own name, into the sub-folder NAME of its folder)\n"
     "  --subfolders     take the photographs of a folder's sub-folders too, at every depth\n"
+    "  --codes LIST     the symbologies a card may carry, separated by commas: qr (the\n"
+    "                   default), microqr, datamatrix, aztec, pdf417, code128, code39,\n"
+    "                   code93, codabar, itf, ean (EAN-13, EAN-8, UPC-A, UPC-E). A frame's QR\n"
+    "                   code is looked for first; a code left out of the list never starts a\n"
+    "                   group\n"
+    "  --several R      a frame in which two or more distinct codes are read: largest (its\n"
+    "                   largest code starts the group, the default), all (one group named by\n"
+    "                   the codes joined by \"+\", left to right, then top to bottom) or hold\n"
+    "                   (the frame holds its group until its code is typed in the window).\n"
+    "                   A frame's codes are those read at the scale its largest was read at,\n"
+    "                   so a much smaller code beside a large one may go unseen. --json\n"
+    "                   lists a frame's codes in \"codes\"\n"
     "  --report FILE    write the subject report to FILE as CSV: one row per code (code, the\n"
     "                   roster's columns, frames without the card, first and last file by\n"
     "                   their new names, folder), then the roster's rows without photographs\n"
@@ -232,6 +245,11 @@ int renameFiles(const cli::RunOptions& options) {
 
     std::unique_ptr<brindle::PageState> page = makePage();
     if (!page) return 1;
+    // Said once, before any read, rather than as every file's failed read.
+    if (const QString problem = brindle::Vornik::codesProblem(options.codes); !problem.isEmpty()) {
+        std::fprintf(stderr, "brindle-cli: %s\n", qPrintable(problem));
+        return 1;
+    }
     cli::CliRun run(*page, options);
     // The template is settled only once the store has arrived.
     QObject::connect(page.get(), &brindle::PageState::preferencesArrived, &run,
@@ -331,6 +349,8 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption orderOption("order", "list order", "O");
     const QCommandLineOption cardsOption("cards", "card frames", "C");
     const QCommandLineOption subFoldersOption("subfolders", "take sub-folders");
+    const QCommandLineOption codesOption("codes", "symbologies", "LIST");
+    const QCommandLineOption severalOption("several", "several codes in a frame", "R");
     const QCommandLineOption reportOption("report", "subject report", "FILE");
     const QCommandLineOption importOption("import", "copy a card", "SRC");
     const QCommandLineOption toOption("to", "import destination", "DEST");
@@ -349,6 +369,7 @@ int main(int argc, char* argv[]) {
                        subFoldersOption, reportOption,   importOption,        ejectOption,
                        toOption,         backupOption,   watchOption,         idleOption,
                        settleOption,     metadataOption, metadataFieldOption, helpOption});
+    parser.addOptions({codesOption, severalOption});
     parser.addPositionalArgument("PATH", "photographs or folders", "PATH...");
     if (!parser.parse(QCoreApplication::arguments())) return badUsage(parser.errorText());
 
@@ -359,7 +380,7 @@ int main(int argc, char* argv[]) {
     for (const QCommandLineOption& option :
          {templateOption, journalOption, logOption, rosterOption, planOption, applyOption,
           orderOption, cardsOption, reportOption, importOption, toOption, backupOption, watchOption,
-          idleOption, settleOption, metadataOption})
+          idleOption, settleOption, metadataOption, codesOption, severalOption})
         if (parser.values(option).size() > 1)
             return badUsage(
                 QStringLiteral("--%1 given more than once").arg(option.names().first()));
@@ -369,7 +390,8 @@ int main(int argc, char* argv[]) {
         parser.isSet(logOption) || parser.isSet(rosterOption) || parser.isSet(planOption) ||
         parser.isSet(applyOption) || parser.isSet(orderOption) || parser.isSet(cardsOption) ||
         parser.isSet(subFoldersOption) || parser.isSet(reportOption) ||
-        parser.isSet(metadataOption) || parser.isSet(metadataFieldOption);
+        parser.isSet(metadataOption) || parser.isSet(metadataFieldOption) ||
+        parser.isSet(codesOption) || parser.isSet(severalOption);
     if (parser.isSet(watchOption) || parser.isSet(idleOption) || parser.isSet(settleOption))
         return watchCommandLine(parser, watchOption, idleOption, settleOption);
     const bool importing = parser.isSet(importOption);
@@ -385,7 +407,7 @@ int main(int argc, char* argv[]) {
             parser.isSet(subFoldersOption) || parser.isSet(reportOption) ||
             parser.isSet(metadataOption) || parser.isSet(metadataFieldOption))
             return badUsage("--import takes one folder, --to, --backup, and only --template, "
-                            "--roster, --order, --cards and --json");
+                            "--roster, --order, --cards, --codes, --several and --json");
         importRequest.source = parser.value(importOption);
         importRequest.destinations.append(parser.value(toOption));
         if (parser.isSet(backupOption))
@@ -416,7 +438,8 @@ int main(int argc, char* argv[]) {
             parser.isSet(rosterOption) || parser.isSet(dryRunOption) || parser.isSet(planOption) ||
             parser.isSet(orderOption) || parser.isSet(cardsOption) ||
             parser.isSet(subFoldersOption) || parser.isSet(reportOption) ||
-            parser.isSet(metadataOption) || parser.isSet(metadataFieldOption))
+            parser.isSet(metadataOption) || parser.isSet(metadataFieldOption) ||
+            parser.isSet(codesOption) || parser.isSet(severalOption))
             return badUsage("--apply takes a plan and only --json, --journal and --log: the "
                             "plan says which files, and their new names");
         cli::ApplyOptions apply{parser.value(applyOption), parser.isSet(jsonOption),
@@ -486,6 +509,21 @@ int main(int argc, char* argv[]) {
     }
     if (!options.metadataFields.isEmpty() && options.metadata == brindle::MetadataMode::Off)
         return badUsage("--metadata-field needs --metadata sidecar or embed");
+    if (parser.isSet(codesOption)) {
+        QString problem;
+        const std::optional<brindle::CodeSet> codes =
+            brindle::codeSetNamed(parser.value(codesOption), &problem);
+        if (!codes) return badUsage(QStringLiteral("--codes: ") + problem);
+        options.codes = *codes;
+    }
+    if (parser.isSet(severalOption)) {
+        const std::optional<brindle::SeveralCodes> rule =
+            brindle::severalCodesNamed(parser.value(severalOption));
+        if (!rule)
+            return badUsage(QStringLiteral("--several takes largest, all or hold, not \"%1\"")
+                                .arg(parser.value(severalOption)));
+        options.several = *rule;
+    }
     options.reportFile = parser.value(reportOption);
     if (parser.isSet(reportOption) && options.reportFile.isEmpty())
         return badUsage("--report needs a file name");

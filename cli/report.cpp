@@ -25,7 +25,8 @@ FileReport heldReport(const brindle::UIFile& file, const QString& heldBy) {
     FileReport report{brindle::displayPath(file.path()), file.qr(), QString(),
                       QStringLiteral("held"), heldBy};
     report.held = true;
-    if (!file.blocksGroup()) return report;
+    report.severalCodes = file.blocksGroup() && file.severalHeld();
+    if (!file.blocksGroup() || report.severalCodes) return report;
     const bool located = file.readStatus == brindle::ReadStatus::Undecodable;
     report.status = located ? QStringLiteral("unreadable") : QStringLiteral("read-failed");
     report.reason = located ? kCardUnreadable : file.readError;
@@ -38,6 +39,12 @@ void addCaptureTime(FileReport& report, const brindle::UIFile& file) {
     report.captured = file.captured.when.toString(Qt::ISODate);
     report.capturedFrom = file.captured.source == Source::Camera ? QStringLiteral("camera")
                                                                  : QStringLiteral("file-modified");
+}
+
+void addCodes(FileReport& report, const brindle::UIFile& file) {
+    if (file.readCodes().size() < 2) return;
+    for (const brindle::FoundCode& code : brindle::inReadingOrder(file.readCodes()))
+        report.codes.append(code.text);
 }
 
 CompanionReport companionReport(const brindle::Companion& companion, bool dryRun) {
@@ -95,12 +102,13 @@ QList<FileReport> reportFiles(const QList<std::shared_ptr<brindle::UIFile>>& fil
     QString heldBy;
     for (const std::shared_ptr<brindle::UIFile>& file : files) {
         if (file->held()) {
-            if (file->blocksGroup())
+            if (file->blocksGroup() && !file->severalHeld())
                 heldBy = file->readStatus == brindle::ReadStatus::Undecodable
                              ? kCardUnreadable
                              : QStringLiteral("card could not be read");
             reports.append(
                 heldReport(*file, file->planReason.isEmpty() ? heldBy : file->planReason));
+            addCodes(reports.last(), *file);
             continue;
         }
         // A name in bytes that are not UTF-8 is shown with those bytes read as Latin-1.
@@ -138,6 +146,7 @@ QList<FileReport> reportFiles(const QList<std::shared_ptr<brindle::UIFile>>& fil
             break;
         }
         if (timed) addCaptureTime(report, *file);
+        addCodes(report, *file);
         addCompanions(report, *file, dryRun);
         reports.append(report);
     }
@@ -146,6 +155,17 @@ QList<FileReport> reportFiles(const QList<std::shared_ptr<brindle::UIFile>>& fil
 
 void reportHeldGroups(const QList<FileReport>& reports) {
     for (qsizetype i = 0; i < reports.size(); ++i) {
+        if (reports[i].severalCodes) {
+            qsizetype waiting = 0;
+            while (i + waiting + 1 < reports.size() && reports[i + waiting + 1].held &&
+                   !reports[i + waiting + 1].severalCodes && reports[i + waiting + 1].qr.isEmpty())
+                ++waiting;
+            std::fprintf(stderr, "brindle-cli: %s: %s; %lld file(s) after it held\n",
+                         qPrintable(brindle::escapeControls(reports[i].path)),
+                         qPrintable(brindle::escapeControls(reports[i].reason)),
+                         static_cast<long long>(waiting));
+            continue;
+        }
         // The card of a group held for its code is the one held file that has the code.
         if (reports[i].held && reports[i].status == u"held" && !reports[i].reason.isEmpty() &&
             !reports[i].qr.isEmpty()) {
@@ -249,6 +269,7 @@ QJsonObject jsonObject(const FileReport& report) {
                                         {"text", warning.text}});
         object.insert("warnings", warnings);
     }
+    if (!report.codes.isEmpty()) object.insert("codes", QJsonArray::fromStringList(report.codes));
     return object;
 }
 

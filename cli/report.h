@@ -30,6 +30,10 @@ struct FileReport {
     QString capturedFrom{};
     bool failed = false;
     bool held = false; // in a held group, the card that holds it included
+    // The codes read in its frame, in reading order, when there were two or more; else empty.
+    QStringList codes{};
+    // A card held because its frame shows several codes and the rule leaves the pick to the user.
+    bool severalCodes = false;
     QList<CompanionReport> companions{};
     QList<brindle::SubjectWarning> warnings{}; // those that put its name in doubt
 };

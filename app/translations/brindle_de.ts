@@ -118,6 +118,13 @@
         <source>the folder %1 is a symbolic link, which would take the photograph out of its folder</source>
         <translation>der Ordner %1 ist ein symbolischer Link, der das Foto aus seinem Ordner bringen würde</translation>
     </message>
+    <message numerus="yes">
+        <source>%n codes in the card&apos;s frame (%1); type the one to use</source>
+        <translation>
+            <numerusform>%n Code im Kartenbild (%1); den gewünschten eingeben</numerusform>
+            <numerusform>%n Codes im Kartenbild (%1); den gewünschten eingeben</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>RosterText</name>
@@ -308,6 +315,13 @@
         <translation>
             <numerusform>Beobachtung: bisher %n Person</numerusform>
             <numerusform>Beobachtung: bisher %n Personen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n with several codes</source>
+        <translation>
+            <numerusform>%n mit mehreren Codes</numerusform>
+            <numerusform>%n mit mehreren Codes</numerusform>
         </translation>
     </message>
 </context>
@@ -639,6 +653,40 @@
     <message>
         <source>Copy the listed photographs, verified, under their new names into a folder and a backup; the card is only read</source>
         <translation>Die aufgelisteten Fotos geprüft unter ihren neuen Namen in einen Ordner und eine Sicherung kopieren; die Karte wird nur gelesen</translation>
+        <source>several codes: type the one to use in its row</source>
+        <translation>mehrere Codes: den gewünschten in ihrer Zeile eingeben</translation>
+    </message>
+    <message>
+        <source>Several codes in a frame</source>
+        <translation>Mehrere Codes in einem Bild</translation>
+    </message>
+    <message>
+        <source>The largest code names the group</source>
+        <translation>Der größte Code benennt die Gruppe</translation>
+    </message>
+    <message>
+        <source>As if the frame showed its largest code alone</source>
+        <translation>Als zeigte das Bild nur seinen größten Code</translation>
+    </message>
+    <message>
+        <source>All codes name one group</source>
+        <translation>Alle Codes benennen eine Gruppe</translation>
+    </message>
+    <message>
+        <source>The codes joined by “+”, left to right, then top to bottom</source>
+        <translation>Die Codes mit „+“ verbunden, von links nach rechts, dann von oben nach unten</translation>
+    </message>
+    <message>
+        <source>Hold the group to pick a code</source>
+        <translation>Gruppe zurückhalten, um einen Code zu wählen</translation>
+    </message>
+    <message>
+        <source>The files keep their names until the code to use is typed</source>
+        <translation>Die Dateien behalten ihre Namen, bis der gewünschte Code eingegeben ist</translation>
+    </message>
+    <message>
+        <source>Codes</source>
+        <translation>Codes</translation>
     </message>
 </context>
 <context>
@@ -813,6 +861,21 @@ Das Foto hat kein Aufnahmedatum; die Änderungszeit seiner Datei, %1, wurde verw
     <message>
         <source>Card frame: it keeps its name, and {seq} starts after it</source>
         <translation>Kartenbild: Es behält seinen Namen, {seq} beginnt nach ihm</translation>
+    </message>
+    <message>
+        <source>Its frame shows several codes, so its group is held: type the one to use into its QR cell</source>
+        <translation>Ihr Bild zeigt mehrere Codes, daher wird ihre Gruppe zurückgehalten: den gewünschten Code in die QR-Zelle eingeben</translation>
+    </message>
+    <message>
+        <source>Several codes — type the one to use</source>
+        <translation>Mehrere Codes — den gewünschten eingeben</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n codes in the frame, left to right, top to bottom:</source>
+        <translation>
+            <numerusform>%n Code im Bild, von links nach rechts, von oben nach unten:</numerusform>
+            <numerusform>%n Codes im Bild, von links nach rechts, von oben nach unten:</numerusform>
+        </translation>
     </message>
 </context>
 <context>

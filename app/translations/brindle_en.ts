@@ -2,6 +2,16 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>PlanReasons</name>
+    <message numerus="yes">
+        <source>%n codes in the card&apos;s frame (%1); type the one to use</source>
+        <translation>
+            <numerusform>%n code in the card&apos;s frame (%1); type the one to use</numerusform>
+            <numerusform>%n codes in the card&apos;s frame (%1); type the one to use</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>SummaryText</name>
     <message numerus="yes">
         <source>Restored %n names</source>
@@ -122,6 +132,13 @@
             <numerusform>Watching: %n subjects so far</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n with several codes</source>
+        <translation>
+            <numerusform>%n with several codes</numerusform>
+            <numerusform>%n with several codes</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>brindle::BrindlePageView</name>
@@ -140,6 +157,13 @@
         <translation>
             <numerusform>%n photo</numerusform>
             <numerusform>%n photos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n codes in the frame, left to right, top to bottom:</source>
+        <translation>
+            <numerusform>%n code in the frame, left to right, top to bottom:</numerusform>
+            <numerusform>%n codes in the frame, left to right, top to bottom:</numerusform>
         </translation>
     </message>
 </context>

@@ -60,9 +60,11 @@ class BrindlePageView : public QWidget {
                           std::function<void()> action, const QString& label);
 
     FileTableModel* fileTableModel() const { return _model; }
-    // The Options menu as it stands now: order, card frames, sub-folders, the subject report.
-    // Made afresh at each opening; the caller owns it.
+    // The Options menu as it stands now: order, card frames, sub-folders, the codes, the subject
+    // report. Made afresh at each opening; the caller owns it.
     QMenu* optionsMenu();
+    // Its "Codes" menu, added to `parent`: a check box for each symbology a card may carry.
+    QMenu* codesMenu(QMenu* parent);
 
     // Asked when files are dropped onto a list that holds files: add them, replace the list with
     // them, or (no answer) leave the list alone. `discardsPreview`: the list holds a dry run's

@@ -87,6 +87,10 @@ FileTableModel::StatusCell FileTableModel::statusCell(const UIFile& file, bool r
     if (file.diskRename == DiskRename::Pending)
         return {QStringLiteral("hourglass"), color(UIColors::blue),
                 tr("Renaming to %1: waiting for the file system").arg(newName)};
+    if (holdsGroup(file) && file.severalHeld())
+        return {QStringLiteral("warning"), color(failedRenameColor),
+                tr("Its frame shows several codes, so its group is held: type the one to use "
+                   "into its QR cell")};
     if (holdsGroup(file))
         return {QStringLiteral("warning"), color(failedRenameColor),
                 tr("Its code was not read, so its group is held: type the code into its QR cell")};
@@ -145,6 +149,12 @@ FileTableModel::NewNameCell FileTableModel::newNameCell(const UIFile& file) {
             toolTip += undo ? QStringLiteral("\n%1\n→ %2").arg(file.newPath(), file.path())
                             : QStringLiteral("\n%1\n→ %2").arg(file.path(), file.newPath());
         return {reason, color(failedRenameColor), toolTip};
+    }
+    if (holdsGroup(file) && file.severalHeld()) {
+        const QString why = tr("Several codes — type the one to use");
+        return {why, color(failedRenameColor),
+                file.planReason + tr("\nThe files after it keep their names until it has a code."),
+                true, why};
     }
     if (holdsGroup(file)) {
         const bool undecodable = file.readStatus == ReadStatus::Undecodable;
@@ -257,15 +267,34 @@ QVariant FileTableModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::ForegroundRole) return color(UIColors::text);
         if (role == Qt::ToolTipRole) return displayPath(file.path());
         break;
-    case QrColumn:
-        if (role == Qt::DisplayRole) return qrCellText(file);
+    case QrColumn: {
+        // A frame of several codes lists them: in the cell while none is its code, and always in
+        // the tooltip, for the pick.
+        const bool several = file.readCodes().size() > 1;
+        const bool listed = several && qrCellText(file).isEmpty();
+        if (role == Qt::DisplayRole)
+            return listed ? joinedInReadingOrder(file.readCodes(), QStringLiteral(" | "))
+                          : qrCellText(file);
         if (role == Qt::EditRole) return file.qrController.text();
         if (role == Qt::ForegroundRole)
-            return color(file.qrEdited() ? typedCodeColor : UIColors::text);
-        if (role == Qt::ToolTipRole && file.qrEdited())
-            return tr("Typed by hand; clear the cell to use what the reader finds");
+            return color(file.qrEdited() ? typedCodeColor
+                         : listed        ? UIColors::disabled
+                                         : UIColors::text);
+        if (role == Qt::ToolTipRole) {
+            QStringList lines;
+            if (file.qrEdited())
+                lines.append(tr("Typed by hand; clear the cell to use what the reader finds"));
+            if (several) {
+                lines.append(tr("%n codes in the frame, left to right, top to bottom:", nullptr,
+                                int(file.readCodes().size())));
+                for (const FoundCode& code : inReadingOrder(file.readCodes()))
+                    lines.append(QStringLiteral("%1 (%2)").arg(code.text, code.symbology));
+            }
+            if (!lines.isEmpty()) return lines.join(u'\n');
+        }
         if (role == QrEditedRole) return file.qrEdited();
         break;
+    }
     case NewNameColumn: {
         if (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::ToolTipRole) break;
         const NewNameCell cell = newNameCell(file);

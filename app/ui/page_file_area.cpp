@@ -294,10 +294,19 @@ void BrindlePageView::showPreview() {
     QString caption = displayPath(file->name());
     if (!file->qr().isEmpty())
         caption += QStringLiteral(" — ") + file->qr();
+    else if (file->blocksGroup() && file->severalHeld())
+        caption += QStringLiteral(" — ") + tr("several codes: type the one to use in its row");
     else if (file->blocksGroup())
         caption += QStringLiteral(" — ") + tr("its code could not be read: type it in its row");
-    // A card's code is outlined where the decoder found it, also one it could not decode.
-    _preview->showPhoto(where, caption, QPolygonF(file->readCorners), file->readSize);
+    // A card's code is outlined where the decoder found it, also one it could not decode; and
+    // each code of a frame that shows several, for the pick to be made by eye.
+    QList<QPolygonF> outlines;
+    if (file->readCodes().size() > 1)
+        for (const FoundCode& code : file->readCodes())
+            outlines.append(QPolygonF(QList<QPointF>(code.corners.cbegin(), code.corners.cend())));
+    else
+        outlines.append(QPolygonF(file->readCorners));
+    _preview->showPhoto(where, caption, outlines, file->readSize);
 }
 
 } // namespace brindle

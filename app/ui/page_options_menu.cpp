@@ -63,6 +63,25 @@ QMenu* BrindlePageView::optionsMenu() {
                                  CardFrames::Mode::Folder);
     connect(folder, &QAction::triggered, this, [this] { _askCardFolder(); });
 
+    codesMenu(menu)->menuAction()->setEnabled(idle);
+
+    menu->addSection(tr("Several codes in a frame"));
+    auto* several = new QActionGroup(menu);
+    const auto severalChoice = [&](const QString& text, const QString& tip, SeveralCodes rule) {
+        QAction* action = choice(menu, several, text, _state.severalCodes == rule);
+        action->setToolTip(tip);
+        action->setEnabled(idle);
+        connect(action, &QAction::triggered, this, [this, rule] { _state._setSeveralCodes(rule); });
+    };
+    severalChoice(tr("The largest code names the group"),
+                  tr("As if the frame showed its largest code alone"), SeveralCodes::Largest);
+    severalChoice(tr("All codes name one group"),
+                  tr("The codes joined by “+”, left to right, then top to bottom"),
+                  SeveralCodes::All);
+    severalChoice(tr("Hold the group to pick a code"),
+                  tr("The files keep their names until the code to use is typed"),
+                  SeveralCodes::Hold);
+
     menu->addSection(tr("Folders"));
     QAction* subFolders = menu->addAction(tr("Include sub-folders"));
     subFolders->setCheckable(true);
@@ -114,6 +133,23 @@ QMenu* BrindlePageView::optionsMenu() {
         });
     });
     return menu;
+}
+
+QMenu* BrindlePageView::codesMenu(QMenu* parent) {
+    QMenu* codes = parent->addMenu(tr("Codes"));
+    codes->setObjectName(QStringLiteral("codesMenu"));
+    // The symbologies' own names, which no language translates.
+    for (const CodeChoice& code : codeChoices()) {
+        QAction* action = codes->addAction(code.label);
+        action->setCheckable(true);
+        action->setChecked((_state.codes & code.bit) != 0);
+        // The last one checked stays: a set without any symbology would read nothing.
+        action->setEnabled(_state.codes != code.bit);
+        connect(action, &QAction::toggled, this, [this, bit = code.bit](bool on) {
+            _state._setCodes(on ? _state.codes | bit : _state.codes & ~bit);
+        });
+    }
+    return codes;
 }
 
 void BrindlePageView::_askCardFolder() {

@@ -102,8 +102,8 @@ PreviewPane::PreviewPane(QWidget* keyScope, QWidget* parent)
     clear();
 }
 
-void PreviewPane::showPhoto(const QString& path, const QString& caption, const QPolygonF& corners,
-                            const QSize& cornersIn) {
+void PreviewPane::showPhoto(const QString& path, const QString& caption,
+                            const QList<QPolygonF>& corners, const QSize& cornersIn) {
     _caption = caption;
     const bool outlineMoved = corners != _corners || cornersIn != _cornersIn;
     _corners = corners;
@@ -119,7 +119,7 @@ void PreviewPane::showPhoto(const QString& path, const QString& caption, const Q
         // A load still under way for another row finishes unseen: only the last one counts.
         _watcher.setFuture(QtConcurrent::run(&LoadedPicture::load, path, previewBound));
     } else if (outlineMoved && !_picture.image.isNull()) {
-        _view->setOutline(outline());
+        _view->setOutlines(outlines());
     }
     update();
 }
@@ -139,20 +139,24 @@ const QImage& PreviewPane::picture() const {
     return _picture.image;
 }
 
-QPolygonF PreviewPane::outline() const {
-    if (_corners.size() < 3 || _picture.turned || _picture.fullSize.isEmpty()) return {};
+QList<QPolygonF> PreviewPane::outlines() const {
+    if (_picture.turned || _picture.fullSize.isEmpty()) return {};
     // From the pixels the decoder read to those of the picture on disk.
     const QSize source = _cornersIn.isValid() ? _cornersIn : _picture.fullSize;
-    return QTransform::fromScale(double(_picture.fullSize.width()) / source.width(),
-                                 double(_picture.fullSize.height()) / source.height())
-        .map(_corners);
+    const QTransform toPicture =
+        QTransform::fromScale(double(_picture.fullSize.width()) / source.width(),
+                              double(_picture.fullSize.height()) / source.height());
+    QList<QPolygonF> outlines;
+    for (const QPolygonF& corners : _corners)
+        if (corners.size() >= 3) outlines.append(toPicture.map(corners));
+    return outlines;
 }
 
 void PreviewPane::showPicture() {
     if (_picture.image.isNull())
         _view->showMessage(tr("No preview for this file"));
     else
-        _view->setPicture(_picture.image, _picture.fullSize, outline());
+        _view->setPicture(_picture.image, _picture.fullSize, outlines());
 }
 
 void PreviewPane::takeLoaded() {
@@ -198,7 +202,7 @@ void PreviewPane::openInDefaultViewer() const {
 void PreviewPane::openWindow(QPointF spot) {
     if (_picture.image.isNull()) return;
     delete _window;
-    _window = new PhotoWindow(_path, _picture, outline(), this);
+    _window = new PhotoWindow(_path, _picture, outlines(), this);
     _window->show();
     _window->zoomView()->actualSize();
     _window->zoomView()->centreOn(spot);
@@ -220,8 +224,8 @@ void PreviewPane::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 PhotoWindow::PhotoWindow(const QString& path, const LoadedPicture& picture,
-                         const QPolygonF& outline, QWidget* parent)
-    : QWidget(parent, Qt::Window), _path(path), _fullSize(picture.fullSize), _outline(outline),
+                         const QList<QPolygonF>& outlines, QWidget* parent)
+    : QWidget(parent, Qt::Window), _path(path), _fullSize(picture.fullSize), _outlines(outlines),
       _view(new ZoomView(this)) {
     setObjectName(QStringLiteral("photoWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -237,7 +241,7 @@ PhotoWindow::PhotoWindow(const QString& path, const LoadedPicture& picture,
     column->setSpacing(6);
     column->addWidget(_view, 1);
     column->addWidget(bar);
-    _view->setPicture(picture.image, picture.fullSize, outline);
+    _view->setPicture(picture.image, picture.fullSize, outlines);
     // Most of the screen: the point is to see more than the pane can.
     const QScreen* screen = parent != nullptr && parent->screen() != nullptr
                                 ? parent->screen()
@@ -248,7 +252,7 @@ PhotoWindow::PhotoWindow(const QString& path, const LoadedPicture& picture,
     connect(&_watcher, &QFutureWatcher<LoadedPicture>::finished, this, [this] {
         const LoadedPicture detail = _watcher.result();
         if (!detail.image.isNull() && detail.fullSize == _fullSize)
-            _view->setPicture(detail.image, detail.fullSize, _outline);
+            _view->setPicture(detail.image, detail.fullSize, _outlines);
     });
     _watcher.setFuture(QtConcurrent::run(&LoadedPicture::load, path, detailBound));
 }

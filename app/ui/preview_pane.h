@@ -36,12 +36,17 @@ class PreviewPane : public QWidget {
     // the page's, so that "+" zooms while the keyboard is in the table.
     explicit PreviewPane(QWidget* keyScope = nullptr, QWidget* parent = nullptr);
 
-    // What to show. `corners` are the code's corners as the decoder gives them, in the pixels of
-    // a picture of `cornersIn` (by default the full picture on disk; a raw's decoder reads its
-    // embedded preview, which may be smaller); empty when there is no code or it was not
-    // located. A path shown already is not loaded again.
-    void showPhoto(const QString& path, const QString& caption, const QPolygonF& corners = {},
-                   const QSize& cornersIn = {});
+    // What to show. `corners` are the corners of each code as the decoder gives them, in the
+    // pixels of a picture of `cornersIn` (by default the full picture on disk; a raw's decoder
+    // reads its embedded preview, which may be smaller); empty when there is no code or it was
+    // not located. A path shown already is not loaded again.
+    void showPhoto(const QString& path, const QString& caption,
+                   const QList<QPolygonF>& corners = {}, const QSize& cornersIn = {});
+    // The same for a picture of one code.
+    void showPhoto(const QString& path, const QString& caption, const QPolygonF& corners,
+                   const QSize& cornersIn = {}) {
+        showPhoto(path, caption, QList<QPolygonF>{corners}, cornersIn);
+    }
     void clear();
 
     const QString& path() const { return _path; }
@@ -75,12 +80,12 @@ class PreviewPane : public QWidget {
     void takeLoaded();
     void takeDetail();
     void loadDetailIfZoomedPast();
-    QPolygonF outline() const;
+    QList<QPolygonF> outlines() const;
     void showPicture();
 
     QString _path;
     QString _caption;
-    QPolygonF _corners;
+    QList<QPolygonF> _corners;
     QSize _cornersIn;
     LoadedPicture _picture;
     bool _loading = false;
@@ -99,7 +104,7 @@ class PhotoWindow : public QWidget {
     Q_OBJECT
   public:
     // Starts from what the pane has and loads every pixel of the picture meanwhile.
-    PhotoWindow(const QString& path, const LoadedPicture& picture, const QPolygonF& outline,
+    PhotoWindow(const QString& path, const LoadedPicture& picture, const QList<QPolygonF>& outlines,
                 QWidget* parent);
     ~PhotoWindow() override;
 
@@ -113,7 +118,7 @@ class PhotoWindow : public QWidget {
   private:
     QString _path;
     QSize _fullSize;
-    QPolygonF _outline;
+    QList<QPolygonF> _outlines;
     ZoomView* _view;
     QFutureWatcher<LoadedPicture> _watcher;
 };

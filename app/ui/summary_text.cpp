@@ -94,8 +94,13 @@ QStringList SummaryText::held(const PageSummary& s, bool evenNone) {
     // takes in the cards, which are not renamed either. A group whose code the roster lacks is
     // held with its card read well, so it counts without an unreadable card.
     QStringList parts;
-    if (s.heldCards > 0)
-        parts << link(tr("%n unreadable", nullptr, int(s.heldCards)), heldCardsLink, s.heldCards);
+    // A card of several codes was read well: it waits for a pick, not for a better photograph.
+    const qint64 unreadable = s.heldCards - s.severalCodesCards;
+    if (unreadable > 0)
+        parts << link(tr("%n unreadable", nullptr, int(unreadable)), heldCardsLink, unreadable);
+    if (s.severalCodesCards > 0)
+        parts << link(tr("%n with several codes", nullptr, int(s.severalCodesCards)), heldCardsLink,
+                      s.severalCodesCards);
     if (s.heldCards > 0 || s.held > 0 || evenNone)
         parts << tr("%n held", nullptr, int(s.heldCards + s.held));
     return parts;

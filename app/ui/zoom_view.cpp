@@ -41,11 +41,12 @@ double ZoomView::fitScale() const {
     return std::clamp(fit, 1e-3, 1.0);
 }
 
-void ZoomView::setPicture(const QImage& image, const QSize& fullSize, const QPolygonF& outline) {
+void ZoomView::setPicture(const QImage& image, const QSize& fullSize,
+                          const QList<QPolygonF>& outlines) {
     const bool samePicture = !_image.isNull() && fullSize == _fullSize;
     _image = image;
     _fullSize = fullSize.isValid() ? fullSize : image.size();
-    _outline = outline;
+    _outlines = outlines;
     _message.clear();
     if (!samePicture) {
         _fitted = true;
@@ -57,15 +58,15 @@ void ZoomView::setPicture(const QImage& image, const QSize& fullSize, const QPol
     viewport()->update();
 }
 
-void ZoomView::setOutline(const QPolygonF& outline) {
-    _outline = outline;
+void ZoomView::setOutlines(const QList<QPolygonF>& outlines) {
+    _outlines = outlines;
     viewport()->update();
 }
 
 void ZoomView::showMessage(const QString& message) {
     _image = QImage();
     _fullSize = QSize();
-    _outline.clear();
+    _outlines.clear();
     _message = message;
     _fitted = true;
     _scale = 1;
@@ -90,10 +91,19 @@ QRectF ZoomView::pictureRect() const {
     return {QPointF(x, y), content};
 }
 
-QPolygonF ZoomView::shownOutline() const {
+QList<QPolygonF> ZoomView::shownOutlines() const {
     const QRectF drawn = pictureRect();
-    if (drawn.isNull() || _outline.size() < 3) return {};
-    return QTransform::fromTranslate(drawn.left(), drawn.top()).scale(_scale, _scale).map(_outline);
+    if (drawn.isNull()) return {};
+    const QTransform shown =
+        QTransform::fromTranslate(drawn.left(), drawn.top()).scale(_scale, _scale);
+    QList<QPolygonF> outlines;
+    for (const QPolygonF& outline : _outlines)
+        if (outline.size() >= 3) outlines.append(shown.map(outline));
+    return outlines;
+}
+
+QPolygonF ZoomView::shownOutline() const {
+    return shownOutlines().value(0);
 }
 
 QPointF ZoomView::viewCentre() const {
@@ -208,12 +218,13 @@ void ZoomView::paintEvent(QPaintEvent*) {
     // themselves are what a person zooms in to see.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, across > 0.5);
     painter.drawImage(shown, _image, source);
-    const QPolygonF outline = shownOutline();
-    if (outline.isEmpty()) return;
+    const QList<QPolygonF> outlines = shownOutlines();
+    if (outlines.isEmpty()) return;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(color(codeOutlineColor), 3));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPolygon(outline);
+    for (const QPolygonF& outline : outlines)
+        painter.drawPolygon(outline);
 }
 
 void ZoomView::wheelEvent(QWheelEvent* event) {

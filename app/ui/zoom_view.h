@@ -26,11 +26,13 @@ class ZoomView : public QAbstractScrollArea {
     explicit ZoomView(QWidget* parent = nullptr);
 
     // `image` may hold fewer pixels than the picture (a preview decoded at a fraction of its size):
-    // `fullSize` is the picture's own size, in whose pixels the scale and `outline` are given.
+    // `fullSize` is the picture's own size, in whose pixels the scale and `outlines` are given:
+    // one for each code in the picture.
     // A new picture is fitted; the same picture with more pixels (`fullSize` unchanged) keeps the
     // zoom and the place the person is looking at.
-    void setPicture(const QImage& image, const QSize& fullSize, const QPolygonF& outline = {});
-    void setOutline(const QPolygonF& outline);
+    void setPicture(const QImage& image, const QSize& fullSize,
+                    const QList<QPolygonF>& outlines = {});
+    void setOutlines(const QList<QPolygonF>& outlines);
     // No picture: `message` is said in its place.
     void showMessage(const QString& message);
 
@@ -44,7 +46,8 @@ class ZoomView : public QAbstractScrollArea {
     bool fitted() const { return _fitted; }
     // Where the whole picture lies in the viewport's coordinates, reaching past it when zoomed.
     QRectF pictureRect() const;
-    // The outline as drawn, in the viewport's coordinates.
+    // The outlines as drawn, in the viewport's coordinates; and the first of them, or none.
+    QList<QPolygonF> shownOutlines() const;
     QPolygonF shownOutline() const;
 
   public slots:
@@ -81,7 +84,7 @@ class ZoomView : public QAbstractScrollArea {
 
     QImage _image;
     QSize _fullSize;
-    QPolygonF _outline;
+    QList<QPolygonF> _outlines;
     QString _message;
     double _scale = 1;
     bool _fitted = true;

@@ -32,6 +32,7 @@ class TestCli : public QObject {
     void journalPathsAreNormal_data();
     void journalPathsAreNormal();
     void refusedRename();
+    void codesTheDecoderCannotRead();
     void unreadablePath();
     void noImages();
     void progressOnTerminalOnly();
@@ -89,6 +90,26 @@ void TestCli::badUsage_data() {
     QTest::newRow("empty journal name") << QStringList{"--journal", "", "."};
     QTest::newRow("undo with a path") << QStringList{"--undo", "journal", "."};
     QTest::newRow("undo with dry run") << QStringList{"--undo", "journal", "--dry-run"};
+    QTest::newRow("unknown symbology") << QStringList{"--codes", "qr,code-128", "."};
+    QTest::newRow("no symbology") << QStringList{"--codes", "", "."};
+    QTest::newRow("codes with undo") << QStringList{"--undo", "--codes", "qr"};
+}
+
+// The stand-in library reads QR codes alone, as libvornik did before vornik_read_codes: a set
+// beyond QR is refused before any read, rather than run as if no frame held a code.
+void TestCli::codesTheDecoderCannotRead() {
+    makePhotos();
+    const QStringList before = names(_photos->path());
+    const cli_process::Result refused = cli({"--codes", "qr,code128", _photos->path()});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains("reads QR codes alone") && refused.err.contains("code128"),
+             refused.err.constData());
+    QCOMPARE(refused.out, QByteArray());
+    QCOMPARE(names(_photos->path()), before);
+    // QR alone is every library's read.
+    const cli_process::Result qr = cli({"--codes", "qr", "--dry-run", _photos->path()});
+    QCOMPARE(qr.exitCode, 0);
+    QVERIFY2(qr.out.contains("K1"), qr.out.constData());
 }
 
 void TestCli::badUsage() {

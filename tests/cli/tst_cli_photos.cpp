@@ -29,6 +29,9 @@ class TestCliPhotos : public QObject {
     void sameTemplateTwice();
     void todaysFormats();
     void pairsAndSidecarsRunAndUndo();
+    void severalCodesInAFrame_data();
+    void severalCodesInAFrame();
+    void codesBeyondQr();
 
   private:
     QTemporaryDir _config;
@@ -287,6 +290,105 @@ void TestCliPhotos::pairsAndSidecarsRunAndUndo() {
     result = cli_process::run({"--undo"}, env);
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(contents(folder.path()), before);
+}
+
+void TestCliPhotos::severalCodesInAFrame_data() {
+    QTest::addColumn<QStringList>("several"); // the option, if any
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("qrs");      // of the four files
+    QTest::addColumn<QStringList>("statuses"); // of the four files
+    QTest::addColumn<QStringList>("names");    // new names of the four files; "" for none
+    const QStringList largest{"SIB-A 0001.jpg", "SIB-A 0002.jpg", "SOLO 0003.jpg", "SOLO 0004.jpg"};
+    const QStringList dryRun{"dry run", "dry run", "dry run", "dry run"};
+    QTest::newRow("largest by default")
+        << QStringList{} << 0 << QStringList{"SIB-A", "", "SOLO", ""} << dryRun << largest;
+    QTest::newRow("largest") << QStringList{"--several", "largest"} << 0
+                             << QStringList{"SIB-A", "", "SOLO", ""} << dryRun << largest;
+    // The smaller card is on the left: reading order, not size.
+    QTest::newRow("all") << QStringList{"--several", "all"} << 0
+                         << QStringList{"SIB-B+SIB-A", "", "SOLO", ""} << dryRun
+                         << QStringList{"SIB-B+SIB-A 0001.jpg", "SIB-B+SIB-A 0002.jpg",
+                                        "SOLO 0003.jpg", "SOLO 0004.jpg"};
+    // Held like an unreadable card: exit 1, and the next card names its own group.
+    QTest::newRow("hold") << QStringList{"--several", "hold"} << 1
+                          << QStringList{"", "", "SOLO", ""}
+                          << QStringList{"held", "held", "dry run", "dry run"}
+                          << QStringList{"", "", "SOLO 0003.jpg", "SOLO 0004.jpg"};
+}
+
+// A frame with two siblings' cards under each rule of --several, read by the real decoder.
+void TestCliPhotos::severalCodesInAFrame() {
+    QFETCH(QStringList, several);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, qrs);
+    QFETCH(QStringList, statuses);
+    QFETCH(QStringList, names);
+    QTemporaryDir folder;
+    fixtures::Shot siblings{"IMG_0001.jpg", "SIB-A"};
+    siblings.secondCode = "SIB-B";
+    QVERIFY(fixtures::writeShoot(folder.path(), QList<fixtures::Shot>{siblings,
+                                                                      {"IMG_0002.jpg", ""},
+                                                                      {"IMG_0003.jpg", "SOLO"},
+                                                                      {"IMG_0004.jpg", ""}}));
+    const cli_process::Result result =
+        cli_process::run(several + QStringList{"--template", "{qr} {file-number}", "--dry-run",
+                                               "--json", folder.path()},
+                         cli_process::environment(_config.path()));
+    QCOMPARE(result.exitCode, exitCode);
+    const QJsonArray report = QJsonDocument::fromJson(result.out).array();
+    QCOMPARE(report.size(), 4);
+    for (qsizetype i = 0; i < report.size(); ++i) {
+        const QJsonObject entry = report[i].toObject();
+        QCOMPARE(entry["qr"].toString(), qrs[i]);
+        QCOMPARE(entry["status"].toString(), statuses[i]);
+        QCOMPARE(entry["newPath"].toString(),
+                 names[i].isEmpty() ? QString() : folder.filePath(names[i]));
+    }
+    // The card lists its codes in reading order, whatever the rule.
+    QCOMPARE(report[0].toObject()["codes"].toArray(), QJsonArray({"SIB-B", "SIB-A"}));
+    QVERIFY(!report[2].toObject().contains("codes"));
+    if (exitCode == 1)
+        QVERIFY2(result.err.contains("IMG_0001.jpg: 2 codes in the card's frame (SIB-B, SIB-A); "
+                                     "type the one to use; 1 file(s) after it held"),
+                 result.err.constData());
+}
+
+// A Code 128 badge names its group only where --codes asks for it; a product's EAN-13 in
+// another frame never does.
+void TestCliPhotos::codesBeyondQr() {
+    QTemporaryDir folder;
+    const auto write = [&folder](const char* name, fixtures::Symbology symbology,
+                                 const char* text) {
+        fixtures::PhotoSpec photo;
+        if (text != nullptr) {
+            fixtures::BarcodePlacement label;
+            label.symbology = symbology;
+            label.text = text;
+            label.widthFraction = 0.45;
+            photo.barcodes.push_back(label);
+        }
+        return fixtures::writeImage(fixtures::makePhoto(photo), fixtures::FileFormat::Jpeg,
+                                    folder.filePath(name).toStdString());
+    };
+    QVERIFY(write("IMG_0001.jpg", fixtures::Symbology::Code128, "BADGE-7"));
+    QVERIFY(write("IMG_0002.jpg", fixtures::Symbology::Code128, nullptr));
+    QVERIFY(write("IMG_0003.jpg", fixtures::Symbology::Ean13, "4006381333931"));
+    const QProcessEnvironment env = cli_process::environment(_config.path());
+    const QStringList run{"--template", "{qr} {file-number}", "--dry-run", "--json", folder.path()};
+
+    const cli_process::Result qrOnly = cli_process::run(run, env);
+    QCOMPARE(qrOnly.exitCode, 0);
+    for (const QJsonValue entry : QJsonDocument::fromJson(qrOnly.out).array())
+        QCOMPARE(entry.toObject()["status"].toString(), "unchanged");
+
+    const cli_process::Result badges =
+        cli_process::run(QStringList{"--codes", "qr,code128"} + run, env);
+    QCOMPARE(badges.exitCode, 0);
+    const QJsonArray report = QJsonDocument::fromJson(badges.out).array();
+    QCOMPARE(report.size(), 3);
+    const QStringList names{"BADGE-7 0001.jpg", "BADGE-7 0002.jpg", "BADGE-7 0003.jpg"};
+    for (qsizetype i = 0; i < report.size(); ++i)
+        QCOMPARE(report[i].toObject()["newPath"].toString(), folder.filePath(names[i]));
 }
 
 QTEST_GUILESS_MAIN(TestCliPhotos)

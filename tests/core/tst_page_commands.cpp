@@ -29,6 +29,7 @@ class TestPageCommands : public QObject {
     void runOverNothingDoesNothing();
     void newListForgetsTheLastRun();
     void runApi();
+    void anotherSetOfCodesReadsAgain();
 };
 
 namespace {
@@ -73,6 +74,34 @@ void TestPageCommands::runStopRun() {
     QCOMPARE(in_process_decoder::calls().size(), 4);
     QCOMPARE(names(photos.path()),
              (QStringList{"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "IMG_4.jpg"}));
+}
+
+// A file read for one set of symbologies is read again for another: a badge that the first set
+// left out may be its code. The same set reads nothing again.
+void TestPageCommands::anotherSetOfCodesReadsAgain() {
+    QTemporaryDir photos;
+    PageState state(in_process_decoder::read);
+    QList<fake_decoder::Answer> table;
+    listFiles(state, photos.path(), {"IMG_1.jpg", "IMG_2.jpg"}, {"K1", ""}, table);
+    in_process_decoder::answer(table);
+    state._toggleDryrun();
+    state.templateController.setText("{qr} {file-name}");
+    runToEnd(state);
+    QCOMPARE(in_process_decoder::calls().size(), 2);
+
+    in_process_decoder::answer(table);
+    runToEnd(state);
+    QVERIFY(in_process_decoder::calls().isEmpty());
+
+    in_process_decoder::answer(table);
+    QString problem;
+    state._setCodes(*brindle::codeSetNamed("code128,qr", &problem));
+    runToEnd(state);
+    QList<QByteArray> calls = in_process_decoder::calls();
+    std::sort(calls.begin(), calls.end());
+    QCOMPARE(calls, (QList<QByteArray>{photos.filePath("IMG_1.jpg").toUtf8() + "\t0\tqr,code128",
+                                       photos.filePath("IMG_2.jpg").toUtf8() + "\t0\tqr,code128"}));
+    QCOMPARE(state.files[1]->newPath(), photos.filePath("K1 IMG_2.jpg"));
 }
 
 void TestPageCommands::refusedTemplateStartsNothing() {

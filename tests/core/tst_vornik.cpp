@@ -31,7 +31,7 @@ void TestVornik::pathAndOptionReachDecoder() {
     Vornik vornik;
     const QString path = QString::fromUtf8("/фото/Île été/IMG_1 ✓.jpg");
     int answers = 0;
-    vornik.read_qr(path, [&](const ReadResult&) { ++answers; });
+    vornik.read_qr(path, {}, [&](const ReadResult&) { ++answers; });
     QTRY_COMPARE_WITH_TIMEOUT(answers, 1, 10000);
     QCOMPARE(fake_decoder::calls(), QList<QByteArray>{path.toUtf8() + "\t0"});
 }
@@ -71,7 +71,7 @@ void TestVornik::answers() {
     Vornik vornik;
     QList<ReadResult> results;
     bool onUiThread = true;
-    vornik.read_qr(_decoder.filePath("a.jpg"), [&](const ReadResult& result) {
+    vornik.read_qr(_decoder.filePath("a.jpg"), {}, [&](const ReadResult& result) {
         onUiThread = onUiThread && QThread::currentThread() == qApp->thread();
         results.append(result);
     });
@@ -105,7 +105,7 @@ void TestVornik::destroyedBeforeTheAnswer() {
     fake_decoder::answer({{"slow.jpg", readMs, "LOT7"}});
     bool answered = false;
     auto vornik = std::make_unique<Vornik>();
-    vornik->read_qr(_decoder.filePath("slow.jpg"), [&](const ReadResult&) { answered = true; });
+    vornik->read_qr(_decoder.filePath("slow.jpg"), {}, [&](const ReadResult&) { answered = true; });
     if (answerPosted)
         QVERIFY(QThreadPool::globalInstance()->waitForDone(10000)); // runs no events
     else

@@ -30,17 +30,18 @@ void TestVornikMissing::refusesWithLoaderError() {
 }
 
 void TestVornikMissing::readOfItsOwnNeedsNoLibrary() {
-    brindle::Vornik vornik([](const QString& path, qint64 option) {
+    brindle::Vornik vornik([](const QString& path, const brindle::ReadRequest& request) {
         if (path == "broken.jpg") throw std::runtime_error("the reader broke");
         ReadResult result;
         result.status = ReadStatus::Code;
-        result.text = path + ' ' + QString::number(option);
+        result.text = path + ' ' + QString::number(request.option) + ' ' +
+                      brindle::codeSetName(request.codes);
         return result;
     });
     QList<ReadResult> results;
     bool onUiThread = true;
     for (const char* name : {"a.jpg", "broken.jpg"})
-        vornik.read_qr(name, [&](const ReadResult& result) {
+        vornik.read_qr(name, {}, [&](const ReadResult& result) {
             onUiThread = onUiThread && QThread::currentThread() == qApp->thread();
             results.append(result);
         });
@@ -48,15 +49,15 @@ void TestVornikMissing::readOfItsOwnNeedsNoLibrary() {
     QVERIFY(onUiThread);
     std::sort(results.begin(), results.end(),
               [](const ReadResult& a, const ReadResult& b) { return a.status < b.status; });
-    // What the read gave, with the option every read of a run asks for.
+    // What the read gave, with the option and the set every read of a run asks for by default.
     QCOMPARE(results[0].status, ReadStatus::Code);
-    QCOMPARE(results[0].text, "a.jpg 0");
+    QCOMPARE(results[0].text, "a.jpg 0 qr");
     // A read that throws fails with its reason, as the library's own misbehaviour does.
     QCOMPARE(results[1].status, ReadStatus::Failed);
     QCOMPARE(results[1].reason, "the reader broke");
 
-    QVERIFY_THROWS_NO_EXCEPTION(
-        brindle::PageState([](const QString&, qint64) { return ReadResult(); }));
+    QVERIFY_THROWS_NO_EXCEPTION(brindle::PageState(
+        [](const QString&, const brindle::ReadRequest&) { return ReadResult(); }));
 }
 
 QTEST_GUILESS_MAIN(TestVornikMissing)

@@ -57,13 +57,17 @@ const QString kUnreadable = QStringLiteral("<unreadable:");
 
 } // namespace
 
-brindle::ReadResult read(const QString& path, qint64 option) {
+brindle::ReadResult read(const QString& path, const brindle::ReadRequest& request) {
     const QByteArray pathBytes = brindle::encodePath(path);
     bool tableSet = false;
     {
         Table& shared = table();
         const std::lock_guard lock(shared.mutex);
-        shared.calls.append(pathBytes + '\t' + QByteArray::number(option));
+        QByteArray call = pathBytes + '\t' + QByteArray::number(request.option);
+        // The set, where it is not the default one.
+        if (request.codes != brindle::defaultCodeSet())
+            call += '\t' + brindle::codeSetName(request.codes).toUtf8();
+        shared.calls.append(call);
         tableSet = shared.answers.has_value();
     }
     const Entry entry = tableSet ? lookUp(pathBytes) : fromContents(path);

@@ -18,12 +18,13 @@ namespace in_process_decoder {
 // answered "", has no code. "<null>" and "<bad-utf8>" make the read throw, as the bridge does for
 // the library's null pointer and broken text. Before the first table is set, a file answers what
 // its first line holds after "code:".
-brindle::ReadResult read(const QString& path, qint64 option);
+brindle::ReadResult read(const QString& path, const brindle::ReadRequest& request);
 
 // Replaces the table, and empties the log. Only while no read is in flight.
 void answer(const QList<fake_decoder::Answer>& answers);
 
-// Every call since the last `answer`, as "path<TAB>option" lines of the path's raw bytes.
+// Every call since the last `answer`, as "path<TAB>option" lines of the path's raw bytes, with
+// "<TAB>qr,code128" after them for a read asked for another set of symbologies than QR alone.
 QList<QByteArray> calls();
 
 } // namespace in_process_decoder

@@ -4,6 +4,7 @@
 #include "core/page/page_state.h"
 #include "in_process_decoder.h"
 #include "ui/brindle_page_view.h"
+#include "ui/file_table_model.h"
 #include "ui/file_table_view.h"
 #include "ui/preview_pane.h"
 #include "ui/ui_colors.h"
@@ -29,6 +30,7 @@ class TestPreview : public QObject {
   private slots:
     void followsTheCurrentRow();
     void outlinesTheCode();
+    void outlinesEachCodeOfAFrame();
     void zoomsAndFits();
     void opensTheFileWhereItLivesNow();
 };
@@ -130,6 +132,49 @@ void TestPreview::outlinesTheCode() {
     // Inside the code, the picture itself.
     QCOMPARE(shot.pixelColor(topLeft + QPoint(qRound(100 * scale), qRound(100 * scale))),
              QColor(Qt::black));
+}
+
+// A frame with two cards: the preview outlines both, and the QR cell lists both, in reading
+// order, also while the frame is held for the pick.
+void TestPreview::outlinesEachCodeOfAFrame() {
+    QTemporaryDir folder;
+    writePicture(folder.filePath("IMG_1.png"), {800, 600}, Qt::black);
+    PageState state(in_process_decoder::read);
+    state.severalCodes = brindle::SeveralCodes::Hold;
+    BrindlePageView view(state);
+    view.resize(1000, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QVERIFY(state._handleFileDrop({folder.path()}));
+    // The read as the decoder gives it: the larger code, on the right, first.
+    const brindle::FoundCode right{
+        "QR Code", "SIB-A", {{{450, 200}, {650, 200}, {650, 400}, {450, 400}}}};
+    const brindle::FoundCode left{
+        "QR Code", "SIB-B", {{{100, 250}, {250, 250}, {250, 400}, {100, 400}}}};
+    const std::shared_ptr<brindle::UIFile> file = state.files.first();
+    file->readStatus = brindle::ReadStatus::Code;
+    file->readSize = {800, 600};
+    file->readCorners = QList<QPointF>(right.corners.cbegin(), right.corners.cend());
+    file->setCodesFromReader({right, left}, state.severalCodes);
+    state.planInputsChanged();
+    auto* pane = view.findChild<PreviewPane*>("previewPane");
+    QTRY_VERIFY(!pane->picture().isNull());
+    QTRY_COMPARE(pane->zoomView()->shownOutlines().size(), 2);
+    const QImage shot = pane->grab().toImage();
+    const QRect drawn = pane->pictureRect();
+    const double scale = double(drawn.width()) / 800;
+    const QColor outline = QColor::fromRgba(brindle::codeOutlineColor);
+    // The middle of each code's top edge.
+    for (const brindle::FoundCode& code : {right, left}) {
+        const QPointF top = (QPointF(code.corners[0]) + QPointF(code.corners[1])) / 2;
+        QCOMPARE(shot.pixelColor(drawn.topLeft() + (top * scale).toPoint()), outline);
+    }
+
+    const QModelIndex qr = view.fileTableModel()->index(0, brindle::FileTableModel::QrColumn);
+    QCOMPARE(qr.data(Qt::DisplayRole).toString(), "SIB-B | SIB-A");
+    const QString listed = qr.data(Qt::ToolTipRole).toString();
+    QVERIFY2(listed.contains("SIB-B (QR Code)\nSIB-A (QR Code)"), qPrintable(listed));
+    QCOMPARE(file->planKind, brindle::PlanKind::Held);
 }
 
 // A card too small to read in the pane is read by zooming in on it: the wheel keeps the point

@@ -152,6 +152,13 @@ void TestSummary::texts_data() {
         << facts(PagePhase::Finished, preview)
         << "Preview: 300 new names · <a href=\"#held\" style=\"color: #ef6f6c\">1 unreadable</a> "
            "· 6 held";
+    PageSummary pick = preview;
+    pick.heldCards = 2;
+    pick.severalCodesCards = 1;
+    QTest::newRow("held for a pick")
+        << facts(PagePhase::Finished, pick)
+        << "Preview: 300 new names · <a href=\"#held\" style=\"color: #ef6f6c\">1 unreadable</a> "
+           "· <a href=\"#held\" style=\"color: #ef6f6c\">1 with several codes</a> · 7 held";
     PageSummary notInRoster = preview;
     notInRoster.heldCards = 0;
     QTest::newRow("held by the roster")
@@ -326,6 +333,24 @@ void TestSummary::optionsMenuSetsThePage() {
     QCOMPARE(state.listOrder, brindle::ListOrder::Number);
     trigger("In an XMP sidecar");
     QCOMPARE(state.metadataMode, brindle::MetadataMode::Sidecar);
+    trigger("All codes name one group");
+    QCOMPARE(state.severalCodes, brindle::SeveralCodes::All);
+    // The symbologies: QR Code alone at first, and never none.
+    const auto codeAction = [&view](const QString& text) {
+        std::unique_ptr<QMenu> menu(view.optionsMenu());
+        auto* codes = menu->findChild<QMenu*>("codesMenu");
+        for (QAction* action : codes->actions())
+            if (action->text() == text) return std::pair(action->isChecked(), action->isEnabled());
+        return std::pair(false, false);
+    };
+    QCOMPARE(codeAction("QR Code"), std::pair(true, false));
+    {
+        std::unique_ptr<QMenu> menu(view.optionsMenu());
+        for (QAction* action : menu->findChild<QMenu*>("codesMenu")->actions())
+            if (action->text() == "Code 128") action->trigger();
+    }
+    QCOMPARE(brindle::codeSetName(state.codes), "qr,code128");
+    QCOMPARE(codeAction("QR Code"), std::pair(true, true));
     // While a run is under way the run's groups stand: nothing in the menu acts.
     state.running = true;
     std::unique_ptr<QMenu> menu(view.optionsMenu());

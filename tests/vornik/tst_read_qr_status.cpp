@@ -229,9 +229,9 @@ void TestReadQrStatus::exportsExactlyTheEntryPoints() {
     QStringList symbols = QString::fromUtf8(nm.readAllStandardOutput()).split('\n');
     symbols.removeAll(QString());
     symbols.sort();
-    QCOMPARE(symbols,
-             QStringList({"read_qr_ffi", "read_qr_status_ffi", "vornik_read", "vornik_read_codes",
-                          "vornik_read_with_status", "vornik_version"}));
+    QCOMPARE(symbols, QStringList({"read_qr_ffi", "read_qr_status_ffi", "vornik_read",
+                                   "vornik_read_all_codes", "vornik_read_codes",
+                                   "vornik_read_with_status", "vornik_version"}));
 }
 
 // Callers written against read_qr_ffi and read_qr_status_ffi look them up by name (the

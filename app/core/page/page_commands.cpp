@@ -122,6 +122,10 @@ void PageState::_receivePrefs(std::shared_ptr<Preferences> prefs) {
         takeSubFolders = _prefs->getString(subFoldersKey) == flagText(true);
         if (const std::optional<QString> stored = _prefs->getString(metadataKey))
             metadataMode = metadataModeNamed(*stored).value_or(MetadataMode::Off);
+        if (const std::optional<QString> stored = _prefs->getString(codesKey))
+            codes = codeSetNamed(*stored, nullptr).value_or(defaultCodeSet());
+        if (const std::optional<QString> stored = _prefs->getString(severalCodesKey))
+            _applySeveralCodes(severalCodesNamed(*stored).value_or(SeveralCodes::Largest));
     } catch (const PreferenceError& error) {
         qWarning().noquote() << "The saved order and card settings are not used:" << error.what();
     }
@@ -173,6 +177,27 @@ void PageState::_setTakeSubFolders(bool take) {
 void PageState::_setMetadataMode(MetadataMode mode) {
     if (_prefs) _prefs->setString(metadataKey, metadataModeName(mode));
     setState([this, mode] { metadataMode = mode; });
+}
+
+void PageState::_setCodes(CodeSet set) {
+    if (running) return;
+    if (set == 0) set = defaultCodeSet();
+    if (_prefs) _prefs->setString(codesKey, codeSetName(set));
+    setState([this, set] { codes = set; });
+}
+
+void PageState::_setSeveralCodes(SeveralCodes rule) {
+    // The run's groups are those it started with.
+    if (running) return;
+    if (_prefs) _prefs->setString(severalCodesKey, severalCodesName(rule));
+    _applySeveralCodes(rule);
+}
+
+void PageState::_applySeveralCodes(SeveralCodes rule) {
+    severalCodes = rule;
+    for (const std::shared_ptr<UIFile>& file : std::as_const(files))
+        file->applyCodeRule(rule);
+    planInputsChanged();
 }
 
 void PageState::_saveSubjectReport(

@@ -142,6 +142,12 @@ class PageState : public QObject {
     void _setTakeSubFolders(bool take);
     // Where the window's runs write each renamed photograph's subject, saved for the next launch.
     void _setMetadataMode(MetadataMode mode);
+    // The symbologies the reads look for, saved for the next launch. The next run reads again
+    // the files read for another set. An empty set is QR alone.
+    void _setCodes(CodeSet codes);
+    // What a frame with several codes does, saved for the next launch; applies at once to the
+    // codes already read.
+    void _setSeveralCodes(SeveralCodes rule);
     // Asks where to save the subject report of the list as the plan stands, and writes it there;
     // `saved` gets the path, or the reason it could not be written.
     void _saveSubjectReport(std::function<void(const QString& path, const QString& problem)> saved);
@@ -230,6 +236,10 @@ class PageState : public QObject {
     qint64 watchSettleMs = 2000;
     // Where the window's runs write each renamed photograph's subject (its code as a keyword).
     MetadataMode metadataMode = MetadataMode::Off;
+    // The symbologies the reads look for: the window's setting, or --codes.
+    CodeSet codes = defaultCodeSet();
+    // What a frame in which several codes were read does: the window's setting, or --several.
+    SeveralCodes severalCodes = SeveralCodes::Largest;
     // What looks like a missing card or a misread one, found with the plan; never blocks a run.
     QList<SubjectWarning> warnings;
     WarningLimits warningLimits;
@@ -248,6 +258,7 @@ class PageState : public QObject {
 
   private:
     void _start();
+    void _applySeveralCodes(SeveralCodes rule);
     void _receivePrefs(std::shared_ptr<Preferences> prefs);
     void _restoreRoster();
     void _startUndo(const QStringList& journals, const FileList& records);

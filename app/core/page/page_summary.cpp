@@ -15,10 +15,12 @@ PageSummary summarize(const QList<std::shared_ptr<UIFile>>& files) {
         if (file.startsGroup()) {
             if (summary.firstCard < 0) summary.firstCard = row;
             summary.cardRows.append(row);
-            if (file.qr().isEmpty())
+            if (file.qr().isEmpty()) {
                 ++summary.heldCards;
-            else
+                if (file.severalHeld()) ++summary.severalCodesCards;
+            } else {
                 ++summary.cards;
+            }
         }
         if (file.held() && !file.blocksGroup()) ++summary.held;
         if (file.isRead()) ++summary.read;

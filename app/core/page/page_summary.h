@@ -27,8 +27,10 @@ struct PageSummary {
     qint64 undoFailed = 0;       // renames back it refused
     qint64 companionsFailed = 0; // companions it refused to rename with their photograph
     qint64 heldCards = 0;        // cards found but not read, each holding its group
-    qint64 held = 0;             // the other files of held groups, a roster's held card included
-    QList<qint64> cardRows;      // where the groups begin, ascending
+    // Of those, the cards read well with several codes, held until the one to use is typed.
+    qint64 severalCodesCards = 0;
+    qint64 held = 0;        // the other files of held groups, a roster's held card included
+    QList<qint64> cardRows; // where the groups begin, ascending
 };
 
 PageSummary summarize(const QList<std::shared_ptr<UIFile>>& files);

@@ -33,6 +33,10 @@ inline constexpr QLatin1String subFoldersKey{"subFolders"};
 // Where a run writes each renamed photograph's subject: "off", "sidecar" or "embed" (see
 // metadataModeName).
 inline constexpr QLatin1String metadataKey{"metadata"};
+// The symbologies a read looks for, as --codes names them: "qr,code128" (see codeSetName).
+inline constexpr QLatin1String codesKey{"codes"};
+// What a frame with several codes does: "largest", "all" or "hold" (see severalCodesName).
+inline constexpr QLatin1String severalCodesKey{"severalCodes"};
 
 // Something other than a string is stored under a key that holds a string.
 class PreferenceError : public std::runtime_error {

@@ -7,6 +7,7 @@
 #include "core/naming/printable.h"
 #include "core/page/page_state.h"
 #include "core/record/ui_file.h"
+#include "core/run/read_record.h"
 #include "core/run/run_figures.h"
 
 #include <QDateTime>
@@ -46,7 +47,10 @@ void Renamer::start(const RunRequest& request) {
             file->diskRename = DiskRename::None;
             file->renameError.clear();
         }
-        if (file->isRead() && file->readIdentity && identityOf(file->path()) == file->readIdentity)
+        // A read that looked for other symbologies than the page asks for now may have missed, or
+        // found, a code that this set would not.
+        if (file->isRead() && file->readIdentity &&
+            identityOf(file->path()) == file->readIdentity && file->readSet == _state.codes)
             continue;
         _readQueue.append(file);
         _queued.insert(file.get());
@@ -66,31 +70,20 @@ void Renamer::_readNext() {
         file->readInFlight = true;
         ++_readsInFlight;
         const std::optional<FileIdentity> identity = identityOf(file->path());
-        _reader.read_qr(file->path(), [this, file, identity](const ReadResult& result) {
-            _handleRead(file, identity, result);
-        });
+        const ReadRequest request{0, _state.codes};
+        _reader.read_qr(file->path(), request,
+                        [this, file, identity, request](const ReadResult& result) {
+                            _handleRead(file, identity, request, result);
+                        });
         return;
     }
 }
 
 void Renamer::_handleRead(const std::shared_ptr<UIFile>& file,
-                          const std::optional<FileIdentity>& identity, const ReadResult& result) {
-    file->readInFlight = false;
+                          const std::optional<FileIdentity>& identity, const ReadRequest& request,
+                          const ReadResult& result) {
     --_readsInFlight;
-    file->readStatus = result.status;
-    file->readError = result.reason;
-    file->readIdentity = identity;
-    file->readCorners.clear();
-    if (result.status == ReadStatus::Code || result.status == ReadStatus::Undecodable)
-        for (const QPoint& corner : result.corners)
-            file->readCorners.append(corner);
-    file->readSize = result.imageSize;
-    // A read that failed, like a code that could not be decoded, holds the group it starts: its
-    // files might belong to a card nobody can read, and must not join the group before.
-    if (result.status == ReadStatus::Failed)
-        qWarning().noquote() << "Reading the QR code of" << escapeControls(file->path())
-                             << "failed:" << escapeControls(result.reason);
-    file->setQrFromReader(result.status == ReadStatus::Code ? result.text : QString());
+    recordRead(*file, identity, request, result, _state.severalCodes);
     if (_queued.contains(file.get())) ++_readsDone;
     _state.planInputsChanged();
     _readNext();

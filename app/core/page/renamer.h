@@ -81,7 +81,8 @@ class Renamer {
   private:
     void _readNext();
     void _handleRead(const std::shared_ptr<UIFile>& file,
-                     const std::optional<FileIdentity>& identity, const ReadResult& result);
+                     const std::optional<FileIdentity>& identity, const ReadRequest& request,
+                     const ReadResult& result);
     void _afterStep();
     void _beginRenames();
     void _renameNext();

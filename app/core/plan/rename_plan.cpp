@@ -48,6 +48,12 @@ QString cardFrameReason() {
     return PlanReasons::tr("card frame");
 }
 
+QString severalCodesReason(const QList<FoundCode>& codes) {
+    return PlanReasons::tr("%n codes in the card's frame (%1); type the one to use", nullptr,
+                           int(codes.size()))
+        .arg(joinedInReadingOrder(codes, QStringLiteral(", ")));
+}
+
 std::optional<CardFrames> cardFramesNamed(const QString& text, QString* problem) {
     if (text == u"keep") return CardFrames{CardFrames::Mode::Keep};
     if (text == u"skip") return CardFrames{CardFrames::Mode::Skip};
@@ -405,9 +411,13 @@ class Planner {
         // either way no name from the roster is right for it, and no other row must stand in.
         const bool missing = !qr.isEmpty() && _usesRoster &&
                              (_settings.roster == nullptr || !_settings.roster->contains(qr));
+        const UIFile& card = *_files.at(start);
+        // A code typed for a card of several codes is the pick, and names the group.
+        const bool unpicked = qr.isEmpty() && card.severalHeld();
         const QString unusable = !changed.isEmpty()        ? changed
+                                 : unpicked                ? severalCodesReason(card.readCodes())
                                  : qr.isEmpty() || missing ? QString()
-                                                           : _unusableName(qr, *_files.at(start));
+                                                           : _unusableName(qr, card);
         for (qsizetype k = start; k < end; ++k) {
             PlannedFile& entry = planned[k];
             entry.group = group;

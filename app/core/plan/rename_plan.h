@@ -106,6 +106,8 @@ QString notInRosterReason();
 QString alreadyNamedReason();
 // Why a card frame keeps its name.
 QString cardFrameReason();
+// Why a group is held whose card shows several codes, and the rule leaves the pick to the user.
+QString severalCodesReason(const QList<FoundCode>& codes);
 // The first folder between `folder` and `newFolder` below it, `newFolder` included, that is a
 // symbolic link, which would carry a photograph renamed into it out of its folder; empty when
 // there is none.

@@ -35,6 +35,18 @@ void UIFile::setQrFromReader(const QString& text) {
     if (!_qrEdited) setQr(text);
 }
 
+void UIFile::setCodesFromReader(const QList<FoundCode>& codes, SeveralCodes rule) {
+    _readCodes = codes;
+    const bool several = codes.size() > 1;
+    _severalHeld = several && rule == SeveralCodes::Hold;
+    if (_severalHeld)
+        setQrFromReader(QString());
+    else if (several && rule == SeveralCodes::All)
+        setQrFromReader(joinedInReadingOrder(codes, QStringLiteral("+")));
+    else
+        setQrFromReader(codes.isEmpty() ? QString() : codes.first().text);
+}
+
 void UIFile::setQrByHand(const QString& text) {
     if (text.isEmpty()) {
         _qrEdited = false;

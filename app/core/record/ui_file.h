@@ -5,12 +5,14 @@
 #include "core/base/text_holder.h"
 #include "core/fs/capture_time.h"
 #include "core/fs/file_identity.h"
+#include "core/record/found_codes.h"
 #include "core/record/read_status.h"
 
 #include <QList>
 #include <QPointF>
 #include <QSize>
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 namespace brindle {
@@ -92,11 +94,21 @@ class UIFile {
     // The last code the reader found, whatever was typed.
     const QString& readerQr() const { return _readerQr; }
 
-    // This record's read found a symbol it could not decode, or could not read the file: the
-    // record starts a group that stays held until a code is typed for it.
+    // The codes its last read found: the reader's code under `rule` becomes its QR text (see
+    // setQrFromReader). `codes` are distinct, largest first; empty when the read found none.
+    void setCodesFromReader(const QList<FoundCode>& codes, SeveralCodes rule);
+    // The same codes under another rule.
+    void applyCodeRule(SeveralCodes rule) { setCodesFromReader(_readCodes, rule); }
+    const QList<FoundCode>& readCodes() const { return _readCodes; }
+    // Its read found several codes, and the rule leaves the pick to the user.
+    bool severalHeld() const { return _severalHeld; }
+
+    // This record's read found a symbol it could not decode, or could not read the file, or
+    // found several codes that the rule leaves to the user: the record starts a group that stays
+    // held until a code is typed for it.
     bool blocksGroup() const {
-        return _qr.isEmpty() &&
-               (readStatus == ReadStatus::Undecodable || readStatus == ReadStatus::Failed);
+        return _qr.isEmpty() && (readStatus == ReadStatus::Undecodable ||
+                                 readStatus == ReadStatus::Failed || _severalHeld);
     }
     // A card: a code, or a card that holds the group it starts.
     bool startsGroup() const { return !_qr.isEmpty() || blocksGroup(); }
@@ -143,6 +155,8 @@ class UIFile {
     ReadStatus readStatus = ReadStatus::NotRead; // what its last read found
     QString readError;                           // why, when that read failed
     std::optional<FileIdentity> readIdentity;    // of the file its last read read
+    std::uint32_t readSet = 0;                   // the symbologies that read looked for (CodeSet)
+    QString readSymbology;                       // of the code it read: "QR Code", "Code 128", ...
     bool readInFlight = false;                   // a read of it has not answered yet
     // Where its last read found a code or a symbol, in the pixels of a picture of `readSize`:
     // outlined on the card's picture, so that an unreadable card can be read by eye.
@@ -177,6 +191,8 @@ class UIFile {
     QString _qr;
     QString _readerQr;
     bool _qrEdited = false;
+    QList<FoundCode> _readCodes;
+    bool _severalHeld = false;
 };
 
 // The order of a list: by the file number and the name before runs, then by name in UTF-16 code

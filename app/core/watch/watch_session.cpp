@@ -7,6 +7,7 @@
 #include "core/journal/run_history.h"
 #include "core/journal/run_journal.h"
 #include "core/naming/printable.h"
+#include "core/run/read_record.h"
 #include "core/run/run_figures.h"
 #include "core/watch/frame_arrivals.h"
 
@@ -115,9 +116,11 @@ void WatchSession::_readNext() {
         file->readInFlight = true;
         ++_readsInFlight;
         const std::optional<FileIdentity> identity = identityOf(file->path());
-        _reader.read_qr(file->path(), [this, file, identity](const ReadResult& result) {
-            _handleRead(file, identity, result);
-        });
+        // A session reads QR codes alone, and names a frame by its largest.
+        _reader.read_qr(file->path(), ReadRequest{},
+                        [this, file, identity](const ReadResult& result) {
+                            _handleRead(file, identity, result);
+                        });
     }
 }
 
@@ -133,18 +136,7 @@ void WatchSession::_handleRead(const std::shared_ptr<UIFile>& file,
         _readNext();
         return;
     }
-    file->readStatus = result.status;
-    file->readError = result.reason;
-    file->readIdentity = identity;
-    file->readCorners.clear();
-    if (result.status == ReadStatus::Code || result.status == ReadStatus::Undecodable)
-        for (const QPoint& corner : result.corners)
-            file->readCorners.append(corner);
-    file->readSize = result.imageSize;
-    if (result.status == ReadStatus::Failed)
-        qWarning().noquote() << "Reading the QR code of" << escapeControls(file->path())
-                             << "failed:" << escapeControls(result.reason);
-    file->setQrFromReader(result.status == ReadStatus::Code ? result.text : QString());
+    recordRead(*file, identity, ReadRequest{}, result, SeveralCodes::Largest);
     emit frameRead(file);
     _advance();
     _readNext();

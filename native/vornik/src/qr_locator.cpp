@@ -90,12 +90,15 @@ ScanResult scanForQr(const GreyImage& image, const ScanOptions& options) {
             result.codeLike = true;
             continue;
         }
+        ScannedCode code{textOf(symbol), area,
+                         cornersOf(symbol.position(), image, options.quarterTurn)};
         if (!result.found || area > result.area) {
             result.found = true;
-            result.text = textOf(symbol);
+            result.text = code.text;
             result.area = area;
-            result.corners = cornersOf(symbol.position(), image, options.quarterTurn);
+            result.corners = code.corners;
         }
+        result.codes.push_back(std::move(code));
     }
     return result;
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace vornik {
 
@@ -26,6 +27,13 @@ struct Corner {
 // A symbol's corners in the symbol's own order: top-left, top-right, bottom-right, bottom-left.
 using Corners = std::array<Corner, 4>;
 
+// One decoded symbol of a scan.
+struct ScannedCode {
+    std::string text;
+    double area = 0;
+    Corners corners;
+};
+
 struct ScanResult {
     bool found = false;
     std::string text; // of the largest code, when found
@@ -34,6 +42,8 @@ struct ScanResult {
     // A symbol was located but could not be decoded: a larger scale or another pass may read it.
     bool codeLike = false;
     Corners locatedCorners; // of the largest such symbol
+    // Every code decoded, the largest among them; the same scan reads them all at no extra cost.
+    std::vector<ScannedCode> codes;
 };
 
 ScanResult scanForQr(const GreyImage& image, const ScanOptions& options);

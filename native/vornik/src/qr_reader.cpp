@@ -4,6 +4,7 @@
 #include "evidence_passes.h"
 #include "file_bytes.h"
 #include "finder_patterns.h"
+#include "frame_codes.h"
 #include "grey_scaling.h"
 #include "image_format.h"
 #include "picture.h"
@@ -71,6 +72,20 @@ double extentOf(const Corners& c) {
            std::hypot(c[3].x - c[1].x, c[3].y - c[1].y);
 }
 
+// The distinct codes of one scan, in the full picture's pixels, largest first. The evidence
+// passes give their best code alone: their other codes are not in these pixels.
+std::vector<FrameCode> codesOf(const ScanResult& r, const Placement& where, bool wholeScan) {
+    std::vector<FrameCode> codes;
+    const auto add = [&](const std::string& text, const Corners& corners) {
+        codes.push_back(qrFrameCode(text, where.mapped(corners)));
+    };
+    if (!wholeScan || r.codes.empty()) add(r.text, r.corners);
+    if (wholeScan)
+        for (const ScannedCode& code : r.codes)
+            add(code.text, code.corners);
+    return distinctLargestFirst(std::move(codes));
+}
+
 class Search {
   public:
     explicit Search(ReadMode mode) : _thorough(mode == ReadMode::Thorough) {}
@@ -115,6 +130,7 @@ class Search {
         _found = true;
         _text = r.text;
         _corners = where.mapped(r.corners);
+        _codes = codesOf(r, where, false);
         return true;
     }
 
@@ -134,6 +150,7 @@ class Search {
             a.status = ReadStatus::Code;
             a.text = _text;
             a.corners = _corners;
+            a.codes = _codes;
         } else if (_located) {
             a.status = ReadStatus::Undecodable;
             a.corners = _locatedCorners;
@@ -150,6 +167,7 @@ class Search {
     std::string _text;
     Corners _corners;
     Corners _locatedCorners;
+    std::vector<FrameCode> _codes;
 
     bool attempt(const GreyImage& image, const ScanOptions& options, const Placement& where) {
         const ScanResult r = scanForQr(image, options);
@@ -160,6 +178,7 @@ class Search {
             _found = true;
             _text = r.text;
             _corners = where.mapped(r.corners);
+            _codes = codesOf(r, where, true);
         }
         return r.found;
     }
@@ -296,6 +315,7 @@ ReadAnswer readSet(const Picture& picture, ReadMode mode, SymbologySet set, std:
     answer.corners = levelAt(denominator).mapped(code.corners);
     answer.symbology = code.symbology;
     answer.symbologyName = code.name;
+    answer.codes = {FrameCode{answer.text, answer.corners, 0, code.symbology, code.name}};
     return answer;
 }
 

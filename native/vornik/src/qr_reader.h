@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace vornik {
 
@@ -24,6 +25,15 @@ enum class ReadStatus {
     Unreadable,  // missing, unreadable, not an image, or a damaged one: `reason` says which
 };
 
+// One code of a frame that holds several.
+struct FrameCode {
+    std::string text;
+    Corners corners; // in the image's pixels
+    double area = 0; // in the image's pixels
+    SymbologySet symbology = 0;
+    const char* symbologyName = "";
+};
+
 struct ReadAnswer {
     ReadStatus status = ReadStatus::NoCode;
     std::string text;
@@ -33,6 +43,10 @@ struct ReadAnswer {
     Corners corners; // of the code or the located symbol, in the image's pixels
     SymbologySet symbology = 0; // Code: the one bit of the code's symbology
     const char* symbologyName = "";
+    // Code: every distinct code that the scan which read `text` read, largest first, so that the
+    // first is `text` itself; two codes of one text are one. The search stops at the first scan
+    // that reads a code, so a code that only another scale or pass would read is not among them.
+    std::vector<FrameCode> codes;
 };
 
 // Never throw. The QR reads are the code reads of QR alone.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -118,6 +119,57 @@ extern "C" const vornik_code_status* vornik_read_codes(const char* path, const c
     }
     status.read.text = text.c_str();
     status.read.reason = reason.c_str();
+    return &status;
+}
+
+extern "C" const vornik_codes_status* vornik_read_all_codes(const char* path, const char* option,
+                                                            uint32_t symbologies) {
+    thread_local std::string text;
+    thread_local std::string reason;
+    thread_local std::vector<std::string> texts;
+    thread_local std::vector<vornik_code> codes;
+    thread_local vornik_codes_status status{};
+    try {
+        vornik::ReadAnswer answer = read(path, option, symbologies);
+        const bool code = answer.status == vornik::ReadStatus::Code;
+        std::vector<vornik::FrameCode> found =
+            code ? std::move(answer.codes) : std::vector<vornik::FrameCode>{};
+        // Every search gives its code among the codes; one that did not would still be answered.
+        if (code && found.empty())
+            found.push_back(
+                {answer.text, answer.corners, 0, answer.symbology, answer.symbologyName});
+        status.first.symbology = code ? answer.symbology : 0;
+        status.first.symbology_name = code ? answer.symbologyName : "";
+        fillStatus(status.first.read, answer, text, reason);
+        // Filled whole before any pointer into it is taken: the vector of texts must not move.
+        texts.assign(found.size(), std::string());
+        codes.assign(found.size(), vornik_code{});
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            texts[i] = std::move(found[i].text);
+            blankZeros(texts[i]);
+            codes[i].symbology = found[i].symbology;
+            codes[i].symbology_name = found[i].symbologyName;
+            codes[i].text = texts[i].c_str();
+            for (std::size_t k = 0; k < 4; ++k) {
+                codes[i].corners[k].x = static_cast<int>(std::lround(found[i].corners[k].x));
+                codes[i].corners[k].y = static_cast<int>(std::lround(found[i].corners[k].y));
+            }
+        }
+        status.count = static_cast<int32_t>(codes.size());
+    } catch (...) {
+        text.clear();
+        reason = "out of memory";
+        texts.clear();
+        codes.clear();
+        status = vornik_codes_status{};
+        status.first.read.status = VORNIK_UNREADABLE;
+        status.first.symbology_name = "";
+    }
+    status.first.read.text = text.c_str();
+    status.first.read.reason = reason.c_str();
+    // Never null, even with no code to point at.
+    static const vornik_code none{0, "", "", {}};
+    status.codes = codes.empty() ? &none : codes.data();
     return &status;
 }
 

@@ -1,7 +1,8 @@
 /* The entry points of libvornik: the QR code in an image file, as a bare text (vornik_read) or
  * with the reason there is none and where the code sits (vornik_read_with_status); a code of any
- * of a chosen set of symbologies, with the symbology's name (vornik_read_codes); and the
- * library's version (vornik_version).
+ * of a chosen set of symbologies, with the symbology's name (vornik_read_codes), and every code
+ * of a frame that shows several (vornik_read_all_codes, since 1.2); and the library's version
+ * (vornik_version).
  *
  * read_qr_ffi and read_qr_status_ffi are the first names of vornik_read and
  * vornik_read_with_status, kept for the callers written against them: each is the same function
@@ -123,6 +124,34 @@ typedef struct vornik_code_status {
  * vornik_read_codes again. */
 VORNIK_EXPORT const vornik_code_status* vornik_read_codes(const char* path, const char* option,
                                                           uint32_t symbologies);
+
+/* One code of a frame. */
+typedef struct vornik_code {
+    uint32_t symbology;         /* its one vornik_symbology bit */
+    const char* symbology_name; /* as vornik_code_status names it */
+    const char* text;           /* a zero byte as a blank, as everywhere */
+    vornik_point corners[4];    /* in the image's pixels, in the symbol's own order */
+} vornik_code;
+
+typedef struct vornik_codes_status {
+    /* Exactly what vornik_read_codes answers for the same arguments. */
+    vornik_code_status first;
+    /* VORNIK_CODE: how many codes `codes` holds, 1 or more; otherwise 0. */
+    int32_t count;
+    /* The distinct codes read, largest first: codes[0] is the code of `first`. Two codes of one
+     * text are one. They are the codes of the one scan that read `first` (the search stops at
+     * the first scale and pass that read a code), so a frame's much smaller code, which only a
+     * larger scale would read, may be missing; cards of like size in one frame are read
+     * together. Only QR codes come more than one to a frame: the other symbologies give the
+     * first code their search meets. */
+    const vornik_code* codes;
+} vornik_codes_status;
+
+/* vornik_read_codes, with every distinct code that its read found. Same search, same cost; the
+ * record and every text and array in it stay valid until the same thread calls
+ * vornik_read_all_codes again. */
+VORNIK_EXPORT const vornik_codes_status* vornik_read_all_codes(const char* path, const char* option,
+                                                               uint32_t symbologies);
 
 /* The library's version, "MAJOR.MINOR.PATCH". MAJOR is the number in the library's file name
  * (libvornik.so.1): it grows only when an entry point changes in a way that an earlier caller
