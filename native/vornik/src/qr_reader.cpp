@@ -312,6 +312,26 @@ ReadAnswer readPicture(const Picture& picture, ReadMode mode, SymbologySet set) 
     return answer;
 }
 
+bool startsAsJpeg(const OpenedFile& file) {
+    std::uint8_t head[3] = {};
+    return file.readAt(0, head, sizeof head) == sizeof head &&
+           sniffFormat(std::span<const std::uint8_t>(head)) == ImageFormat::Jpeg;
+}
+
+// A JPEG file is decoded straight from the file, without reading it into memory first: most
+// frames of a shoot hold no card, and for them reading the bytes was a fifth of the cost.
+ReadAnswer readJpegFile(OpenedFile file, ReadMode mode, SymbologySet set) {
+    try {
+        const auto picture = Picture::openJpeg(std::make_shared<const OpenedFile>(std::move(file)));
+        if (!picture) return unreadable("damaged or unsupported JPEG image");
+        return readPicture(*picture, mode, knownSymbologies(set));
+    } catch (const std::bad_alloc&) {
+        return unreadable("out of memory");
+    } catch (...) {
+        return unreadable("the image could not be decoded");
+    }
+}
+
 } // namespace
 
 ReadMode parseReadMode(const char* option) {
@@ -328,7 +348,10 @@ ReadAnswer readQrFromBytes(std::span<const std::uint8_t> bytes, ReadMode mode) {
 
 ReadAnswer readCodesFromFile(const char* path, ReadMode mode, SymbologySet set) {
     std::string failure;
-    const auto bytes = readFileBytes(path, &failure);
+    auto file = OpenedFile::open(path, &failure);
+    if (!file) return unreadable(failure);
+    if (startsAsJpeg(*file)) return readJpegFile(std::move(*file), mode, set);
+    const auto bytes = file->readAll(&failure);
     if (!bytes) return unreadable(failure);
     return readCodesFromBytes(*bytes, mode, set);
 }
