@@ -6,6 +6,7 @@
 #include "finder_patterns.h"
 #include "grey_scaling.h"
 #include "image_format.h"
+#include "located_retry.h"
 #include "picture.h"
 #include "qr_locator.h"
 #include "vornik/read_qr.h"
@@ -115,6 +116,28 @@ class Search {
         _found = true;
         _text = r.text;
         _corners = where.mapped(r.corners);
+        return true;
+    }
+
+    // The located symbol that nothing read, looked at again in `image` (the picture at `where`)
+    // with thresholds of several reaches.
+    bool retryLocatedSymbol(const GreyImage& image, const Placement& where) {
+        if (_found || !_located || image.empty()) return false;
+        Corners inImage;
+        for (std::size_t i = 0; i < inImage.size(); ++i)
+            inImage[i] = {_locatedCorners[i].x / where.scale - where.x,
+                          _locatedCorners[i].y / where.scale - where.y};
+        Corner offset;
+        double scale = 1;
+        Corners inCrop;
+        const GreyImage crop = cropAroundSymbol(image, inImage, offset, scale, inCrop);
+        const ScanResult r = retryLocated(crop, inCrop);
+        if (!r.found) return false;
+        _found = true;
+        _text = r.text;
+        const Placement fromCrop{where.scale * scale, offset.x / scale + where.x / scale,
+                                 offset.y / scale + where.y / scale};
+        _corners = fromCrop.mapped(r.corners);
         return true;
     }
 
@@ -237,13 +260,18 @@ ReadAnswer readLevels(const Picture& picture, ReadMode mode, std::string& damage
     // Larger scales cost a second, larger decode. Pay for it only where the working scale showed
     // something: a located but unreadable symbol (scan the whole larger image), or busy regions
     // (scan just those), unless the caller asked for thoroughness.
+    // The finest level decoded whole, for the last look at a located symbol.
+    GreyImage finest;
+    int finestDenominator = workingDenominator;
     for (int factor = 2; denominator > 1; factor *= 2) {
         const bool whole = search.thorough() || search.sawCodeLike();
         if (!whole && regions.empty()) break;
         denominator /= 2;
-        const GreyImage larger = picture.at(denominator);
+        GreyImage larger = picture.at(denominator);
         if (whole) {
             if (search.scan(larger, cheap, levelAt(denominator))) return search.answer();
+            finest = std::move(larger);
+            finestDenominator = denominator;
             continue;
         }
         for (const Region& region : regions) {
@@ -257,7 +285,10 @@ ReadAnswer readLevels(const Picture& picture, ReadMode mode, std::string& damage
     // symbol, busy regions at some scale, or an image small enough that looking costs little.
     const bool evidence = cheap || search.thorough() || search.sawCodeLike() || !regions.empty() ||
                           !wider.empty() || busyAtSmallerLevels(levels);
-    if (evidence) search.take(scanPyramidByEvidence(levels), levelAt(workingDenominator));
+    if (evidence && search.take(scanPyramidByEvidence(levels), levelAt(workingDenominator)))
+        return search.answer();
+    search.retryLocatedSymbol(finest.empty() ? levels.front() : finest,
+                              levelAt(finest.empty() ? workingDenominator : finestDenominator));
     if (keepWorking) *keepWorking = std::move(levels.front());
     return search.answer();
 }
