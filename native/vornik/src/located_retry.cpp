@@ -129,9 +129,14 @@ GreyImage withFindersRedrawn(const GreyImage& binary, const Corners& corners, in
                 minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
                 minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
             }
-        const int x0 = std::max(0, static_cast<int>(minX)), x1 = std::min(out.width - 1, int(maxX));
-        const int y0 = std::max(0, static_cast<int>(minY)),
-                  y1 = std::min(out.height - 1, int(maxY));
+        // Corners in a line send some points to infinity, whose cast would be undefined.
+        if (!(std::isfinite(minX) && std::isfinite(maxX) && std::isfinite(minY) &&
+              std::isfinite(maxY)))
+            continue;
+        const int x0 = static_cast<int>(std::clamp(minX, 0.0, out.width - 1.0));
+        const int x1 = static_cast<int>(std::clamp(maxX, 0.0, out.width - 1.0));
+        const int y0 = static_cast<int>(std::clamp(minY, 0.0, out.height - 1.0));
+        const int y1 = static_cast<int>(std::clamp(maxY, 0.0, out.height - 1.0));
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
                 const Corner m = toSquare.map(x + 0.5, y + 0.5);
@@ -154,7 +159,8 @@ GreyImage cropAroundSymbol(const GreyImage& image, const Corners& corners, Corne
         minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
     }
     const double side = sideOf(corners);
-    if (!(side >= 8)) return {};
+    // Corners far outside the image (or not numbers at all) are no symbol of it.
+    if (!(side >= 8 && side <= 4.0 * (image.width + image.height))) return {};
     // A quiet zone of a quarter of the side: the corners of a located symbol are estimates.
     const double margin = side / 4;
     const int x0 = static_cast<int>(std::clamp(minX - margin, 0.0, double(image.width)));
