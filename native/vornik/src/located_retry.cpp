@@ -11,9 +11,9 @@
 namespace vornik {
 namespace {
 
-// The symbol's side in the crop is brought to about this: enough pixels for the modules of a
-// dense code (version 25 has 117 a side), few enough for the passes below to cost little.
-constexpr double kLargestSide = 700;
+// The symbol's side in the crop is brought to between half this and this: four pixels or more for
+// each module of a version 7 symbol (45 a side), few enough for the passes below to cost little.
+constexpr double kLargestSide = 400;
 constexpr double kSmallestSide = 160;
 // Reaches of the local mean, as fractions of the symbol's side: from a few modules of a dense
 // code (glare that covers part of the symbol) to half the symbol (shade across it).
