@@ -2,14 +2,14 @@
 # Builds the decoder's per-format libFuzzer targets with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and fuzzes each in turn.
 # Usage: scripts/fuzz.sh [SECONDS] [FORMAT...]   (default 600 seconds each; formats: all of
-# jpeg png tiff webp gif bmp_tga raw heif). The seeds are tests/fuzz/corpus/FORMAT; each target's
+# jpeg png tiff webp gif bmp_tga raw heif located). The seeds are tests/fuzz/corpus/FORMAT; each target's
 # grown corpus stays in build-fuzz/corpus/FORMAT and its findings in build-fuzz/findings/FORMAT.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-600}
 shift || true
 formats=("$@")
-[ ${#formats[@]} -gt 0 ] || formats=(jpeg png tiff webp gif bmp_tga raw heif)
+[ ${#formats[@]} -gt 0 ] || formats=(jpeg png tiff webp gif bmp_tga raw heif located)
 "$root/scripts/install-deps.sh"
 CC=clang CXX=clang++ "$root/scripts/build.sh" "$root/build-fuzz" \
   -DBRINDLE_FUZZ=ON -DBRINDLE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -62,6 +62,11 @@ void TestReadQrHardCards::fastModeReads_data() {
         << 4000 << 3000 << FileFormat::Jpeg << placement("CLOSE-0001", 0.72, 3, 0, 0.7) << 6.0;
     QTest::addRow("large keystoned card in a 12 MP frame")
         << 4000 << 3000 << FileFormat::Jpeg << placement("K-0012", 0.2, 4, 0.15, 0.7) << 6.0;
+    // Its far side 40 % of its near one, at low contrast: zxing-cpp's own reader reads it (at
+    // the third-scale layer of its pyramid, and not at every seed), the fast mode does not yet
+    // locate it at all.
+    QTest::addRow("strongly keystoned card in a 12 MP frame")
+        << 4000 << 3000 << FileFormat::Jpeg << placement("K-0012", 0.2, 30, 0.6, 0.4) << 6.0;
     QTest::addRow("the same card at 2000 px as PNG")
         << 2000 << 1500 << FileFormat::Png << placement("K-0012", 0.2, 4, 0.15, 0.7) << 6.0;
     QTest::addRow("dense code in a 12 MP frame")
@@ -91,6 +96,8 @@ void TestReadQrHardCards::fastModeReads() {
     shot.qr = card;
     const QString path = _dir.filePath(QString("card.") + defaultExtension(format).c_str());
     QVERIFY(writeImage(makePhoto(shot), format, path.toStdString()));
+    QEXPECT_FAIL("strongly keystoned card in a 12 MP frame",
+                 "no finder pattern of so foreshortened a card is found", Abort);
     QCOMPARE(readQr(path), QByteArray::fromStdString(card.text));
 }
 

@@ -1,6 +1,7 @@
-// Cards that are in the picture but cannot be read, nor located by all three finder patterns: one
-// pattern under a thumb, a disk of glare over a corner, heavy blur. Each must answer "located,
-// not decodable" with the card's corners, so that the photographs after it are held instead of
+// Cards that are in the picture but not located by all three finder patterns: one pattern under a
+// thumb, a disk of glare over a corner, heavy blur. Where the data survives, the card is read
+// through its finder patterns redrawn; where it does not, the answer must be "located, not
+// decodable" with the card's corners, so that the photographs after it are held instead of
 // joining the previous subject's group; a frame without a card must still answer "no code".
 #include "photo_fixtures.h"
 #include "read_qr_call.h"
@@ -29,6 +30,8 @@ struct Shot {
     int hiddenFinder = -1;
     int glareCorner = -1; // a disk of glare on that corner, its radius a quarter of the symbol
     double blur = 0;      // as a fraction of the code's module: past about half, none is read
+    bool ruined = false;  // a third of the centre inverted: past error correction, clear of the
+                          // timing patterns
     double noise = 6;
 
     double module() const { return widthFraction * width / (modules + 8); }
@@ -49,6 +52,7 @@ struct Shot {
         card.glareRadius = glareCorner >= 0 ? 0.25 : 0.0;
         card.glareCorner = glareCorner;
         card.blurSigma = blur * module();
+        card.destroyedCentre = ruined ? 0.35 : 0.0;
         picture.qr = card;
         return picture;
     }
@@ -61,6 +65,11 @@ Shot hidden(Shot shot, int finder) {
 
 Shot glared(Shot shot, int corner) {
     shot.glareCorner = corner;
+    return shot;
+}
+
+Shot ruined(Shot shot) {
+    shot.ruined = true;
     return shot;
 }
 
@@ -118,18 +127,29 @@ void TestReadQrPartialCards::locatedInPart_data() {
                       .angle = 25};
     QTest::newRow("intact card") << small << int(VORNIK_CODE);
     QTest::newRow("intact card, 12 MP") << camera << int(VORNIK_CODE);
-    QTest::newRow("top-left finder hidden") << hidden(small, 0) << int(VORNIK_UNDECODABLE);
-    QTest::newRow("top-right finder hidden") << hidden(small, 1) << int(VORNIK_UNDECODABLE);
-    QTest::newRow("bottom-left finder hidden") << hidden(longer, 3) << int(VORNIK_UNDECODABLE);
-    QTest::newRow("top-right finder hidden, 12 MP") << hidden(camera, 1) << int(VORNIK_UNDECODABLE);
+    QTest::newRow("top-left finder hidden") << hidden(small, 0) << int(VORNIK_CODE);
+    QTest::newRow("bottom-left finder hidden") << hidden(longer, 3) << int(VORNIK_CODE);
+    QTest::newRow("top-right finder hidden, 12 MP") << hidden(camera, 1) << int(VORNIK_CODE);
+    QTest::newRow("glare over the top-left corner") << glared(small, 0) << int(VORNIK_CODE);
+    QTest::newRow("glare over the top-right corner") << glared(longer, 1) << int(VORNIK_CODE);
+    QTest::newRow("glare over the top-left corner, 12 MP") << glared(camera, 0) << int(VORNIK_CODE);
+    QTest::newRow("top-left finder hidden, data ruined")
+        << ruined(hidden(longer, 0)) << int(VORNIK_UNDECODABLE);
+    QTest::newRow("top-right finder hidden, data ruined")
+        << ruined(hidden(longer, 1)) << int(VORNIK_UNDECODABLE);
+    QTest::newRow("bottom-left finder hidden, data ruined")
+        << ruined(hidden(longer, 3)) << int(VORNIK_UNDECODABLE);
+    QTest::newRow("top-right finder hidden, data ruined, 12 MP")
+        << ruined(hidden(camera, 1)) << int(VORNIK_UNDECODABLE);
     // Over the top-left corner the two patterns left stand at opposite corners.
-    QTest::newRow("glare over the top-left corner") << glared(small, 0) << int(VORNIK_UNDECODABLE);
-    QTest::newRow("glare over the top-right corner")
-        << glared(longer, 1) << int(VORNIK_UNDECODABLE);
-    QTest::newRow("glare over the bottom-left corner")
-        << glared(small, 3) << int(VORNIK_UNDECODABLE);
-    QTest::newRow("glare over the top-left corner, 12 MP")
-        << glared(camera, 0) << int(VORNIK_UNDECODABLE);
+    QTest::newRow("glare over the top-left corner, data ruined")
+        << ruined(glared(longer, 0)) << int(VORNIK_UNDECODABLE);
+    QTest::newRow("glare over the top-right corner, data ruined")
+        << ruined(glared(longer, 1)) << int(VORNIK_UNDECODABLE);
+    QTest::newRow("glare over the bottom-left corner, data ruined")
+        << ruined(glared(longer, 3)) << int(VORNIK_UNDECODABLE);
+    QTest::newRow("glare over the top-left corner, data ruined, 12 MP")
+        << ruined(glared(camera, 0)) << int(VORNIK_UNDECODABLE);
     // Blurred by six tenths of a module, past what any pass decodes; turned by 30 degrees, so
     // that its patterns look wider along rows and columns than they are.
     QTest::newRow("heavily blurred") << Shot{.angle = 30, .blur = 0.6} << int(VORNIK_UNDECODABLE);

@@ -10,6 +10,7 @@
 
 namespace vornik {
 
+class OpenedFile;
 using Bytes = std::span<const std::uint8_t>;
 
 // JPEG with DCT scaling: `scaleDenominator` is 1, 2, 4 or 8, and the image comes out that many
@@ -17,12 +18,16 @@ using Bytes = std::span<const std::uint8_t>;
 // that libjpeg decodes only in part (cut short, corrupt entropy data) still gives an image, with
 // what was lost in grey; `damage`, when given, then receives libjpeg's words for it, else "".
 GreyImage decodeJpeg(Bytes bytes, int scaleDenominator, std::string* damage = nullptr);
+// The same, read from the file piece by piece. A file that shrinks between reads decodes as one
+// cut short.
+GreyImage decodeJpeg(const OpenedFile& file, int scaleDenominator, std::string* damage = nullptr);
 // The full-size dimensions of a JPEG, read from its header alone; {0, 0} when it has none.
 struct Size {
     int width = 0;
     int height = 0;
 };
 Size jpegSize(Bytes bytes);
+Size jpegSize(const OpenedFile& file);
 
 GreyImage decodePng(Bytes bytes);
 GreyImage decodeTiff(Bytes bytes);

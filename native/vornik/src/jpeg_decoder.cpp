@@ -1,4 +1,5 @@
 #include "decode_limits.h"
+#include "file_bytes.h"
 #include "format_decoders.h"
 
 #include <csetjmp>
@@ -75,10 +76,71 @@ void onProgress(j_common_ptr cinfo) {
     if (d->is_decompressor && d->input_scan_number > kMaxScans) onError(cinfo);
 }
 
+// A file read in pieces as libjpeg asks for them, as djpeg reads it: no buffer the size of the
+// file, each piece read into the same few pages.
+struct FileSource {
+    static constexpr std::size_t kPiece = 64 * 1024;
+    jpeg_source_mgr base{};
+    const OpenedFile* file = nullptr;
+    std::int64_t offset = 0; // of the byte after the buffer's last
+    std::vector<JOCTET> buffer;
+};
+
+// Past the end, or where the file cannot be read any more, libjpeg gets an end marker and a
+// warning that the data ran out, as from a stream in memory that is cut short.
+boolean fillFromFile(j_decompress_ptr cinfo) {
+    auto* src = reinterpret_cast<FileSource*>(cinfo->src);
+    std::int64_t n = src->file->readAt(src->offset, src->buffer.data(), src->buffer.size());
+    if (n <= 0) {
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        src->buffer[0] = 0xFF;
+        src->buffer[1] = JPEG_EOI;
+        n = 2;
+    } else {
+        src->offset += n;
+    }
+    src->base.next_input_byte = src->buffer.data();
+    src->base.bytes_in_buffer = static_cast<std::size_t>(n);
+    return TRUE;
+}
+
+void skipInFile(j_decompress_ptr cinfo, long count) {
+    auto* src = reinterpret_cast<FileSource*>(cinfo->src);
+    if (count <= 0) return;
+    const auto wanted = static_cast<std::size_t>(count);
+    if (wanted <= src->base.bytes_in_buffer) {
+        src->base.next_input_byte += wanted;
+        src->base.bytes_in_buffer -= wanted;
+        return;
+    }
+    src->offset += static_cast<std::int64_t>(wanted - src->base.bytes_in_buffer);
+    src->base.bytes_in_buffer = 0;
+}
+
+void useFile(j_decompress_ptr cinfo, FileSource& src, const OpenedFile& file) {
+    src.file = &file;
+    src.offset = 0;
+    src.base.init_source = [](j_decompress_ptr) {};
+    src.base.fill_input_buffer = fillFromFile;
+    src.base.skip_input_data = skipInFile;
+    src.base.resync_to_restart = jpeg_resync_to_restart;
+    src.base.term_source = [](j_decompress_ptr) {};
+    src.base.next_input_byte = nullptr;
+    src.base.bytes_in_buffer = 0;
+    cinfo->src = &src.base;
+}
+
+// Where the stream comes from: `file` when given, else `bytes`.
+struct Source {
+    Bytes bytes;
+    const OpenedFile* file = nullptr;
+};
+
 struct Decompressor {
     jpeg_decompress_struct cinfo{};
     ErrorManager errors{};
     jpeg_progress_mgr progress{};
+    FileSource fileSource;
 
     Decompressor() {
         errors.damage[0] = '\0';
@@ -94,14 +156,18 @@ struct Decompressor {
 
 // Kept free of C++ objects with destructors between setjmp and the last longjmp: the caller owns
 // the output image, and a jump only abandons the work, it never skips a destructor.
-bool decodeInto(Decompressor& d, Bytes bytes, int scaleDenominator, GreyImage& out,
+bool decodeInto(Decompressor& d, const Source& source, int scaleDenominator, GreyImage& out,
                 std::vector<JSAMPLE>& cmykRow, bool headerOnly) {
     if (setjmp(d.errors.jump)) return false;
     jpeg_create_decompress(&d.cinfo);
     d.cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
     d.progress.progress_monitor = onProgress;
     d.cinfo.progress = &d.progress;
-    jpeg_mem_src(&d.cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    if (source.file)
+        useFile(&d.cinfo, d.fileSource, *source.file);
+    else
+        jpeg_mem_src(&d.cinfo, source.bytes.data(),
+                     static_cast<unsigned long>(source.bytes.size()));
     if (jpeg_read_header(&d.cinfo, TRUE) != JPEG_HEADER_OK) return false;
     if (!dimensionsAcceptable(d.cinfo.image_width, d.cinfo.image_height)) return false;
     if (headerOnly) {
@@ -151,9 +217,7 @@ bool decodeInto(Decompressor& d, Bytes bytes, int scaleDenominator, GreyImage& o
     return true;
 }
 
-} // namespace
-
-GreyImage decodeJpeg(Bytes bytes, int scaleDenominator, std::string* damage) {
+GreyImage decodeJpegFrom(const Source& source, int scaleDenominator, std::string* damage) {
     if (scaleDenominator != 1 && scaleDenominator != 2 && scaleDenominator != 4 &&
         scaleDenominator != 8)
         return {};
@@ -161,7 +225,8 @@ GreyImage decodeJpeg(Bytes bytes, int scaleDenominator, std::string* damage) {
     std::vector<JSAMPLE> cmykRow;
     try {
         Decompressor d;
-        if (!decodeInto(d, bytes, scaleDenominator, out, cmykRow, false)) return {};
+        if (source.file) d.fileSource.buffer.resize(FileSource::kPiece);
+        if (!decodeInto(d, source, scaleDenominator, out, cmykRow, false)) return {};
         if (damage) *damage = d.errors.damage;
     } catch (...) {
         return {};
@@ -169,12 +234,35 @@ GreyImage decodeJpeg(Bytes bytes, int scaleDenominator, std::string* damage) {
     return out;
 }
 
+Size jpegSizeFrom(const Source& source) {
+    try {
+        GreyImage header;
+        std::vector<JSAMPLE> unused;
+        Decompressor d;
+        if (source.file) d.fileSource.buffer.resize(FileSource::kPiece);
+        if (!decodeInto(d, source, 1, header, unused, true)) return {};
+        return {header.width, header.height};
+    } catch (...) {
+        return {};
+    }
+}
+
+} // namespace
+
+GreyImage decodeJpeg(Bytes bytes, int scaleDenominator, std::string* damage) {
+    return decodeJpegFrom({.bytes = bytes}, scaleDenominator, damage);
+}
+
+GreyImage decodeJpeg(const OpenedFile& file, int scaleDenominator, std::string* damage) {
+    return decodeJpegFrom({.bytes = {}, .file = &file}, scaleDenominator, damage);
+}
+
 Size jpegSize(Bytes bytes) {
-    GreyImage header;
-    std::vector<JSAMPLE> unused;
-    Decompressor d;
-    if (!decodeInto(d, bytes, 1, header, unused, true)) return {};
-    return {header.width, header.height};
+    return jpegSizeFrom({.bytes = bytes});
+}
+
+Size jpegSize(const OpenedFile& file) {
+    return jpegSizeFrom({.bytes = {}, .file = &file});
 }
 
 } // namespace vornik

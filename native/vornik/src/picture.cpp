@@ -1,6 +1,7 @@
 #include "picture.h"
 
 #include "decode_limits.h"
+#include "file_bytes.h"
 #include "grey_scaling.h"
 #include "raw_decoder.h"
 
@@ -13,6 +14,8 @@ GreyImage Picture::at(int denominator, std::string* damage) const {
     switch (_kind) {
     case Kind::Jpeg:
         return decodeJpeg(_encoded, denominator, damage);
+    case Kind::JpegFile:
+        return decodeJpeg(*_file, denominator, damage);
     case Kind::WebP:
         return decodeWebP(_encoded, denominator);
     case Kind::Decoded: {
@@ -31,6 +34,18 @@ std::optional<Picture> Picture::fromJpeg(Bytes bytes) {
     Picture p;
     p._kind = Kind::Jpeg;
     p._encoded = bytes;
+    p._width = size.width;
+    p._height = size.height;
+    return p;
+}
+
+std::optional<Picture> Picture::openJpeg(std::shared_ptr<const OpenedFile> file) {
+    if (!file) return std::nullopt;
+    const Size size = jpegSize(*file);
+    if (size.width <= 0) return std::nullopt;
+    Picture p;
+    p._kind = Kind::JpegFile;
+    p._file = std::move(file);
     p._width = size.width;
     p._height = size.height;
     return p;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ class Picture {
   public:
     // Nothing when the bytes do not decode as `format` or exceed the pixel limit.
     static std::optional<Picture> open(Bytes bytes, ImageFormat format);
+    // A JPEG file, read from the file at each decode.
+    static std::optional<Picture> openJpeg(std::shared_ptr<const OpenedFile> file);
 
     int fullWidth() const { return _width; }
     int fullHeight() const { return _height; }
@@ -29,9 +32,10 @@ class Picture {
     GreyImage at(int denominator, std::string* damage = nullptr) const;
 
   private:
-    enum class Kind { Jpeg, WebP, Decoded };
+    enum class Kind { Jpeg, JpegFile, WebP, Decoded };
     Kind _kind = Kind::Decoded;
     Bytes _encoded;
+    std::shared_ptr<const OpenedFile> _file;
     std::vector<std::uint8_t> _ownedEncoded; // a raw file's JPEG preview
     GreyImage _decoded;
     int _width = 0;

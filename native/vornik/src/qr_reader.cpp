@@ -7,6 +7,7 @@
 #include "frame_codes.h"
 #include "grey_scaling.h"
 #include "image_format.h"
+#include "located_retry.h"
 #include "picture.h"
 #include "qr_locator.h"
 #include "vornik/read_qr.h"
@@ -134,6 +135,28 @@ class Search {
         return true;
     }
 
+    // The located symbol that nothing read, looked at again in `image` (the picture at `where`)
+    // with thresholds of several reaches.
+    bool retryLocatedSymbol(const GreyImage& image, const Placement& where) {
+        if (_found || !_located || image.empty()) return false;
+        Corners inImage;
+        for (std::size_t i = 0; i < inImage.size(); ++i)
+            inImage[i] = {_locatedCorners[i].x / where.scale - where.x,
+                          _locatedCorners[i].y / where.scale - where.y};
+        Corner offset;
+        double scale = 1;
+        Corners inCrop;
+        const GreyImage crop = cropAroundSymbol(image, inImage, offset, scale, inCrop);
+        const ScanResult r = retryLocated(crop, inCrop);
+        if (!r.found) return false;
+        _found = true;
+        _text = r.text;
+        const Placement fromCrop{where.scale * scale, offset.x / scale + where.x / scale,
+                                 offset.y / scale + where.y / scale};
+        _corners = fromCrop.mapped(r.corners);
+        return true;
+    }
+
     bool sawCodeLike() const { return _codeLike; }
     bool thorough() const { return _thorough; }
 
@@ -256,13 +279,18 @@ ReadAnswer readLevels(const Picture& picture, ReadMode mode, std::string& damage
     // Larger scales cost a second, larger decode. Pay for it only where the working scale showed
     // something: a located but unreadable symbol (scan the whole larger image), or busy regions
     // (scan just those), unless the caller asked for thoroughness.
+    // The finest level decoded whole, for the last look at a located symbol.
+    GreyImage finest;
+    int finestDenominator = workingDenominator;
     for (int factor = 2; denominator > 1; factor *= 2) {
         const bool whole = search.thorough() || search.sawCodeLike();
         if (!whole && regions.empty()) break;
         denominator /= 2;
-        const GreyImage larger = picture.at(denominator);
+        GreyImage larger = picture.at(denominator);
         if (whole) {
             if (search.scan(larger, cheap, levelAt(denominator))) return search.answer();
+            finest = std::move(larger);
+            finestDenominator = denominator;
             continue;
         }
         for (const Region& region : regions) {
@@ -276,7 +304,10 @@ ReadAnswer readLevels(const Picture& picture, ReadMode mode, std::string& damage
     // symbol, busy regions at some scale, or an image small enough that looking costs little.
     const bool evidence = cheap || search.thorough() || search.sawCodeLike() || !regions.empty() ||
                           !wider.empty() || busyAtSmallerLevels(levels);
-    if (evidence) search.take(scanPyramidByEvidence(levels), levelAt(workingDenominator));
+    if (evidence && search.take(scanPyramidByEvidence(levels), levelAt(workingDenominator)))
+        return search.answer();
+    search.retryLocatedSymbol(finest.empty() ? levels.front() : finest,
+                              levelAt(finest.empty() ? workingDenominator : finestDenominator));
     if (keepWorking) *keepWorking = std::move(levels.front());
     return search.answer();
 }
@@ -332,6 +363,26 @@ ReadAnswer readPicture(const Picture& picture, ReadMode mode, SymbologySet set) 
     return answer;
 }
 
+bool startsAsJpeg(const OpenedFile& file) {
+    std::uint8_t head[3] = {};
+    return file.readAt(0, head, sizeof head) == sizeof head &&
+           sniffFormat(std::span<const std::uint8_t>(head)) == ImageFormat::Jpeg;
+}
+
+// A JPEG file is decoded straight from the file, without reading it into memory first: most
+// frames of a shoot hold no card, and for them reading the bytes was a fifth of the cost.
+ReadAnswer readJpegFile(OpenedFile file, ReadMode mode, SymbologySet set) {
+    try {
+        const auto picture = Picture::openJpeg(std::make_shared<const OpenedFile>(std::move(file)));
+        if (!picture) return unreadable("damaged or unsupported JPEG image");
+        return readPicture(*picture, mode, knownSymbologies(set));
+    } catch (const std::bad_alloc&) {
+        return unreadable("out of memory");
+    } catch (...) {
+        return unreadable("the image could not be decoded");
+    }
+}
+
 } // namespace
 
 ReadMode parseReadMode(const char* option) {
@@ -348,7 +399,10 @@ ReadAnswer readQrFromBytes(std::span<const std::uint8_t> bytes, ReadMode mode) {
 
 ReadAnswer readCodesFromFile(const char* path, ReadMode mode, SymbologySet set) {
     std::string failure;
-    const auto bytes = readFileBytes(path, &failure);
+    auto file = OpenedFile::open(path, &failure);
+    if (!file) return unreadable(failure);
+    if (startsAsJpeg(*file)) return readJpegFile(std::move(*file), mode, set);
+    const auto bytes = file->readAll(&failure);
     if (!bytes) return unreadable(failure);
     return readCodesFromBytes(*bytes, mode, set);
 }

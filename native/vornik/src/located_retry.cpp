@@ -1,0 +1,214 @@
+#include "located_retry.h"
+
+#include "code_candidates.h"
+#include "grey_scaling.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace vornik {
+namespace {
+
+// The symbol's side in the crop is brought to between half this and this: four pixels or more for
+// each module of a version 7 symbol (45 a side), few enough for the passes below to cost little.
+constexpr double kLargestSide = 400;
+constexpr double kSmallestSide = 160;
+// Reaches of the local mean, as fractions of the symbol's side: from a few modules of a dense
+// code (glare that covers part of the symbol) to half the symbol (shade across it).
+constexpr double kReaches[] = {1.0 / 5, 1.0 / 10};
+// Finder patterns redrawn for symbols of versions 1 to this: beyond it the modules of a located
+// but unread symbol are too small for a repaired finder to help.
+constexpr int kLargestRepairedVersion = 7;
+
+double sideOf(const Corners& c) {
+    double sum = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        sum += std::hypot(c[(i + 1) % 4].x - c[i].x, c[(i + 1) % 4].y - c[i].y);
+    return sum / 4;
+}
+
+// Dark where a pixel lies below the mean of the square of side 2 * radius + 1 round it, by a
+// margin that keeps flat areas light; black and white, so that zxing-cpp's fixed threshold keeps
+// it as it is.
+GreyImage binarizedAgainstMean(const GreyImage& image, int radius) {
+    const int w = image.width, h = image.height;
+    std::vector<std::int64_t> sums(pixelCount(w + 1, h + 1), 0);
+    const auto at = [&](int x, int y) -> std::int64_t& { return sums[toSize(y * (w + 1) + x)]; };
+    for (int y = 0; y < h; ++y) {
+        std::int64_t row = 0;
+        for (int x = 0; x < w; ++x) {
+            row += image.row(y)[x];
+            at(x + 1, y + 1) = at(x + 1, y) + row;
+        }
+    }
+    GreyImage out;
+    out.width = w;
+    out.height = h;
+    out.pixels.resize(pixelCount(w, h));
+    for (int y = 0; y < h; ++y) {
+        const int y0 = std::max(0, y - radius), y1 = std::min(h, y + radius + 1);
+        for (int x = 0; x < w; ++x) {
+            const int x0 = std::max(0, x - radius), x1 = std::min(w, x + radius + 1);
+            const std::int64_t area = static_cast<std::int64_t>(x1 - x0) * (y1 - y0);
+            const std::int64_t sum = at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0);
+            // Dark by 2 % of the mean or more.
+            const bool dark = image.row(y)[x] * area * 50 < sum * 49;
+            out.row(y)[x] = dark ? 0 : 255;
+        }
+    }
+    return out;
+}
+
+// The projective map of the unit square onto a quadrilateral, and back (as zxing-cpp's
+// PerspectiveTransform computes it).
+struct Projective {
+    // In zxing-cpp's order: x' = (a11 x + a21 y + a31) / (a13 x + a23 y + a33), and y' alike.
+    double a11, a21, a31, a12, a22, a32, a13, a23, a33;
+
+    static Projective squareTo(const Corners& q) {
+        const double x0 = q[0].x, y0 = q[0].y, x1 = q[1].x, y1 = q[1].y;
+        const double x2 = q[2].x, y2 = q[2].y, x3 = q[3].x, y3 = q[3].y;
+        const double dx3 = x0 - x1 + x2 - x3, dy3 = y0 - y1 + y2 - y3;
+        if (dx3 == 0 && dy3 == 0) return {x1 - x0, x2 - x1, x0, y1 - y0, y2 - y1, y0, 0, 0, 1};
+        const double dx1 = x1 - x2, dx2 = x3 - x2, dy1 = y1 - y2, dy2 = y3 - y2;
+        const double denominator = dx1 * dy2 - dx2 * dy1;
+        const double a13 = (dx3 * dy2 - dx2 * dy3) / denominator;
+        const double a23 = (dx1 * dy3 - dx3 * dy1) / denominator;
+        return {x1 - x0 + a13 * x1,
+                x3 - x0 + a23 * x3,
+                x0,
+                y1 - y0 + a13 * y1,
+                y3 - y0 + a23 * y3,
+                y0,
+                a13,
+                a23,
+                1};
+    }
+
+    // The inverse, up to a factor that the division in map() cancels.
+    Projective adjoint() const {
+        return {a22 * a33 - a23 * a32, a23 * a31 - a21 * a33, a21 * a32 - a22 * a31,
+                a13 * a32 - a12 * a33, a11 * a33 - a13 * a31, a12 * a31 - a11 * a32,
+                a12 * a23 - a13 * a22, a13 * a21 - a11 * a23, a11 * a22 - a12 * a21};
+    }
+
+    Corner map(double x, double y) const {
+        const double d = a13 * x + a23 * y + a33;
+        return {(a11 * x + a21 * y + a31) / d, (a12 * x + a22 * y + a32) / d};
+    }
+};
+
+// A finder pattern's module at (row, column) of its 8 x 8 square with the separator: dark on
+// its outer ring and its 3 x 3 centre.
+bool finderModuleDark(int row, int column) {
+    if (row == 7 || column == 7) return false;
+    const int ring = std::min(std::min(row, column), std::min(6 - row, 6 - column));
+    return ring != 1;
+}
+
+// The three finder patterns of a symbol `modules` wide with these corners redrawn in `binary`:
+// glare or a fold over one of them hides the symbol from zxing-cpp's detector, and they carry
+// no data. A wrong guess of the size or the corners only makes the symbol fail its checks.
+GreyImage withFindersRedrawn(const GreyImage& binary, const Corners& corners, int modules) {
+    GreyImage out = binary;
+    const Projective toImage = Projective::squareTo(corners);
+    const Projective toSquare = toImage.adjoint();
+    const double n = modules;
+    // Each finder's 8 x 8 modules as (first row, first column, direction of rows and columns).
+    const struct {
+        double u, v;
+        int du, dv;
+    } finders[] = {{0, 0, 1, 1}, {n, 0, -1, 1}, {0, n, 1, -1}};
+    for (const auto& f : finders) {
+        double minX = out.width, maxX = 0, minY = out.height, maxY = 0;
+        for (const double du : {0.0, 8.0})
+            for (const double dv : {0.0, 8.0}) {
+                const Corner c = toImage.map((f.u + f.du * du) / n, (f.v + f.dv * dv) / n);
+                minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
+                minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
+            }
+        // Corners in a line send some points to infinity, whose cast would be undefined.
+        if (!(std::isfinite(minX) && std::isfinite(maxX) && std::isfinite(minY) &&
+              std::isfinite(maxY)))
+            continue;
+        const int x0 = static_cast<int>(std::clamp(minX, 0.0, out.width - 1.0));
+        const int x1 = static_cast<int>(std::clamp(maxX, 0.0, out.width - 1.0));
+        const int y0 = static_cast<int>(std::clamp(minY, 0.0, out.height - 1.0));
+        const int y1 = static_cast<int>(std::clamp(maxY, 0.0, out.height - 1.0));
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const Corner m = toSquare.map(x + 0.5, y + 0.5);
+                const double column = (m.x * n - f.u) * f.du, row = (m.y * n - f.v) * f.dv;
+                if (!(column >= 0 && column < 8 && row >= 0 && row < 8)) continue;
+                out.row(y)[x] =
+                    finderModuleDark(static_cast<int>(row), static_cast<int>(column)) ? 0 : 255;
+            }
+    }
+    return out;
+}
+
+} // namespace
+
+GreyImage cropAroundSymbol(const GreyImage& image, const Corners& corners, Corner& offset,
+                           double& scale, Corners& inCrop) {
+    double minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+    for (const Corner& c : corners) {
+        minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
+    }
+    const double side = sideOf(corners);
+    // Corners far outside the image (or not numbers at all) are no symbol of it.
+    if (!(side >= 8 && side <= 4.0 * (image.width + image.height))) return {};
+    // A quiet zone of a quarter of the side: the corners of a located symbol are estimates.
+    const double margin = side / 4;
+    const int x0 = static_cast<int>(std::clamp(minX - margin, 0.0, double(image.width)));
+    const int y0 = static_cast<int>(std::clamp(minY - margin, 0.0, double(image.height)));
+    const int x1 = static_cast<int>(std::clamp(maxX + margin, 0.0, double(image.width)));
+    const int y1 = static_cast<int>(std::clamp(maxY + margin, 0.0, double(image.height)));
+    GreyImage crop = cropped(image, {x0, y0, x1 - x0, y1 - y0});
+    if (crop.empty()) return crop;
+    offset = {double(x0), double(y0)};
+    scale = 1;
+    for (double s = side; s > kLargestSide; s /= 2) {
+        crop = halved(crop);
+        scale *= 2;
+    }
+    if (side < kSmallestSide) {
+        crop = enlarged(crop, 2);
+        scale /= 2;
+    }
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        inCrop[i] = {(corners[i].x - offset.x) / scale, (corners[i].y - offset.y) / scale};
+    return crop;
+}
+
+ScanResult retryLocated(const GreyImage& crop, const Corners& corners) {
+    if (crop.empty()) return {};
+    // The symbol fills about two thirds of the crop's shorter side.
+    const double side = std::min(crop.width, crop.height) * 2.0 / 3;
+    const ScanOptions fixed{.binarization = Binarization::FixedThreshold};
+    GreyImage first;
+    for (const double reach : kReaches) {
+        const int radius = std::max(2, static_cast<int>(std::lround(side * reach / 2)));
+        GreyImage binary = binarizedAgainstMean(crop, radius);
+        if (ScanResult r = scanForQr(binary, fixed); r.found) return r;
+        if (first.empty()) first = std::move(binary);
+    }
+    // A symbol located by two of its finder patterns has its corners in order but perhaps
+    // starting at another one.
+    for (std::size_t turn = 0; turn < corners.size(); ++turn) {
+        Corners turned;
+        for (std::size_t i = 0; i < corners.size(); ++i)
+            turned[i] = corners[(i + turn) % corners.size()];
+        for (int version = 1; version <= kLargestRepairedVersion; ++version)
+            if (ScanResult r =
+                    scanForQr(withFindersRedrawn(first, turned, 17 + 4 * version), fixed);
+                r.found)
+                return r;
+    }
+    return {};
+}
+
+} // namespace vornik
