@@ -651,8 +651,6 @@
         <translation>Einen Ordner wählen, der beim Fotografieren beobachtet wird: Jede Person wird umbenannt, sobald die nächste Karte eintrifft</translation>
     </message>
     <message>
-        <source>Copy the listed photographs, verified, under their new names into a folder and a backup; the card is only read</source>
-        <translation>Die aufgelisteten Fotos geprüft unter ihren neuen Namen in einen Ordner und eine Sicherung kopieren; die Karte wird nur gelesen</translation>
         <source>several codes: type the one to use in its row</source>
         <translation>mehrere Codes: den gewünschten in ihrer Zeile eingeben</translation>
     </message>
@@ -687,6 +685,10 @@
     <message>
         <source>Codes</source>
         <translation>Codes</translation>
+    </message>
+    <message>
+        <source>Copy the listed photographs, verified, under their new names into a folder and a backup; the card is only read</source>
+        <translation>Die aufgelisteten Fotos geprüft unter ihren neuen Namen in einen Ordner und eine Sicherung kopieren; die Karte wird nur gelesen</translation>
     </message>
 </context>
 <context>

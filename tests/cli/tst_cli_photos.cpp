@@ -155,9 +155,15 @@ void TestCliPhotos::unreadableCardAndLatin1Name() {
 // group is held, never named after the card before it.
 void TestCliPhotos::cardLocatedInPartHoldsItsGroup_data() {
     QTest::addColumn<fixtures::Shot>("card");
-    QTest::newRow("a finder pattern under a thumb")
-        << fixtures::Shot{"IMG_0003.jpg", "LOT-B", false, 0};
-    QTest::newRow("glare over a corner") << fixtures::Shot{"IMG_0003.jpg", "LOT-B", false, -1, 1};
+    // The data ruined too: a card whose data survives is read through a hidden finder or glare.
+    // With a finder hidden, a version 1 card's ruined centre leaves too little to locate it by;
+    // the longer code's version 2 card is still located.
+    fixtures::Shot thumb{"IMG_0003.jpg", "LOT-B SPRING SCHOOL 2026", false, 0};
+    thumb.ruinedCentre = 0.35;
+    fixtures::Shot glare{"IMG_0003.jpg", "LOT-B", false, -1, 1};
+    glare.ruinedCentre = 0.35;
+    QTest::newRow("a finder pattern under a thumb") << thumb;
+    QTest::newRow("glare over a corner") << glare;
 }
 
 void TestCliPhotos::cardLocatedInPartHoldsItsGroup() {
@@ -174,7 +180,7 @@ void TestCliPhotos::cardLocatedInPartHoldsItsGroup() {
     const cli_process::Result result =
         cli_process::run({"--template", "{qr} {file-name}", "--json", folder.path()},
                          cli_process::environment(_config.path()));
-    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.exitCode == 1, result.out.constData());
     const QJsonArray report = QJsonDocument::fromJson(result.out).array();
     QCOMPARE(report.size(), 6);
     const QStringList statuses{"renamed", "renamed", "unreadable", "held", "renamed", "renamed"};
