@@ -3,6 +3,7 @@
 #define ZX_USE_UTF8 1
 #include <ZXing/ByteArray.h>
 #include <ZXing/Content.h>
+#include <ZXing/Result.h>
 #include <cstdint>
 
 namespace vornik {
@@ -48,6 +49,14 @@ std::string codeText(const std::string& bytes, const std::optional<std::string>&
     ZXing::ByteArray copy(bytes);
     const ZXing::Content content(std::move(copy), {'Q', '1'});
     return content.utf8();
+}
+
+std::string textOf(const ZXing::Result& symbol) {
+    const ZXing::ByteArray& bytes = symbol.bytes();
+    const std::string rendered = symbol.text();
+    return codeText(std::string(bytes.begin(), bytes.end()),
+                    symbol.hasECI() ? std::optional<std::string>(rendered) : std::nullopt,
+                    rendered);
 }
 
 } // namespace vornik

@@ -5,6 +5,10 @@
 #include <optional>
 #include <string>
 
+namespace ZXing {
+class Result;
+}
+
 namespace vornik {
 
 // `eciText` is the text an engine rendered by the code's own ECI designators, when it has
@@ -16,5 +20,9 @@ std::string codeText(const std::string& bytes, const std::optional<std::string>&
                      const std::optional<std::string>& engineGuess = std::nullopt);
 
 bool isValidUtf8(const std::string& bytes);
+
+// codeText for a symbol zxing-cpp decoded: its bytes, its rendering by ECI where it has any, and
+// its own reading as the guess.
+std::string textOf(const ZXing::Result& symbol);
 
 } // namespace vornik

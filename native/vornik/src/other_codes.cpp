@@ -47,14 +47,6 @@ ZXing::BarcodeFormats zxingFormats(SymbologySet set) {
     return formats;
 }
 
-std::string textOf(const ZXing::Result& symbol) {
-    const ZXing::ByteArray& bytes = symbol.bytes();
-    const std::string rendered = symbol.text();
-    return codeText(std::string(bytes.begin(), bytes.end()),
-                    symbol.hasECI() ? std::optional<std::string>(rendered) : std::nullopt,
-                    rendered);
-}
-
 } // namespace
 
 SymbologySet knownSymbologies(SymbologySet asked) {

@@ -38,14 +38,6 @@ GreyImage invertedCopy(const GreyImage& image) {
     return out;
 }
 
-std::string textOf(const ZXing::Result& symbol) {
-    const ZXing::ByteArray& bytes = symbol.bytes();
-    const std::string rendered = symbol.text();
-    return codeText(std::string(bytes.begin(), bytes.end()),
-                    symbol.hasECI() ? std::optional<std::string>(rendered) : std::nullopt,
-                    rendered);
-}
-
 ZXing::Binarizer binarizerFor(Binarization b) {
     switch (b) {
     case Binarization::GlobalHistogram:
