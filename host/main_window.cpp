@@ -57,8 +57,9 @@ PageState* MainWindow::_pageState() const {
 
 bool MainWindow::_busy() const {
     PageState* state = _pageState();
-    return state != nullptr && (state->running || state->renamer().pendingRenames() > 0 ||
-                                state->pendingRenamesBack() > 0);
+    return state != nullptr &&
+           (state->running || state->watching() || state->renamer().pendingRenames() > 0 ||
+            state->pendingRenamesBack() > 0);
 }
 
 bool MainWindow::_askToStop() {
@@ -91,9 +92,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     _closing = true;
     if (state->running) state->_toggleRunning();
+    // A watch session ends as Stop Watching ends it: its last subject is renamed before the
+    // window goes, rather than left under the camera's names.
+    if (state->watching()) state->_toggleWatching();
     const auto closeWhenSettled = [this] {
         if (!_busy()) close();
     };
+    connect(state, &PageState::changed, this, closeWhenSettled, Qt::QueuedConnection);
     connect(state, &PageState::runFinished, this, closeWhenSettled, Qt::QueuedConnection);
     connect(state, &PageState::undoFinished, this, closeWhenSettled, Qt::QueuedConnection);
     QMetaObject::invokeMethod(this, closeWhenSettled, Qt::QueuedConnection);

@@ -18,6 +18,7 @@
 #include "ui/translations.h"
 #include "window_frame.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -51,6 +52,7 @@ class TestMainWindow : public QObject {
     void keepsEveryControlUsable_data();
     void keepsEveryControlUsable();
     void closeQuestionHoldsRenames();
+    void closingEndsTheWatch();
 
   private:
     QTemporaryDir _settings;
@@ -335,6 +337,38 @@ void TestMainWindow::closeQuestionHoldsRenames() {
                            [](const auto& file) { return file->diskRename == DiskRename::Done; }),
              30);
     QVERIFY(window.isVisible());
+}
+
+// Closing the window while a folder is watched ends the session as Stop Watching does: the open
+// subject is renamed first, then the window goes.
+void TestMainWindow::closingEndsTheWatch() {
+    const fake_decoder::Folder decoder;
+    fake_decoder::answer({{"IMG_1.jpg", 0, "K1"}});
+    QTemporaryDir shoot;
+    MainWindow window(QRect(0, 0, 900, 600));
+    window.setUp();
+    window.show();
+    QTRY_VERIFY(window.engineView()->homePage() != nullptr);
+    PageState* state = qobject_cast<BrindlePage*>(window.engineView()->homePage())->state();
+    QTRY_VERIFY(state->prefs() != nullptr);
+    state->templateController.setText(QStringLiteral("{qr} {file-name}"));
+    state->watchSettleMs = 100;
+    QVERIFY(state->_watchFolder(shoot.path()));
+    for (const char* name : {"IMG_1.jpg", "IMG_2.jpg"}) {
+        QFile file(shoot.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(name) > 0);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(state->files.size() == 2 &&
+                                 std::all_of(state->files.cbegin(), state->files.cend(),
+                                             [](const auto& file) { return file->isRead(); }),
+                             10000);
+    QCOMPARE(QDir(shoot.path()).entryList(QDir::Files), (QStringList{"IMG_1.jpg", "IMG_2.jpg"}));
+
+    window.close();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 10000);
+    QVERIFY(!state->watching());
+    QCOMPARE(QDir(shoot.path()).entryList(QDir::Files),
+             (QStringList{"K1 IMG_1.jpg", "K1 IMG_2.jpg"}));
 }
 
 QTEST_MAIN(TestMainWindow)
