@@ -213,10 +213,15 @@ void ImportDialog::_readFirst() {
     }
     _setFieldsEnabled(false);
     _status->setText(tr("Reading the photographs' codes first…"));
+    // The page gets its choice back even when the dialog is closed before the reading ends.
+    PageState* const state = &_state;
     connect(
-        &_state, &PageState::runFinished, this,
-        [this, wasDryRun] {
-            _state.setState([this, wasDryRun] { _state.dryRun = wasDryRun; });
+        state, &PageState::runFinished, state,
+        [state, wasDryRun] { state->setState([state, wasDryRun] { state->dryRun = wasDryRun; }); },
+        Qt::SingleShotConnection);
+    connect(
+        state, &PageState::runFinished, this,
+        [this] {
             _setFieldsEnabled(true);
             startImport();
         },

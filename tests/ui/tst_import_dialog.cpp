@@ -8,6 +8,7 @@
 #include "listed_files.h"
 #include "ui/import_dialog.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -25,6 +26,7 @@ class TestImportDialog : public QObject {
     void copiesUnderTheListedNames();
     void refusesBeforeCopying_data();
     void refusesBeforeCopying();
+    void closedWhileReadingCopiesNothing();
 
   private:
     // The card's three photographs, the first a card "K1", listed, and read by a dry run when
@@ -124,6 +126,22 @@ void TestImportDialog::refusesBeforeCopying() {
     QVERIFY2(status(dialog).contains(message), qPrintable(status(dialog)));
     QCOMPARE(names(_work->path()), before);
     QCOMPARE(names(_card), (QStringList{"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg"}));
+}
+
+// Closed while it reads the codes first: the page's read goes on to its end and gets its Dry Run
+// choice back, and nothing is copied.
+void TestImportDialog::closedWhileReadingCopiesNothing() {
+    PageState state(in_process_decoder::read);
+    listCard(state, false);
+    {
+        ImportDialog dialog(state);
+        dialog.destinationField()->setText(_work->filePath("archive"));
+        dialog.startImport();
+        QVERIFY(state.running);
+    }
+    QVERIFY(runEnded(state, 10000));
+    QVERIFY(!state.dryRun);
+    QVERIFY(!QFileInfo::exists(_work->filePath("archive")));
 }
 
 QTEST_MAIN(TestImportDialog)
