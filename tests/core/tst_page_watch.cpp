@@ -39,7 +39,8 @@ void TestPageWatch::sessionNamesTheListAndUndoTakesItBack() {
                                            "IMG_4.jpg", "IMG_5.jpg"}),
                               10000);
     QTRY_COMPARE(state.files.size(), 5);
-    QCOMPARE(state.watchSession()->subjects(), 2);
+    // Anna's group closes as soon as a frame follows it, which may be before Ben's card is read.
+    QTRY_COMPARE(state.watchSession()->subjects(), 2);
     QCOMPARE(brindle::phaseOf(state, brindle::summarize(state.files)), PagePhase::Watching);
     // The session renames the list; a run of the page would rename it under the session's feet.
     state._toggleRunning();
