@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 using brindle::PagePhase;
 using brindle::PageState;
@@ -41,6 +42,10 @@ void TestPageWatch::sessionNamesTheListAndUndoTakesItBack() {
     QTRY_COMPARE(state.files.size(), 5);
     // Anna's group closes as soon as a frame follows it, which may be before Ben's card is read.
     QTRY_COMPARE(state.watchSession()->subjects(), 2);
+    // A named group's files are no gone files once their renames are answered.
+    QTRY_VERIFY(std::none_of(state.files.cbegin(), state.files.cend(), [](const auto& file) {
+        return file->planKind == brindle::PlanKind::Refused;
+    }));
     QCOMPARE(brindle::phaseOf(state, brindle::summarize(state.files)), PagePhase::Watching);
     // The session renames the list; a run of the page would rename it under the session's feet.
     state._toggleRunning();

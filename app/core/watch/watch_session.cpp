@@ -222,6 +222,9 @@ void WatchSession::_handleRenames(const std::shared_ptr<UIFile>& file,
     // Renaming on without a way back is not what a session promises: it ends, with the reason.
     for (const RenameAnswer& answer : answers)
         if (answer.journalRefused && _runError.isEmpty()) _runError = answer.error;
+    // The disk's answer is a plan input like a read: planned while its rename was under way, the
+    // file was looked for under a name it did not have yet, and showed as gone.
+    _advance();
     emit renameAnswered(file);
     if (!_runError.isEmpty()) finish();
     _maybeFinish();
