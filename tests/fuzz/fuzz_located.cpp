@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vornik::Corner offset;
     double scale = 1;
     vornik::Corners inCrop;
-    const vornik::GreyImage crop = vornik::cropAroundSymbol(image, corners, offset, scale, inCrop);
+    const vornik::GreyImage crop =
+        vornik::cropAroundSymbol(image, corners, vornik::kRetryCrop, offset, scale, inCrop);
     vornik::retryLocated(crop, inCrop);
     return 0;
 }

@@ -496,14 +496,9 @@ double sideOf(const Corners& c) {
     return std::hypot(c[1].x - c[0].x, c[1].y - c[0].y);
 }
 
-} // namespace
-
-std::optional<Corners> locateQrSymbol(const GreyImage& image) {
-    if (image.width < 21 || image.height < 21) return std::nullopt;
-    const Thresholds t(image);
-    const std::vector<Pattern> patterns = findPatterns(image, t);
-    std::optional<Corners> best;
-    double bestSide = 0;
+// Every trio of `patterns` that stands as a QR code's finder patterns, largest first.
+std::vector<Symbol> symbolsOfTrios(const GreyImage& image, const std::vector<Pattern>& patterns) {
+    std::vector<std::pair<double, Symbol>> found;
     for (std::size_t i = 0; i < patterns.size(); ++i)
         for (std::size_t j = i + 1; j < patterns.size(); ++j)
             for (std::size_t k = j + 1; k < patterns.size(); ++k) {
@@ -512,20 +507,45 @@ std::optional<Corners> locateQrSymbol(const GreyImage& image) {
                 const double sides[3] = {distance(*trio[1], *trio[2]), distance(*trio[0], *trio[2]),
                                          distance(*trio[0], *trio[1])};
                 const int corner = static_cast<int>(std::max_element(sides, sides + 3) - sides);
-                const auto found =
+                const auto symbol =
                     symbolOf(*trio[corner], *trio[(corner + 1) % 3], *trio[(corner + 2) % 3]);
                 // Three specks in an L turn up in noise and fine texture; a symbol's patterns stand
                 // in its quiet zone, though a neighbour or a decoration may crowd one of them.
-                if (found && sides[corner] > bestSide &&
-                    quietAround(image, *found, Finder::TopLeft) +
-                            quietAround(image, *found, Finder::TopRight) +
-                            quietAround(image, *found, Finder::BottomLeft) >=
-                        2) {
-                    best = found->corners();
-                    bestSide = sides[corner];
-                }
+                if (symbol && quietAround(image, *symbol, Finder::TopLeft) +
+                                      quietAround(image, *symbol, Finder::TopRight) +
+                                      quietAround(image, *symbol, Finder::BottomLeft) >=
+                                  2)
+                    found.emplace_back(sides[corner], *symbol);
             }
-    if (best || patterns.size() < 2) return best;
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<Symbol> symbols;
+    for (const auto& [side, symbol] : found)
+        symbols.push_back(symbol);
+    return symbols;
+}
+
+} // namespace
+
+std::vector<FinderTrio> finderTrios(const GreyImage& image) {
+    std::vector<FinderTrio> trios;
+    if (image.width < 21 || image.height < 21) return trios;
+    const Thresholds t(image);
+    for (const Symbol& s : symbolsOfTrios(image, findPatterns(image, t)))
+        trios.push_back(
+            {s.topLeft, s.at(s.side - 3.5, 3.5), s.at(3.5, s.side - 3.5), length(s.right)});
+    return trios;
+}
+
+std::optional<Corners> locateQrSymbol(const GreyImage& image) {
+    if (image.width < 21 || image.height < 21) return std::nullopt;
+    const Thresholds t(image);
+    const std::vector<Pattern> patterns = findPatterns(image, t);
+    if (const std::vector<Symbol> symbols = symbolsOfTrios(image, patterns); !symbols.empty())
+        return symbols.front().corners();
+    std::optional<Corners> best;
+    if (patterns.size() < 2) return best;
+    double bestSide = 0;
 
     const int limit = std::max(image.width, image.height) / 4;
     for (std::size_t i = 0; i < patterns.size(); ++i)

@@ -8,6 +8,7 @@
 #include "qr_locator.h"
 
 #include <optional>
+#include <vector>
 
 namespace vornik {
 
@@ -18,5 +19,16 @@ namespace vornik {
 // patterns' centres and module size, in the image's pixels; from two patterns they go round the
 // symbol in its own order but may start at another of its corners.
 std::optional<Corners> locateQrSymbol(const GreyImage& image);
+
+// Three finder patterns that stand in a QR code's L: their centres, in the image's pixels, and
+// the module size measured across them.
+struct FinderTrio {
+    Corner topLeft, topRight, bottomLeft;
+    double module = 0;
+};
+
+// Every such trio in `image`, each with at least two of its patterns in a quiet zone, the largest
+// first.
+std::vector<FinderTrio> finderTrios(const GreyImage& image);
 
 } // namespace vornik

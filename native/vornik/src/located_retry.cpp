@@ -2,6 +2,8 @@
 
 #include "code_candidates.h"
 #include "grey_scaling.h"
+#include "module_sampling.h"
+#include "projective.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,10 +13,6 @@
 namespace vornik {
 namespace {
 
-// The symbol's side in the crop is brought to between half this and this: four pixels or more for
-// each module of a version 7 symbol (45 a side), few enough for the passes below to cost little.
-constexpr double kLargestSide = 400;
-constexpr double kSmallestSide = 160;
 // Reaches of the local mean, as fractions of the symbol's side: from a few modules of a dense
 // code (glare that covers part of the symbol) to half the symbol (shade across it).
 constexpr double kReaches[] = {1.0 / 5, 1.0 / 10};
@@ -60,45 +58,6 @@ GreyImage binarizedAgainstMean(const GreyImage& image, int radius) {
     }
     return out;
 }
-
-// The projective map of the unit square onto a quadrilateral, and back (as zxing-cpp's
-// PerspectiveTransform computes it).
-struct Projective {
-    // In zxing-cpp's order: x' = (a11 x + a21 y + a31) / (a13 x + a23 y + a33), and y' alike.
-    double a11, a21, a31, a12, a22, a32, a13, a23, a33;
-
-    static Projective squareTo(const Corners& q) {
-        const double x0 = q[0].x, y0 = q[0].y, x1 = q[1].x, y1 = q[1].y;
-        const double x2 = q[2].x, y2 = q[2].y, x3 = q[3].x, y3 = q[3].y;
-        const double dx3 = x0 - x1 + x2 - x3, dy3 = y0 - y1 + y2 - y3;
-        if (dx3 == 0 && dy3 == 0) return {x1 - x0, x2 - x1, x0, y1 - y0, y2 - y1, y0, 0, 0, 1};
-        const double dx1 = x1 - x2, dx2 = x3 - x2, dy1 = y1 - y2, dy2 = y3 - y2;
-        const double denominator = dx1 * dy2 - dx2 * dy1;
-        const double a13 = (dx3 * dy2 - dx2 * dy3) / denominator;
-        const double a23 = (dx1 * dy3 - dx3 * dy1) / denominator;
-        return {x1 - x0 + a13 * x1,
-                x3 - x0 + a23 * x3,
-                x0,
-                y1 - y0 + a13 * y1,
-                y3 - y0 + a23 * y3,
-                y0,
-                a13,
-                a23,
-                1};
-    }
-
-    // The inverse, up to a factor that the division in map() cancels.
-    Projective adjoint() const {
-        return {a22 * a33 - a23 * a32, a23 * a31 - a21 * a33, a21 * a32 - a22 * a31,
-                a13 * a32 - a12 * a33, a11 * a33 - a13 * a31, a12 * a31 - a11 * a32,
-                a12 * a23 - a13 * a22, a13 * a21 - a11 * a23, a11 * a22 - a12 * a21};
-    }
-
-    Corner map(double x, double y) const {
-        const double d = a13 * x + a23 * y + a33;
-        return {(a11 * x + a21 * y + a31) / d, (a12 * x + a22 * y + a32) / d};
-    }
-};
 
 // A finder pattern's module at (row, column) of its 8 x 8 square with the separator: dark on
 // its outer ring and its 3 x 3 centre.
@@ -151,8 +110,8 @@ GreyImage withFindersRedrawn(const GreyImage& binary, const Corners& corners, in
 
 } // namespace
 
-GreyImage cropAroundSymbol(const GreyImage& image, const Corners& corners, Corner& offset,
-                           double& scale, Corners& inCrop) {
+GreyImage cropAroundSymbol(const GreyImage& image, const Corners& corners, CropSize size,
+                           Corner& offset, double& scale, Corners& inCrop) {
     double minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
     for (const Corner& c : corners) {
         minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
@@ -171,11 +130,11 @@ GreyImage cropAroundSymbol(const GreyImage& image, const Corners& corners, Corne
     if (crop.empty()) return crop;
     offset = {double(x0), double(y0)};
     scale = 1;
-    for (double s = side; s > kLargestSide; s /= 2) {
+    for (double s = side; s > size.largestSide; s /= 2) {
         crop = halved(crop);
         scale *= 2;
     }
-    if (side < kSmallestSide) {
+    if (side < size.smallestSide) {
         crop = enlarged(crop, 2);
         scale /= 2;
     }
@@ -208,6 +167,15 @@ ScanResult retryLocated(const GreyImage& crop, const Corners& corners) {
                 r.found)
                 return r;
     }
+    return {};
+}
+
+ScanResult sampleLocated(const GreyImage& crop) {
+    // A crop may show parts of other symbols beside the located one; the largest trios first.
+    constexpr std::size_t kTriosTried = 3;
+    const std::vector<FinderTrio> trios = finderTrios(crop);
+    for (std::size_t i = 0; i < std::min(trios.size(), kTriosTried); ++i)
+        if (ScanResult r = readModuleByModule(crop, trios[i]); r.found) return r;
     return {};
 }
 

@@ -12,13 +12,28 @@ namespace vornik {
 // retryLocated; `offset` receives where the crop starts in the image, `scale` how many image
 // pixels one crop pixel spans and `inCrop` the corners in the crop. Empty when the corners lie
 // outside the image.
-GreyImage cropAroundSymbol(const GreyImage& image, const Corners& corners, Corner& offset,
-                           double& scale, Corners& inCrop);
+// The symbol's side in the crop is brought to between half `largestSide` and `largestSide`, and
+// to at least `smallestSide`.
+struct CropSize {
+    double largestSide;
+    double smallestSide;
+};
+GreyImage cropAroundSymbol(const GreyImage& image, const Corners& corners, CropSize size,
+                           Corner& offset, double& scale, Corners& inCrop);
+
+// For retryLocated: four pixels or more for each module of a version 7 symbol (45 a side), few
+// enough for its passes to cost little.
+constexpr CropSize kRetryCrop{400, 160};
+// For sampleLocated: three pixels a module or more up to version 40 (177 a side).
+constexpr CropSize kSamplingCrop{1200, 160};
 
 // The crop binarized against the local mean at several reaches, each handed to zxing-cpp as it
 // stands; then with the finder patterns of the symbol at `corners` (in the crop, in the
 // symbol's order) redrawn, for each of the smaller sizes it may have. Corners in the crop's
 // pixels.
 ScanResult retryLocated(const GreyImage& crop, const Corners& corners);
+
+// The crop's symbol read module by module from the finder patterns found in it.
+ScanResult sampleLocated(const GreyImage& crop);
 
 } // namespace vornik

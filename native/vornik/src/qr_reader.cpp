@@ -135,26 +135,30 @@ class Search {
         return true;
     }
 
-    // The located symbol that nothing read, looked at again in `image` (the picture at `where`)
-    // with thresholds of several reaches.
+    // The located symbol that nothing read, looked at again in `image` (the picture at `where`):
+    // with thresholds of several reaches, then module by module.
     bool retryLocatedSymbol(const GreyImage& image, const Placement& where) {
         if (_found || !_located || image.empty()) return false;
         Corners inImage;
         for (std::size_t i = 0; i < inImage.size(); ++i)
             inImage[i] = {_locatedCorners[i].x / where.scale - where.x,
                           _locatedCorners[i].y / where.scale - where.y};
-        Corner offset;
-        double scale = 1;
-        Corners inCrop;
-        const GreyImage crop = cropAroundSymbol(image, inImage, offset, scale, inCrop);
-        const ScanResult r = retryLocated(crop, inCrop);
-        if (!r.found) return false;
-        _found = true;
-        _text = r.text;
-        const Placement fromCrop{where.scale * scale, offset.x / scale + where.x / scale,
-                                 offset.y / scale + where.y / scale};
-        _corners = fromCrop.mapped(r.corners);
-        return true;
+        for (const bool sampled : {false, true}) {
+            Corner offset;
+            double scale = 1;
+            Corners inCrop;
+            const GreyImage crop = cropAroundSymbol(
+                image, inImage, sampled ? kSamplingCrop : kRetryCrop, offset, scale, inCrop);
+            const ScanResult r = sampled ? sampleLocated(crop) : retryLocated(crop, inCrop);
+            if (!r.found) continue;
+            _found = true;
+            _text = r.text;
+            const Placement fromCrop{where.scale * scale, offset.x / scale + where.x / scale,
+                                     offset.y / scale + where.y / scale};
+            _corners = fromCrop.mapped(r.corners);
+            return true;
+        }
+        return false;
     }
 
     bool sawCodeLike() const { return _codeLike; }

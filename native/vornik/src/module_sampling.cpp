@@ -1,0 +1,368 @@
+#include "module_sampling.h"
+
+#include "projective.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace vornik {
+namespace {
+
+// The redrawn symbol: pixels a module and modules of quiet zone.
+constexpr int kDrawnModule = 3;
+constexpr int kDrawnQuiet = 4;
+// How far from where its neighbours put it an alignment pattern is looked for, in modules: a bend
+// moves a pattern by a fraction of the distance between patterns (16 to 28 modules).
+constexpr double kAlignmentReach = 2.5;
+// The bottom-right alignment pattern, from an estimate that ignores perspective.
+constexpr double kFirstAlignmentReaches[] = {3, 6, 10};
+
+Corner operator+(Corner a, Corner b) {
+    return {a.x + b.x, a.y + b.y};
+}
+Corner operator-(Corner a, Corner b) {
+    return {a.x - b.x, a.y - b.y};
+}
+Corner operator*(double k, Corner a) {
+    return {k * a.x, k * a.y};
+}
+double length(Corner a) {
+    return std::hypot(a.x, a.y);
+}
+
+int dimensionOf(int version) {
+    return 17 + 4 * version;
+}
+
+// The rows (and columns) of a version's alignment pattern centres, as the standard's table lists
+// them: evenly spaced from the last one back, the first always row 6.
+std::vector<int> alignmentRows(int version) {
+    if (version < 2) return {};
+    const int count = version / 7 + 2;
+    const int step = version == 32 ? 26 : (version * 4 + count * 2 + 1) / (count * 2 - 2) * 2;
+    std::vector<int> rows(static_cast<std::size_t>(count));
+    rows[0] = 6;
+    for (int i = count - 1, at = version * 4 + 10; i >= 1; --i, at -= step)
+        rows[static_cast<std::size_t>(i)] = at;
+    return rows;
+}
+
+// Grey at a point between pixels, bilinear; the nearest edge outside the image.
+double greyAt(const GreyImage& image, Corner at) {
+    const double x = std::clamp(at.x - 0.5, 0.0, image.width - 1.0);
+    const double y = std::clamp(at.y - 0.5, 0.0, image.height - 1.0);
+    const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
+    const int x1 = std::min(x0 + 1, image.width - 1), y1 = std::min(y0 + 1, image.height - 1);
+    const double fx = x - x0, fy = y - y0;
+    const double top = image.row(y0)[x0] * (1 - fx) + image.row(y0)[x1] * fx;
+    const double bottom = image.row(y1)[x0] * (1 - fx) + image.row(y1)[x1] * fx;
+    return top * (1 - fy) + bottom * fy;
+}
+
+bool finite(Corner c) {
+    return std::isfinite(c.x) && std::isfinite(c.y);
+}
+
+// How much an alignment pattern centred at `centre`, with one module `u` across and `v` down,
+// looks like one: its light ring's mean grey above the mean of its dark ring and dark centre.
+double alignmentScore(const GreyImage& image, Corner centre, Corner u, Corner v) {
+    double dark = 0, light = 0;
+    for (int j = -2; j <= 2; ++j)
+        for (int i = -2; i <= 2; ++i) {
+            const double g = greyAt(image, centre + double(i) * u + double(j) * v);
+            const int ring = std::max(std::abs(i), std::abs(j));
+            (ring == 1 ? light : dark) += g;
+        }
+    return light / 8 - dark / 17;
+}
+
+struct Found {
+    Corner at;
+    double score = 0;
+};
+
+// The best-looking alignment pattern within `reach` modules of `guess`, in steps of a quarter
+// module.
+Found searchAlignment(const GreyImage& image, Corner guess, Corner u, Corner v, double reach) {
+    Found best{guess, -1e9};
+    const int steps = static_cast<int>(reach * 4);
+    for (int b = -steps; b <= steps; ++b)
+        for (int a = -steps; a <= steps; ++a) {
+            const Corner at = guess + (a / 4.0) * u + (b / 4.0) * v;
+            const double score = alignmentScore(image, at, u, v);
+            if (score > best.score) best = {at, score};
+        }
+    return best;
+}
+
+// The symbol's modules in the image: projective maps between grid lines through the alignment
+// pattern centres, each fitted to the four pattern centres (found or estimated) at its corners.
+class Grid {
+  public:
+    Grid(std::vector<int> lines, std::vector<Corner> nodes) : _lines(std::move(lines)) {
+        const std::size_t n = _lines.size();
+        for (std::size_t j = 0; j + 1 < n; ++j)
+            for (std::size_t i = 0; i + 1 < n; ++i) {
+                const double x0 = _lines[i] + 0.5, x1 = _lines[i + 1] + 0.5;
+                const double y0 = _lines[j] + 0.5, y1 = _lines[j + 1] + 0.5;
+                const Corners from{Corner{x0, y0}, Corner{x1, y0}, Corner{x1, y1}, Corner{x0, y1}};
+                const Corners to{nodes[j * n + i], nodes[j * n + i + 1], nodes[(j + 1) * n + i + 1],
+                                 nodes[(j + 1) * n + i]};
+                _cells.push_back(Projective::quadToQuad(from, to));
+            }
+    }
+
+    // Where the point (x, y) of the module plane lies in the image.
+    Corner map(double x, double y) const {
+        const std::size_t n = _lines.size();
+        return _cells[cellOf(y) * (n - 1) + cellOf(x)].map(x, y);
+    }
+
+  private:
+    std::vector<int> _lines; // module rows (and columns) of the grid's lines, first to last
+    std::vector<Projective> _cells;
+
+    std::size_t cellOf(double at) const {
+        std::size_t cell = 0;
+        while (cell + 2 < _lines.size() && at >= _lines[cell + 1] + 0.5)
+            ++cell;
+        return cell;
+    }
+};
+
+class SymbolSampler {
+  public:
+    SymbolSampler(const GreyImage& image, const FinderTrio& trio) : _image(image), _trio(trio) {}
+
+    // The grid of a symbol of `version`, or nothing when its patterns are not where they must be.
+    std::optional<Grid> gridFor(int version) const {
+        const int d = dimensionOf(version);
+        const Corner tl = _trio.topLeft, tr = _trio.topRight, bl = _trio.bottomLeft;
+        const double span = d - 7.0;
+        // Without perspective: the finder centres stand at (3.5, 3.5), (d - 3.5, 3.5) and
+        // (3.5, d - 3.5).
+        const Corner right = (1 / span) * (tr - tl), down = (1 / span) * (bl - tl);
+        const auto affine = [&](double x, double y) {
+            return tl + (x - 3.5) * right + (y - 3.5) * down;
+        };
+        Corners plane{Corner{3.5, 3.5}, Corner{d - 3.5, 3.5}, Corner{d - 3.5, d - 3.5},
+                      Corner{3.5, d - 3.5}};
+        Corners image{tl, tr, affine(d - 3.5, d - 3.5), bl};
+        const std::vector<int> rows = alignmentRows(version);
+        if (!rows.empty()) {
+            // The bottom-right alignment pattern fixes the perspective.
+            const double last = rows.back() + 0.5;
+            const Corner guess = affine(last, last);
+            std::optional<Found> found;
+            for (const double reach : kFirstAlignmentReaches) {
+                const Found f = searchAlignment(_image, guess, right, down, reach);
+                if (f.score >= contrast() / 2) {
+                    found = f;
+                    break;
+                }
+            }
+            if (!found) return std::nullopt;
+            plane[2] = {last, last};
+            image[2] = found->at;
+        }
+        const Projective whole = Projective::quadToQuad(plane, image);
+        std::vector<int> lines = rows.empty() ? std::vector<int>{3, d - 4} : rows;
+        const std::size_t n = lines.size();
+        std::vector<Corner> nodes(n * n);
+        std::vector<bool> found(n * n, false);
+        for (std::size_t j = 0; j < n; ++j)
+            for (std::size_t i = 0; i < n; ++i)
+                nodes[j * n + i] = whole.map(lines[i] + 0.5, lines[j] + 0.5);
+        if (n > 2 || !rows.empty()) {
+            // From the top-left outwards, each pattern looked for where its found neighbours
+            // put it: a bend shifts neighbouring patterns alike.
+            for (std::size_t sum = 0; sum <= 2 * (n - 1); ++sum)
+                for (std::size_t j = 0; j < n; ++j) {
+                    if (sum < j || sum - j >= n) continue;
+                    const std::size_t i = sum - j;
+                    const bool underFinder =
+                        (i == 0 && j == 0) || (i == n - 1 && j == 0) || (i == 0 && j == n - 1);
+                    if (underFinder) continue;
+                    Corner guess = nodes[j * n + i];
+                    Corner shift{0, 0};
+                    int neighbours = 0;
+                    for (std::size_t b = j > 0 ? j - 1 : 0; b <= std::min(n - 1, j + 1); ++b)
+                        for (std::size_t a = i > 0 ? i - 1 : 0; a <= std::min(n - 1, i + 1); ++a)
+                            if (found[b * n + a]) {
+                                shift = shift + (nodes[b * n + a] -
+                                                 whole.map(lines[a] + 0.5, lines[b] + 0.5));
+                                ++neighbours;
+                            }
+                    if (neighbours > 0) guess = guess + (1.0 / neighbours) * shift;
+                    const Corner centre{lines[i] + 0.5, lines[j] + 0.5};
+                    const Corner u =
+                        whole.map(centre.x + 1, centre.y) - whole.map(centre.x, centre.y);
+                    const Corner v =
+                        whole.map(centre.x, centre.y + 1) - whole.map(centre.x, centre.y);
+                    const Found f = searchAlignment(_image, guess, u, v, kAlignmentReach);
+                    if (f.score >= contrast() / 2) {
+                        nodes[j * n + i] = f.at;
+                        found[j * n + i] = true;
+                    } else {
+                        nodes[j * n + i] = guess;
+                    }
+                }
+        }
+        for (const Corner& c : nodes)
+            if (!finite(c)) return std::nullopt;
+        return Grid(std::move(lines), std::move(nodes));
+    }
+
+    // The grey of every module, row by row: the mean of five points round its centre.
+    std::vector<double> greys(const Grid& grid, int d) const {
+        std::vector<double> out(static_cast<std::size_t>(d * d));
+        for (int y = 0; y < d; ++y)
+            for (int x = 0; x < d; ++x) {
+                double sum = 0;
+                for (const auto& [dx, dy] :
+                     {std::pair{0.5, 0.5}, {0.3, 0.3}, {0.7, 0.3}, {0.3, 0.7}, {0.7, 0.7}})
+                    sum += greyAt(_image, grid.map(x + dx, y + dy));
+                out[static_cast<std::size_t>(y * d + x)] = sum / 5;
+            }
+        return out;
+    }
+
+  private:
+    const GreyImage& _image;
+    FinderTrio _trio;
+    mutable double _contrast = -1;
+
+    // The top-left finder pattern's light ring above its dark centre: what a pattern's contrast is
+    // in this picture.
+    double contrast() const {
+        if (_contrast >= 0) return _contrast;
+        const Corner tl = _trio.topLeft;
+        const Corner u = (_trio.module / length(_trio.topRight - tl)) * (_trio.topRight - tl);
+        const Corner v = (_trio.module / length(_trio.bottomLeft - tl)) * (_trio.bottomLeft - tl);
+        double dark = 0, light = 0;
+        int darkCount = 0, lightCount = 0;
+        for (int j = -2; j <= 2; ++j)
+            for (int i = -2; i <= 2; ++i) {
+                const double g = greyAt(_image, tl + double(i) * u + double(j) * v);
+                if (std::max(std::abs(i), std::abs(j)) == 2)
+                    light += g, ++lightCount;
+                else if (std::max(std::abs(i), std::abs(j)) == 0 ||
+                         (std::abs(i) <= 1 && std::abs(j) <= 1))
+                    dark += g, ++darkCount;
+            }
+        _contrast = std::max(8.0, light / lightCount - dark / darkCount);
+        return _contrast;
+    }
+};
+
+// Whether module (x, y) of a symbol `d` wide belongs to a finder pattern or its separator, a
+// timing pattern or an alignment pattern: modules that carry no data and are redrawn as the
+// standard draws them.
+std::optional<bool> functionModule(int x, int y, int d, const std::vector<int>& rows) {
+    const auto finder = [](int fx, int fy) -> std::optional<bool> {
+        if (fx < 0 || fy < 0 || fx > 7 || fy > 7) return std::nullopt;
+        if (fx == 7 || fy == 7) return false;
+        const int ring = std::min(std::min(fx, fy), std::min(6 - fx, 6 - fy));
+        return ring != 1;
+    };
+    if (auto f = finder(x, y)) return f;
+    if (auto f = finder(d - 1 - x, y)) return f;
+    if (auto f = finder(x, d - 1 - y)) return f;
+    for (const int ay : rows)
+        for (const int ax : rows) {
+            if ((ax == 6 && ay == 6) || (ax == 6 && ay == rows.back()) ||
+                (ax == rows.back() && ay == 6))
+                continue;
+            if (std::abs(x - ax) <= 2 && std::abs(y - ay) <= 2)
+                return std::max(std::abs(x - ax), std::abs(y - ay)) != 1;
+        }
+    if (y == 6 && x >= 8 && x < d - 8) return x % 2 == 0;
+    if (x == 6 && y >= 8 && y < d - 8) return y % 2 == 0;
+    if (x == 8 && y == d - 8) return true; // the dark module
+    return std::nullopt;
+}
+
+// Dark modules against the mean of the (2 reach + 1)^2 modules round each; a reach of 0 means the
+// whole symbol's midpoint between its darkest and lightest tenth.
+std::vector<bool> judged(const std::vector<double>& greys, int d, int reach) {
+    std::vector<bool> dark(greys.size());
+    if (reach == 0) {
+        std::vector<double> sorted = greys;
+        std::sort(sorted.begin(), sorted.end());
+        const double threshold =
+            (sorted[sorted.size() / 10] + sorted[sorted.size() - 1 - sorted.size() / 10]) / 2;
+        for (std::size_t i = 0; i < greys.size(); ++i)
+            dark[i] = greys[i] < threshold;
+        return dark;
+    }
+    for (int y = 0; y < d; ++y)
+        for (int x = 0; x < d; ++x) {
+            double sum = 0;
+            int count = 0;
+            for (int b = std::max(0, y - reach); b <= std::min(d - 1, y + reach); ++b)
+                for (int a = std::max(0, x - reach); a <= std::min(d - 1, x + reach); ++a)
+                    sum += greys[static_cast<std::size_t>(b * d + a)], ++count;
+            const auto at = static_cast<std::size_t>(y * d + x);
+            dark[at] = greys[at] < sum / count;
+        }
+    return dark;
+}
+
+GreyImage drawn(const std::vector<bool>& dark, int d, const std::vector<int>& rows) {
+    GreyImage out;
+    out.width = out.height = (d + 2 * kDrawnQuiet) * kDrawnModule;
+    out.pixels.assign(pixelCount(out.width, out.height), 255);
+    for (int y = 0; y < d; ++y)
+        for (int x = 0; x < d; ++x) {
+            const auto function = functionModule(x, y, d, rows);
+            const bool isDark = function ? *function : dark[static_cast<std::size_t>(y * d + x)];
+            if (!isDark) continue;
+            for (int py = 0; py < kDrawnModule; ++py) {
+                std::uint8_t* row = out.row((y + kDrawnQuiet) * kDrawnModule + py);
+                std::fill_n(row + (x + kDrawnQuiet) * kDrawnModule, kDrawnModule, 0);
+            }
+        }
+    return out;
+}
+
+} // namespace
+
+ScanResult readModuleByModule(const GreyImage& image, const FinderTrio& trio) {
+    if (image.empty() || !(trio.module > 0)) return {};
+    const double span =
+        (length(trio.topRight - trio.topLeft) + length(trio.bottomLeft - trio.topLeft)) / 2 /
+        trio.module;
+    const int estimate = static_cast<int>(std::lround((span + 7 - 17) / 4));
+    const SymbolSampler sampler(image, trio);
+    for (const int delta : {0, 1, -1, 2, -2}) {
+        const int version = estimate + delta;
+        if (version < 1 || version > 40) continue;
+        const auto grid = sampler.gridFor(version);
+        if (!grid) continue;
+        const int d = dimensionOf(version);
+        const std::vector<double> greys = sampler.greys(*grid, d);
+        const std::vector<int> rows = alignmentRows(version);
+        for (const int reach : {3, 0, 6}) {
+            ScanResult r = scanForQr(drawn(judged(greys, d, reach), d, rows),
+                                     {.binarization = Binarization::FixedThreshold});
+            if (!r.found) continue;
+            // From the drawing's pixels to the module plane, and on through the grid.
+            const auto toImage = [&](const Corner& c) {
+                return grid->map(c.x / kDrawnModule - kDrawnQuiet,
+                                 c.y / kDrawnModule - kDrawnQuiet);
+            };
+            r.corners = {toImage(r.corners[0]), toImage(r.corners[1]), toImage(r.corners[2]),
+                         toImage(r.corners[3])};
+            for (ScannedCode& code : r.codes)
+                code.corners = {toImage(code.corners[0]), toImage(code.corners[1]),
+                                toImage(code.corners[2]), toImage(code.corners[3])};
+            return r;
+        }
+    }
+    return {};
+}
+
+} // namespace vornik
