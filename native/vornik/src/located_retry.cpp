@@ -173,9 +173,35 @@ ScanResult retryLocated(const GreyImage& crop, const Corners& corners) {
 ScanResult sampleLocated(const GreyImage& crop) {
     // A crop may show parts of other symbols beside the located one; the largest trios first.
     constexpr std::size_t kTriosTried = 3;
-    const std::vector<FinderTrio> trios = finderTrios(crop);
-    for (std::size_t i = 0; i < std::min(trios.size(), kTriosTried); ++i)
-        if (ScanResult r = readModuleByModule(crop, trios[i]); r.found) return r;
+    // Each scale of the crop is searched and sampled in turn, down to modules of a pixel or two
+    // for a version 1 symbol: the local threshold that finds finder patterns punches holes into
+    // modules of a few dozen pixels, and stains and print texture inside a large module mislead
+    // its sampling, where a smaller scale has averaged them out.
+    GreyImage level = crop;
+    for (double factor = 1;; factor *= 2, level = halved(level)) {
+        const double side = std::min(level.width, level.height) * 2.0 / 3;
+        if (side < 40) break;
+        // As the picture stands, then against local means of the reaches that the last look
+        // uses: glare and shade across a finder pattern defeat one threshold or the other.
+        for (std::size_t pass = 0; pass <= std::size(kReaches); ++pass) {
+            const std::vector<FinderTrio> trios =
+                pass == 0 ? finderTrios(level)
+                          : finderTrios(binarizedAgainstMean(
+                                level, std::max(2, static_cast<int>(std::lround(
+                                                       side * kReaches[pass - 1] / 2)))));
+            for (std::size_t i = 0; i < std::min(trios.size(), kTriosTried); ++i)
+                if (ScanResult r = readModuleByModule(level, trios[i]); r.found) {
+                    const auto scaled = [factor](Corners& corners) {
+                        for (Corner& c : corners)
+                            c = {c.x * factor, c.y * factor};
+                    };
+                    scaled(r.corners);
+                    for (ScannedCode& code : r.codes)
+                        scaled(code.corners);
+                    return r;
+                }
+        }
+    }
     return {};
 }
 

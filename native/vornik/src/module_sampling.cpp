@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -164,9 +166,10 @@ class SymbolSampler {
                     break;
                 }
             }
-            if (!found) return std::nullopt;
+            // Not found (glare, a stain, a maker that left it out): the estimate without
+            // perspective, as zxing-cpp takes it.
             plane[2] = {last, last};
-            image[2] = found->at;
+            image[2] = found ? found->at : guess;
         }
         const Projective whole = Projective::quadToQuad(plane, image);
         std::vector<int> lines = rows.empty() ? std::vector<int>{3, d - 4} : rows;
@@ -287,7 +290,7 @@ std::optional<bool> functionModule(int x, int y, int d, const std::vector<int>& 
 
 // Dark modules against the mean of the (2 reach + 1)^2 modules round each; a reach of 0 means the
 // whole symbol's midpoint between its darkest and lightest tenth.
-std::vector<bool> judged(const std::vector<double>& greys, int d, int reach) {
+std::vector<bool> judged(const std::vector<double>& greys, int d, int reach, bool mirrored) {
     std::vector<bool> dark(greys.size());
     if (reach == 0) {
         std::vector<double> sorted = greys;
@@ -296,18 +299,26 @@ std::vector<bool> judged(const std::vector<double>& greys, int d, int reach) {
             (sorted[sorted.size() / 10] + sorted[sorted.size() - 1 - sorted.size() / 10]) / 2;
         for (std::size_t i = 0; i < greys.size(); ++i)
             dark[i] = greys[i] < threshold;
-        return dark;
+    } else {
+        for (int y = 0; y < d; ++y)
+            for (int x = 0; x < d; ++x) {
+                double sum = 0;
+                int count = 0;
+                for (int b = std::max(0, y - reach); b <= std::min(d - 1, y + reach); ++b)
+                    for (int a = std::max(0, x - reach); a <= std::min(d - 1, x + reach); ++a)
+                        sum += greys[static_cast<std::size_t>(b * d + a)], ++count;
+                const auto at = static_cast<std::size_t>(y * d + x);
+                dark[at] = greys[at] < sum / count;
+            }
     }
-    for (int y = 0; y < d; ++y)
-        for (int x = 0; x < d; ++x) {
-            double sum = 0;
-            int count = 0;
-            for (int b = std::max(0, y - reach); b <= std::min(d - 1, y + reach); ++b)
-                for (int a = std::max(0, x - reach); a <= std::min(d - 1, x + reach); ++a)
-                    sum += greys[static_cast<std::size_t>(b * d + a)], ++count;
-            const auto at = static_cast<std::size_t>(y * d + x);
-            dark[at] = greys[at] < sum / count;
-        }
+    if (mirrored) {
+        std::vector<bool> turned(dark.size());
+        for (int y = 0; y < d; ++y)
+            for (int x = 0; x < d; ++x)
+                turned[static_cast<std::size_t>(y * d + x)] =
+                    dark[static_cast<std::size_t>(x * d + y)];
+        return turned;
+    }
     return dark;
 }
 
@@ -345,22 +356,27 @@ ScanResult readModuleByModule(const GreyImage& image, const FinderTrio& trio) {
         const int d = dimensionOf(version);
         const std::vector<double> greys = sampler.greys(*grid, d);
         const std::vector<int> rows = alignmentRows(version);
-        for (const int reach : {3, 0, 6}) {
-            ScanResult r = scanForQr(drawn(judged(greys, d, reach), d, rows),
-                                     {.binarization = Binarization::FixedThreshold});
-            if (!r.found) continue;
-            // From the drawing's pixels to the module plane, and on through the grid.
-            const auto toImage = [&](const Corner& c) {
-                return grid->map(c.x / kDrawnModule - kDrawnQuiet,
-                                 c.y / kDrawnModule - kDrawnQuiet);
-            };
-            r.corners = {toImage(r.corners[0]), toImage(r.corners[1]), toImage(r.corners[2]),
-                         toImage(r.corners[3])};
-            for (ScannedCode& code : r.codes)
-                code.corners = {toImage(code.corners[0]), toImage(code.corners[1]),
-                                toImage(code.corners[2]), toImage(code.corners[3])};
-            return r;
-        }
+        for (const int reach : {3, 0, 6})
+            for (const bool mirrored : {false, true}) {
+                ScanResult r = scanForQr(drawn(judged(greys, d, reach, mirrored), d, rows),
+                                         {.binarization = Binarization::FixedThreshold});
+                if (!r.found) continue;
+                // From the drawing's pixels to the module plane, and on through the grid; a
+                // mirrored symbol was drawn with its rows for columns.
+                const auto toImage = [&](Corner c) {
+                    const double x = c.x / kDrawnModule - kDrawnQuiet;
+                    const double y = c.y / kDrawnModule - kDrawnQuiet;
+                    return mirrored ? grid->map(y, x) : grid->map(x, y);
+                };
+                const auto mapped = [&](Corners& corners) {
+                    for (Corner& c : corners)
+                        c = toImage(c);
+                };
+                mapped(r.corners);
+                for (ScannedCode& code : r.codes)
+                    mapped(code.corners);
+                return r;
+            }
     }
     return {};
 }
