@@ -1,11 +1,15 @@
-// The last look at a located symbol over grey pixels and corners of any kind: in a line, crossed,
-// outside the image, as a hostile file's locator might give them. The input: the width (2 bytes,
+// The last looks at a located symbol over grey pixels and corners of any kind: in a line, crossed,
+// outside the image, as a hostile file's locator might give them; and the module sampling with the
+// corners' first, second and fourth taken for finder pattern centres, as hostile pixels might
+// show them. The input: the width (2 bytes,
 // little-endian), the four corners (4 x 2 signed 16-bit little-endian coordinates, top-left
 // first), then the pixels, row by row, as many whole rows as there are. The seed in
 // corpus/located is a drawn card with a disk of glare over a finder pattern, which the look reads.
 #include "located_retry.h"
+#include "module_sampling.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -36,5 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const vornik::GreyImage crop =
         vornik::cropAroundSymbol(image, corners, vornik::kRetryCrop, offset, scale, inCrop);
     vornik::retryLocated(crop, inCrop);
+    vornik::sampleLocated(
+        vornik::cropAroundSymbol(image, corners, vornik::kSamplingCrop, offset, scale, inCrop));
+    // Finder centres 14 modules apart, as a version 1 symbol's.
+    const double module = std::hypot(corners[1].x - corners[0].x, corners[1].y - corners[0].y) / 14;
+    vornik::readModuleByModule(image, {corners[0], corners[1], corners[3], module});
     return 0;
 }

@@ -1,6 +1,6 @@
 // Cards that photographers' cameras see and the fast mode must still read, each the drawn
 // counterpart of a kind of real photograph it once missed: a code filling the frame, a large
-// card in perspective, a dense code, light modules on a dark ground.
+// card in perspective, a dense code, a dense code on a bent page, light modules on a dark ground.
 #include "photo_fixtures.h"
 #include "read_qr_call.h"
 
@@ -23,7 +23,7 @@ std::string denseText() {
 }
 
 QrPlacement placement(std::string text, double widthFraction, double angle, double perspective = 0,
-                      double contrast = 1) {
+                      double contrast = 1, double bend = 0) {
     QrPlacement p;
     p.text = std::move(text);
     p.widthFraction = widthFraction;
@@ -32,6 +32,7 @@ QrPlacement placement(std::string text, double widthFraction, double angle, doub
     p.angleDegrees = angle;
     p.perspective = perspective;
     p.contrast = contrast;
+    p.bend = bend;
     return p;
 }
 
@@ -71,6 +72,10 @@ void TestReadQrHardCards::fastModeReads_data() {
         << 2000 << 1500 << FileFormat::Png << placement("K-0012", 0.2, 4, 0.15, 0.7) << 6.0;
     QTest::addRow("dense code in a 12 MP frame")
         << 4000 << 3000 << FileFormat::Jpeg << placement(denseText(), 0.45, 8) << 6.0;
+    // Rows bowed by three modules in the middle: one projective map from the corners misses the
+    // middle of the symbol, its alignment patterns do not.
+    QTest::addRow("dense code on a bent page, 12 MP")
+        << 4000 << 3000 << FileFormat::Jpeg << placement(denseText(), 0.45, 8, 0, 1, 0.03) << 6.0;
     QTest::addRow("dense code in perspective, 3 MP")
         << 2000 << 1500 << FileFormat::Jpeg << placement(denseText(), 0.6, -3, 0.1) << 6.0;
     // Light modules on a dark ground: no finder pattern for the first passes, and too coarse to

@@ -54,6 +54,8 @@ std::vector<int> alignmentRows(int version) {
 
 // Grey at a point between pixels, bilinear; the nearest edge outside the image.
 double greyAt(const GreyImage& image, Corner at) {
+    // Patterns that stand in a line send points to infinity.
+    if (!(std::isfinite(at.x) && std::isfinite(at.y))) return 0;
     const double x = std::clamp(at.x - 0.5, 0.0, image.width - 1.0);
     const double y = std::clamp(at.y - 0.5, 0.0, image.height - 1.0);
     const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
@@ -346,6 +348,8 @@ ScanResult readModuleByModule(const GreyImage& image, const FinderTrio& trio) {
     const double span =
         (length(trio.topRight - trio.topLeft) + length(trio.bottomLeft - trio.topLeft)) / 2 /
         trio.module;
+    // Finder centres stand 14 (version 1) to 170 (version 40) modules apart.
+    if (!(span >= 10 && span <= 180)) return {};
     const int estimate = static_cast<int>(std::lround((span + 7 - 17) / 4));
     const SymbolSampler sampler(image, trio);
     for (const int delta : {0, 1, -1, 2, -2}) {
