@@ -40,8 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const vornik::GreyImage crop =
         vornik::cropAroundSymbol(image, corners, vornik::kRetryCrop, offset, scale, inCrop);
     vornik::retryLocated(crop, inCrop);
-    vornik::sampleLocated(
-        vornik::cropAroundSymbol(image, corners, vornik::kSamplingCrop, offset, scale, inCrop));
+    const vornik::GreyImage finer =
+        vornik::cropAroundSymbol(image, corners, vornik::kSamplingCrop, offset, scale, inCrop);
+    vornik::sampleLocated(finer, inCrop);
     // Finder centres 14 modules apart, as a version 1 symbol's.
     const double module = std::hypot(corners[1].x - corners[0].x, corners[1].y - corners[0].y) / 14;
     vornik::readModuleByModule(image, {corners[0], corners[1], corners[3], module});

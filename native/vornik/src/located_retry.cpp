@@ -170,7 +170,7 @@ ScanResult retryLocated(const GreyImage& crop, const Corners& corners) {
     return {};
 }
 
-ScanResult sampleLocated(const GreyImage& crop) {
+ScanResult sampleLocated(const GreyImage& crop, const Corners& corners) {
     // A crop may show parts of other symbols beside the located one; the largest trios first.
     constexpr std::size_t kTriosTried = 3;
     // Each scale of the crop is searched and sampled in turn, down to modules of a pixel or two
@@ -201,6 +201,23 @@ ScanResult sampleLocated(const GreyImage& crop) {
                     return r;
                 }
         }
+    }
+    // No three finder patterns stand out (glare over one, a bar of print touching another): the
+    // located corners, for symbols of the smaller versions, say where they are.
+    for (const int version : {3, 8, 13}) {
+        const double d = 17 + 4 * version, k = 3.5 / d;
+        const auto centreAt = [&](std::size_t corner) {
+            const Corner c = corners[corner], next = corners[(corner + 1) % 4],
+                         previous = corners[(corner + 3) % 4];
+            return Corner{c.x + k * (next.x - c.x) + k * (previous.x - c.x),
+                          c.y + k * (next.y - c.y) + k * (previous.y - c.y)};
+        };
+        const double module =
+            std::hypot(corners[1].x - corners[0].x, corners[1].y - corners[0].y) / d;
+        if (ScanResult r =
+                readModuleByModule(crop, {centreAt(0), centreAt(1), centreAt(3), module});
+            r.found)
+            return r;
     }
     return {};
 }

@@ -33,7 +33,8 @@ constexpr CropSize kSamplingCrop{1200, 160};
 // pixels.
 ScanResult retryLocated(const GreyImage& crop, const Corners& corners);
 
-// The crop's symbol read module by module from the finder patterns found in it.
-ScanResult sampleLocated(const GreyImage& crop);
+// The crop's symbol read module by module from the finder patterns found in it, or failing them
+// from its corners (in the crop's pixels, in the symbol's order).
+ScanResult sampleLocated(const GreyImage& crop, const Corners& corners);
 
 } // namespace vornik

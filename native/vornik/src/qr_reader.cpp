@@ -149,7 +149,7 @@ class Search {
             Corners inCrop;
             const GreyImage crop = cropAroundSymbol(
                 image, inImage, sampled ? kSamplingCrop : kRetryCrop, offset, scale, inCrop);
-            const ScanResult r = sampled ? sampleLocated(crop) : retryLocated(crop, inCrop);
+            const ScanResult r = sampled ? sampleLocated(crop, inCrop) : retryLocated(crop, inCrop);
             if (!r.found) continue;
             _found = true;
             _text = r.text;
@@ -162,6 +162,7 @@ class Search {
     }
 
     bool sawCodeLike() const { return _codeLike; }
+    bool located() const { return _located; }
     bool thorough() const { return _thorough; }
 
     // A symbol that no pass decoded may still show its finder patterns. What is found here only
@@ -310,6 +311,10 @@ ReadAnswer readLevels(const Picture& picture, ReadMode mode, std::string& damage
                           !wider.empty() || busyAtSmallerLevels(levels);
     if (evidence && search.take(scanPyramidByEvidence(levels), levelAt(workingDenominator)))
         return search.answer();
+    // Where only busy regions of the working level were scanned, a blurred card's finder patterns
+    // may have fallen outside them: the level is looked at whole for a symbol to read module by
+    // module.
+    if (evidence && !search.located()) search.locate(levels.front(), levelAt(workingDenominator));
     search.retryLocatedSymbol(finest.empty() ? levels.front() : finest,
                               levelAt(finest.empty() ? workingDenominator : finestDenominator));
     if (keepWorking) *keepWorking = std::move(levels.front());
