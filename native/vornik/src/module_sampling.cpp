@@ -121,13 +121,89 @@ class Grid {
 
     // Where the point (x, y) of the module plane lies in the image.
     Corner map(double x, double y) const {
+        x += shiftAt(_columnShifts, x);
+        y += shiftAt(_rowShifts, y);
         const std::size_t n = _lines.size();
         return _cells[cellOf(y) * (n - 1) + cellOf(x)].map(x, y);
+    }
+
+    // The grid with its columns moved to where the timing pattern of row 6 shows them, and its
+    // rows to where that of column 6 shows them: a card bent round a can spaces its columns
+    // unevenly, alike in every row, which the maps between alignment patterns (a version 2 to 6
+    // symbol has one) cannot follow. Nothing when a timing pattern is not seen.
+    std::optional<Grid> followingTimingPatterns(const GreyImage& image, int d) const {
+        Grid out = *this;
+        out._columnShifts = timingShifts(image, d, true);
+        out._rowShifts = timingShifts(image, d, false);
+        if (out._columnShifts.empty() || out._rowShifts.empty()) return std::nullopt;
+        return out;
     }
 
   private:
     std::vector<int> _lines; // module rows (and columns) of the grid's lines, first to last
     std::vector<Projective> _cells;
+    // How far module k's centre lies from k + 0.5, in modules, for k from 0 to d - 1; empty for
+    // none.
+    std::vector<double> _columnShifts, _rowShifts;
+
+    static double shiftAt(const std::vector<double>& shifts, double at) {
+        if (shifts.empty()) return 0;
+        const double k = std::clamp(at - 0.5, 0.0, shifts.size() - 1.0);
+        const auto i = static_cast<std::size_t>(k);
+        const std::size_t j = std::min(i + 1, shifts.size() - 1);
+        return shifts[i] + (shifts[j] - shifts[i]) * (k - static_cast<double>(i));
+    }
+
+    // Each timing module's shift: where the alternation of dark and light round it, two modules
+    // either way, matches the samples best. The finder patterns' centres stay where they are.
+    std::vector<double> timingShifts(const GreyImage& image, int d, bool alongRow) const {
+        constexpr int kPerModule = 8;
+        constexpr int kReach = 5;          // eighths of a module either way
+        const int first = 7, last = d - 7; // the samples run between the separators' starts
+        std::vector<double> profile;
+        for (int i = 0; i < (last - first) * kPerModule; ++i) {
+            const double t = first + (i + 0.5) / kPerModule;
+            profile.push_back(greyAt(image, alongRow ? map(t, 6.5) : map(6.5, t)));
+        }
+        const auto expected = [&](int i) { // +1 dark, -1 light, at sample i
+            const int module = first + i / kPerModule;
+            return module > 7 && module < d - 8 && module % 2 == 0 ? 1 : -1;
+        };
+        std::vector<double> shifts(static_cast<std::size_t>(d), 0.0);
+        std::vector<double> found;
+        double strength = 0;
+        for (int k = 8; k <= d - 9; ++k) {
+            const int from = std::max(0, (k - 2 - first) * kPerModule);
+            const int to = std::min(static_cast<int>(profile.size()), (k + 3 - first) * kPerModule);
+            double best = -1e18;
+            int bestShift = 0;
+            for (int shift = -kReach; shift <= kReach; ++shift) {
+                double score = 0;
+                for (int i = from; i < to; ++i) {
+                    const int at = i + shift;
+                    if (at < 0 || at >= static_cast<int>(profile.size())) continue;
+                    score -= expected(i) * profile[static_cast<std::size_t>(at)];
+                }
+                if (score > best) best = score, bestShift = shift;
+            }
+            found.push_back(static_cast<double>(bestShift) / kPerModule);
+            strength += best / (to - from);
+        }
+        if (found.size() < 3 || strength / static_cast<double>(found.size()) < 10) return {};
+        // A median of three against a stray speck.
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            double a = found[i > 0 ? i - 1 : i], b = found[i],
+                   c = found[std::min(i + 1, found.size() - 1)];
+            shifts[8 + i] = std::max(std::min(a, b), std::min(std::max(a, b), c));
+        }
+        // From each finder pattern's centre, where the grid is exact, to the first timing module.
+        for (int k = 4; k < 8; ++k)
+            shifts[static_cast<std::size_t>(k)] = shifts[8] * (k - 3) / 5.0;
+        for (int k = d - 8; k < d - 4; ++k)
+            shifts[static_cast<std::size_t>(k)] =
+                shifts[static_cast<std::size_t>(d - 9)] * (d - 4 - k) / 5.0;
+        return shifts;
+    }
 
     std::size_t cellOf(double at) const {
         std::size_t cell = 0;
@@ -358,29 +434,33 @@ ScanResult readModuleByModule(const GreyImage& image, const FinderTrio& trio) {
         const auto grid = sampler.gridFor(version);
         if (!grid) continue;
         const int d = dimensionOf(version);
-        const std::vector<double> greys = sampler.greys(*grid, d);
         const std::vector<int> rows = alignmentRows(version);
-        for (const int reach : {3, 0, 6})
-            for (const bool mirrored : {false, true}) {
-                ScanResult r = scanForQr(drawn(judged(greys, d, reach, mirrored), d, rows),
-                                         {.binarization = Binarization::FixedThreshold});
-                if (!r.found) continue;
-                // From the drawing's pixels to the module plane, and on through the grid; a
-                // mirrored symbol was drawn with its rows for columns.
-                const auto toImage = [&](Corner c) {
-                    const double x = c.x / kDrawnModule - kDrawnQuiet;
-                    const double y = c.y / kDrawnModule - kDrawnQuiet;
-                    return mirrored ? grid->map(y, x) : grid->map(x, y);
-                };
-                const auto mapped = [&](Corners& corners) {
-                    for (Corner& c : corners)
-                        c = toImage(c);
-                };
-                mapped(r.corners);
-                for (ScannedCode& code : r.codes)
-                    mapped(code.corners);
-                return r;
-            }
+        const auto timed = grid->followingTimingPatterns(image, d);
+        for (const Grid* sampled : {&*grid, timed ? &*timed : nullptr}) {
+            if (!sampled) continue;
+            const std::vector<double> greys = sampler.greys(*sampled, d);
+            for (const int reach : {3, 0, 6})
+                for (const bool mirrored : {false, true}) {
+                    ScanResult r = scanForQr(drawn(judged(greys, d, reach, mirrored), d, rows),
+                                             {.binarization = Binarization::FixedThreshold});
+                    if (!r.found) continue;
+                    // From the drawing's pixels to the module plane, and on through the grid; a
+                    // mirrored symbol was drawn with its rows for columns.
+                    const auto toImage = [&](Corner c) {
+                        const double x = c.x / kDrawnModule - kDrawnQuiet;
+                        const double y = c.y / kDrawnModule - kDrawnQuiet;
+                        return mirrored ? sampled->map(y, x) : sampled->map(x, y);
+                    };
+                    const auto mapped = [&](Corners& corners) {
+                        for (Corner& c : corners)
+                            c = toImage(c);
+                    };
+                    mapped(r.corners);
+                    for (ScannedCode& code : r.codes)
+                        mapped(code.corners);
+                    return r;
+                }
+        }
     }
     return {};
 }
