@@ -11,6 +11,7 @@
 #include "picture.h"
 #include "qr_locator.h"
 #include "vornik/read_qr.h"
+#include "zbar_reader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,20 +137,25 @@ class Search {
     }
 
     // The located symbol that nothing read, looked at again in `image` (the picture at `where`):
-    // with thresholds of several reaches, then module by module.
+    // with thresholds of several reaches, then module by module, then by zbar, which samples
+    // it in its own way and on a crop reads what the evidence passes did not look at whole.
     bool retryLocatedSymbol(const GreyImage& image, const Placement& where) {
         if (_found || !_located || image.empty()) return false;
         Corners inImage;
         for (std::size_t i = 0; i < inImage.size(); ++i)
             inImage[i] = {_locatedCorners[i].x / where.scale - where.x,
                           _locatedCorners[i].y / where.scale - where.y};
-        for (const bool sampled : {false, true}) {
+        enum class Look { Thresholds, Modules, Zbar };
+        for (const Look look : {Look::Thresholds, Look::Modules, Look::Zbar}) {
             Corner offset;
             double scale = 1;
             Corners inCrop;
             const GreyImage crop = cropAroundSymbol(
-                image, inImage, sampled ? kSamplingCrop : kRetryCrop, offset, scale, inCrop);
-            const ScanResult r = sampled ? sampleLocated(crop, inCrop) : retryLocated(crop, inCrop);
+                image, inImage, look == Look::Thresholds ? kRetryCrop : kSamplingCrop, offset,
+                scale, inCrop);
+            const ScanResult r = look == Look::Thresholds ? retryLocated(crop, inCrop)
+                                 : look == Look::Modules  ? sampleLocated(crop, inCrop)
+                                                          : scanWithZbar(crop);
             if (!r.found) continue;
             _found = true;
             _text = r.text;
