@@ -1,6 +1,7 @@
 // Cards that photographers' cameras see and the fast mode must still read, each the drawn
 // counterpart of a kind of real photograph it once missed: a code filling the frame, a large
-// card in perspective, a dense code, a dense code on a bent page, light modules on a dark ground.
+// card in perspective, a dense code, a dense code on a bent page, a card round a can, light modules
+// on a dark ground.
 #include "photo_fixtures.h"
 #include "read_qr_call.h"
 
@@ -76,6 +77,15 @@ void TestReadQrHardCards::fastModeReads_data() {
     // middle of the symbol, its alignment patterns do not.
     QTest::addRow("dense code on a bent page, 12 MP")
         << 4000 << 3000 << FileFormat::Jpeg << placement(denseText(), 0.45, 8, 0, 1, 0.03) << 6.0;
+    // Wrapped over 137 degrees of a can: the columns at the card's edges are under half as wide as
+    // those in its middle, which puts the middle of a version 6 symbol (41 modules a side, one
+    // alignment pattern) off any projective map from its patterns; its timing patterns show
+    // where its columns are.
+    QrPlacement can = placement(
+        "CAN-0006 https://shop.example.com/tea/oolong/tieguanyin?batch=2017-10-13&lot=J68574", 0.3,
+        2);
+    can.wrap = 2.4;
+    QTest::addRow("card round a can, 3 MP") << 2000 << 1500 << FileFormat::Jpeg << can << 6.0;
     QTest::addRow("dense code in perspective, 3 MP")
         << 2000 << 1500 << FileFormat::Jpeg << placement(denseText(), 0.6, -3, 0.1) << 6.0;
     // Light modules on a dark ground: no finder pattern for the first passes, and too coarse to
