@@ -218,7 +218,10 @@ class SymbolSampler {
     SymbolSampler(const GreyImage& image, const FinderTrio& trio) : _image(image), _trio(trio) {}
 
     // The grid of a symbol of `version`, or nothing when its patterns are not where they must be.
-    std::optional<Grid> gridFor(int version) const {
+    // `affineOnly`: the bottom-right corner where the finder patterns alone put it, without
+    // perspective, for when a glare or a stain there looked more like an alignment pattern than
+    // the pattern itself.
+    std::optional<Grid> gridFor(int version, bool affineOnly) const {
         const int d = dimensionOf(version);
         const Corner tl = _trio.topLeft, tr = _trio.topRight, bl = _trio.bottomLeft;
         const double span = d - 7.0;
@@ -232,7 +235,7 @@ class SymbolSampler {
                       Corner{3.5, d - 3.5}};
         Corners image{tl, tr, affine(d - 3.5, d - 3.5), bl};
         const std::vector<int> rows = alignmentRows(version);
-        if (!rows.empty()) {
+        if (!rows.empty() && !affineOnly) {
             // The bottom-right alignment pattern fixes the perspective.
             const double last = rows.back() + 0.5;
             const Corner guess = affine(last, last);
@@ -248,6 +251,10 @@ class SymbolSampler {
             // perspective, as zxing-cpp takes it.
             plane[2] = {last, last};
             image[2] = found ? found->at : guess;
+        } else if (!rows.empty()) {
+            const double last = rows.back() + 0.5;
+            plane[2] = {last, last};
+            image[2] = affine(last, last);
         }
         const Projective whole = Projective::quadToQuad(plane, image);
         std::vector<int> lines = rows.empty() ? std::vector<int>{3, d - 4} : rows;
@@ -428,38 +435,46 @@ ScanResult readModuleByModule(const GreyImage& image, const FinderTrio& trio) {
     if (!(span >= 10 && span <= 180)) return {};
     const int estimate = static_cast<int>(std::lround((span + 7 - 17) / 4));
     const SymbolSampler sampler(image, trio);
+    // The modules under `grid` judged against neighbourhoods of several reaches, and drawn as
+    // they stand and mirrored; the code's corners in the image's pixels.
+    const auto readThrough = [&](const Grid& grid, int version) -> std::optional<ScanResult> {
+        const int d = dimensionOf(version);
+        const std::vector<int> rows = alignmentRows(version);
+        const std::vector<double> greys = sampler.greys(grid, d);
+        for (const int reach : {3, 0, 6})
+            for (const bool mirrored : {false, true}) {
+                ScanResult r = scanForQr(drawn(judged(greys, d, reach, mirrored), d, rows),
+                                         {.binarization = Binarization::FixedThreshold});
+                if (!r.found) continue;
+                // From the drawing's pixels to the module plane, and on through the grid; a
+                // mirrored symbol was drawn with its rows for columns.
+                const auto toImage = [&](Corner c) {
+                    const double x = c.x / kDrawnModule - kDrawnQuiet;
+                    const double y = c.y / kDrawnModule - kDrawnQuiet;
+                    return mirrored ? grid.map(y, x) : grid.map(x, y);
+                };
+                const auto mapped = [&](Corners& corners) {
+                    for (Corner& c : corners)
+                        c = toImage(c);
+                };
+                mapped(r.corners);
+                for (ScannedCode& code : r.codes)
+                    mapped(code.corners);
+                return r;
+            }
+        return std::nullopt;
+    };
     for (const int delta : {0, 1, -1, 2, -2}) {
         const int version = estimate + delta;
         if (version < 1 || version > 40) continue;
-        const auto grid = sampler.gridFor(version);
-        if (!grid) continue;
-        const int d = dimensionOf(version);
-        const std::vector<int> rows = alignmentRows(version);
-        const auto timed = grid->followingTimingPatterns(image, d);
-        for (const Grid* sampled : {&*grid, timed ? &*timed : nullptr}) {
-            if (!sampled) continue;
-            const std::vector<double> greys = sampler.greys(*sampled, d);
-            for (const int reach : {3, 0, 6})
-                for (const bool mirrored : {false, true}) {
-                    ScanResult r = scanForQr(drawn(judged(greys, d, reach, mirrored), d, rows),
-                                             {.binarization = Binarization::FixedThreshold});
-                    if (!r.found) continue;
-                    // From the drawing's pixels to the module plane, and on through the grid; a
-                    // mirrored symbol was drawn with its rows for columns.
-                    const auto toImage = [&](Corner c) {
-                        const double x = c.x / kDrawnModule - kDrawnQuiet;
-                        const double y = c.y / kDrawnModule - kDrawnQuiet;
-                        return mirrored ? sampled->map(y, x) : sampled->map(x, y);
-                    };
-                    const auto mapped = [&](Corners& corners) {
-                        for (Corner& c : corners)
-                            c = toImage(c);
-                    };
-                    mapped(r.corners);
-                    for (ScannedCode& code : r.codes)
-                        mapped(code.corners);
-                    return r;
-                }
+        // A symbol of version 1 has no alignment pattern to go by.
+        for (const bool affineOnly : {false, true}) {
+            if (affineOnly && version == 1) continue;
+            const auto grid = sampler.gridFor(version, affineOnly);
+            if (!grid) continue;
+            if (auto r = readThrough(*grid, version)) return *r;
+            if (const auto timed = grid->followingTimingPatterns(image, dimensionOf(version)))
+                if (auto r = readThrough(*timed, version)) return *r;
         }
     }
     return {};
