@@ -108,6 +108,16 @@ GreyImage withFindersRedrawn(const GreyImage& binary, const Corners& corners, in
     return out;
 }
 
+// Whether two trios have their patterns within a module of each other's.
+bool sameTrio(const FinderTrio& a, const FinderTrio& b) {
+    const double reach = std::max(a.module, b.module);
+    const auto near = [reach](Corner p, Corner q) {
+        return std::hypot(p.x - q.x, p.y - q.y) < reach;
+    };
+    return near(a.topLeft, b.topLeft) && near(a.topRight, b.topRight) &&
+           near(a.bottomLeft, b.bottomLeft);
+}
+
 } // namespace
 
 GreyImage cropAroundSymbol(const GreyImage& image, const Corners& corners, CropSize size,
@@ -182,14 +192,20 @@ ScanResult sampleLocated(const GreyImage& crop, const Corners& corners) {
         const double side = std::min(level.width, level.height) * 2.0 / 3;
         if (side < 40) break;
         // As the picture stands, then against local means of the reaches that the last look
-        // uses: glare and shade across a finder pattern defeat one threshold or the other.
+        // uses: glare and shade across a finder pattern defeat one threshold or the other. A trio
+        // that another threshold found too is sampled once.
+        std::vector<FinderTrio> tried;
         for (std::size_t pass = 0; pass <= std::size(kReaches); ++pass) {
             const std::vector<FinderTrio> trios =
                 pass == 0 ? finderTrios(level)
                           : finderTrios(binarizedAgainstMean(
                                 level, std::max(2, static_cast<int>(std::lround(
                                                        side * kReaches[pass - 1] / 2)))));
-            for (std::size_t i = 0; i < std::min(trios.size(), kTriosTried); ++i)
+            for (std::size_t i = 0; i < std::min(trios.size(), kTriosTried); ++i) {
+                if (std::any_of(tried.begin(), tried.end(),
+                                [&](const FinderTrio& t) { return sameTrio(t, trios[i]); }))
+                    continue;
+                tried.push_back(trios[i]);
                 if (ScanResult r = readModuleByModule(level, trios[i]); r.found) {
                     const auto scaled = [factor](Corners& corners) {
                         for (Corner& c : corners)
@@ -200,6 +216,7 @@ ScanResult sampleLocated(const GreyImage& crop, const Corners& corners) {
                         scaled(code.corners);
                     return r;
                 }
+            }
         }
     }
     // No three finder patterns stand out (glare over one, a bar of print touching another): the

@@ -3,6 +3,7 @@
 #include "projective.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -88,18 +89,22 @@ struct Found {
     double score = 0;
 };
 
-// The best-looking alignment pattern within `reach` modules of `guess`, in steps of a quarter
-// module.
+// The best-looking alignment pattern within `reach` modules of `guess`: in steps of half a
+// module, then of a quarter round the best.
 Found searchAlignment(const GreyImage& image, Corner guess, Corner u, Corner v, double reach) {
     Found best{guess, -1e9};
-    const int steps = static_cast<int>(reach * 4);
-    for (int b = -steps; b <= steps; ++b)
-        for (int a = -steps; a <= steps; ++a) {
-            const Corner at = guess + (a / 4.0) * u + (b / 4.0) * v;
-            const double score = alignmentScore(image, at, u, v);
-            if (score > best.score) best = {at, score};
-        }
-    return best;
+    const auto look = [&](Corner from, int steps, double step) {
+        Found found{from, -1e9};
+        for (int b = -steps; b <= steps; ++b)
+            for (int a = -steps; a <= steps; ++a) {
+                const Corner at = from + (a * step) * u + (b * step) * v;
+                const double score = alignmentScore(image, at, u, v);
+                if (score > found.score) found = {at, score};
+            }
+        return found;
+    };
+    best = look(guess, static_cast<int>(reach * 2), 0.5);
+    return look(best.at, 1, 0.25);
 }
 
 // The symbol's modules in the image: projective maps between grid lines through the alignment
@@ -136,7 +141,27 @@ class Grid {
         out._columnShifts = timingShifts(image, d, true);
         out._rowShifts = timingShifts(image, d, false);
         if (out._columnShifts.empty() || out._rowShifts.empty()) return std::nullopt;
+        // Shifts of an eighth of a module or less: the grid as it was.
+        const auto small = [](const std::vector<double>& shifts) {
+            return std::all_of(shifts.begin(), shifts.end(),
+                               [](double shift) { return std::abs(shift) < 0.2; });
+        };
+        if (small(out._columnShifts) && small(out._rowShifts)) return std::nullopt;
         return out;
+    }
+
+    // How clearly the timing patterns alternate under this grid: their light modules' mean grey
+    // above their dark ones'. A grid of the wrong version puts its modules off theirs.
+    double timingContrast(const GreyImage& image, int d) const {
+        double sums[2] = {0, 0};
+        int counts[2] = {0, 0};
+        for (int k = 8; k <= d - 9; ++k)
+            for (const Corner at : {map(k + 0.5, 6.5), map(6.5, k + 0.5)}) {
+                sums[k % 2] += greyAt(image, at);
+                ++counts[k % 2];
+            }
+        if (counts[0] == 0 || counts[1] == 0) return 0;
+        return sums[1] / counts[1] - sums[0] / counts[0];
     }
 
   private:
@@ -220,7 +245,7 @@ class SymbolSampler {
     // The grid of a symbol of `version`, or nothing when its patterns are not where they must be.
     // `affineOnly`: the bottom-right corner where the finder patterns alone put it, without
     // perspective, for when a glare or a stain there looked more like an alignment pattern than
-    // the pattern itself.
+    // the pattern itself; nothing where that grid is the other one.
     std::optional<Grid> gridFor(int version, bool affineOnly) const {
         const int d = dimensionOf(version);
         const Corner tl = _trio.topLeft, tr = _trio.topRight, bl = _trio.bottomLeft;
@@ -235,26 +260,28 @@ class SymbolSampler {
                       Corner{3.5, d - 3.5}};
         Corners image{tl, tr, affine(d - 3.5, d - 3.5), bl};
         const std::vector<int> rows = alignmentRows(version);
-        if (!rows.empty() && !affineOnly) {
+        if (!rows.empty()) {
             // The bottom-right alignment pattern fixes the perspective.
             const double last = rows.back() + 0.5;
             const Corner guess = affine(last, last);
-            std::optional<Found> found;
-            for (const double reach : kFirstAlignmentReaches) {
-                const Found f = searchAlignment(_image, guess, right, down, reach);
-                if (f.score >= contrast() / 2) {
-                    found = f;
-                    break;
+            std::optional<Found>& found = _lastAlignment[version];
+            if (!_lastAlignmentSought[version]) {
+                _lastAlignmentSought[version] = true;
+                for (const double reach : kFirstAlignmentReaches) {
+                    const Found f = searchAlignment(_image, guess, right, down, reach);
+                    if (f.score >= contrast() / 2) {
+                        found = f;
+                        break;
+                    }
                 }
             }
+            // Found where the finder patterns put it, the grid without perspective is this one.
+            if (affineOnly && (!found || length(found->at - guess) < length(right)))
+                return std::nullopt;
             // Not found (glare, a stain, a maker that left it out): the estimate without
             // perspective, as zxing-cpp takes it.
             plane[2] = {last, last};
-            image[2] = found ? found->at : guess;
-        } else if (!rows.empty()) {
-            const double last = rows.back() + 0.5;
-            plane[2] = {last, last};
-            image[2] = affine(last, last);
+            image[2] = found && !affineOnly ? found->at : guess;
         }
         const Projective whole = Projective::quadToQuad(plane, image);
         std::vector<int> lines = rows.empty() ? std::vector<int>{3, d - 4} : rows;
@@ -322,6 +349,9 @@ class SymbolSampler {
     const GreyImage& _image;
     FinderTrio _trio;
     mutable double _contrast = -1;
+    // The bottom-right alignment pattern of each version, once looked for.
+    mutable std::array<std::optional<Found>, 41> _lastAlignment;
+    mutable std::array<bool, 41> _lastAlignmentSought{};
 
     // The top-left finder pattern's light ring above its dark centre: what a pattern's contrast is
     // in this picture.
@@ -443,8 +473,12 @@ ScanResult readModuleByModule(const GreyImage& image, const FinderTrio& trio) {
         const std::vector<double> greys = sampler.greys(grid, d);
         for (const int reach : {3, 0, 6})
             for (const bool mirrored : {false, true}) {
-                ScanResult r = scanForQr(drawn(judged(greys, d, reach, mirrored), d, rows),
-                                         {.binarization = Binarization::FixedThreshold});
+                // Mirrored symbols are rare: the first judgement only.
+                if (mirrored && reach != 3) continue;
+                // A clean drawing needs no search of every third row.
+                ScanResult r =
+                    scanForQr(drawn(judged(greys, d, reach, mirrored), d, rows),
+                              {.binarization = Binarization::FixedThreshold, .tryHarder = false});
                 if (!r.found) continue;
                 // From the drawing's pixels to the module plane, and on through the grid; a
                 // mirrored symbol was drawn with its rows for columns.
@@ -464,9 +498,16 @@ ScanResult readModuleByModule(const GreyImage& image, const FinderTrio& trio) {
             }
         return std::nullopt;
     };
-    for (const int delta : {0, 1, -1, 2, -2}) {
-        const int version = estimate + delta;
-        if (version < 1 || version > 40) continue;
+    // The versions near the estimate, those whose timing patterns stand out best first; the
+    // others are not looked at.
+    constexpr std::size_t kVersionsTried = 2;
+    std::vector<std::pair<double, int>> versions;
+    for (int version = std::max(1, estimate - 2); version <= std::min(40, estimate + 2); ++version)
+        if (const auto grid = sampler.gridFor(version, false))
+            versions.emplace_back(-grid->timingContrast(image, dimensionOf(version)), version);
+    std::sort(versions.begin(), versions.end());
+    if (versions.size() > kVersionsTried) versions.resize(kVersionsTried);
+    for (const auto& [contrast, version] : versions) {
         // A symbol of version 1 has no alignment pattern to go by.
         for (const bool affineOnly : {false, true}) {
             if (affineOnly && version == 1) continue;

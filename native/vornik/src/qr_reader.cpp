@@ -150,9 +150,9 @@ class Search {
             Corner offset;
             double scale = 1;
             Corners inCrop;
-            const GreyImage crop = cropAroundSymbol(
-                image, inImage, look == Look::Thresholds ? kRetryCrop : kSamplingCrop, offset,
-                scale, inCrop);
+            const GreyImage crop =
+                cropAroundSymbol(image, inImage, look == Look::Modules ? kSamplingCrop : kRetryCrop,
+                                 offset, scale, inCrop);
             const ScanResult r = look == Look::Thresholds ? retryLocated(crop, inCrop)
                                  : look == Look::Modules  ? sampleLocated(crop, inCrop)
                                                           : scanWithZbar(crop);
