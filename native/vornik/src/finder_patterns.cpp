@@ -1,5 +1,7 @@
 #include "finder_patterns.h"
 
+#include "corner_arithmetic.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -185,18 +187,6 @@ double distance(const Pattern& a, const Pattern& b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-Corner operator+(Corner a, Corner b) {
-    return {a.x + b.x, a.y + b.y};
-}
-Corner operator-(Corner a, Corner b) {
-    return {a.x - b.x, a.y - b.y};
-}
-Corner operator*(double k, Corner a) {
-    return {k * a.x, k * a.y};
-}
-double length(Corner a) {
-    return std::hypot(a.x, a.y);
-}
 // A quarter turn clockwise on the screen (y grows downwards): from a symbol's right to its down.
 Corner turned(Corner a) {
     return {-a.y, a.x};

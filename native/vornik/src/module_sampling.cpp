@@ -1,13 +1,12 @@
 #include "module_sampling.h"
 
+#include "corner_arithmetic.h"
 #include "projective.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -22,19 +21,6 @@ constexpr int kDrawnQuiet = 4;
 constexpr double kAlignmentReach = 2.5;
 // The bottom-right alignment pattern, from an estimate that ignores perspective.
 constexpr double kFirstAlignmentReaches[] = {3, 6, 10};
-
-Corner operator+(Corner a, Corner b) {
-    return {a.x + b.x, a.y + b.y};
-}
-Corner operator-(Corner a, Corner b) {
-    return {a.x - b.x, a.y - b.y};
-}
-Corner operator*(double k, Corner a) {
-    return {k * a.x, k * a.y};
-}
-double length(Corner a) {
-    return std::hypot(a.x, a.y);
-}
 
 int dimensionOf(int version) {
     return 17 + 4 * version;
@@ -92,7 +78,6 @@ struct Found {
 // The best-looking alignment pattern within `reach` modules of `guess`: in steps of half a
 // module, then of a quarter round the best.
 Found searchAlignment(const GreyImage& image, Corner guess, Corner u, Corner v, double reach) {
-    Found best{guess, -1e9};
     const auto look = [&](Corner from, int steps, double step) {
         Found found{from, -1e9};
         for (int b = -steps; b <= steps; ++b)
@@ -103,8 +88,8 @@ Found searchAlignment(const GreyImage& image, Corner guess, Corner u, Corner v, 
             }
         return found;
     };
-    best = look(guess, static_cast<int>(reach * 2), 0.5);
-    return look(best.at, 1, 0.25);
+    const Found coarse = look(guess, static_cast<int>(reach * 2), 0.5);
+    return look(coarse.at, 1, 0.25);
 }
 
 // The symbol's modules in the image: projective maps between grid lines through the alignment
@@ -214,6 +199,7 @@ class Grid {
             found.push_back(static_cast<double>(bestShift) / kPerModule);
             strength += best / (to - from);
         }
+        // Less than ten grey levels between the modules is no timing pattern to go by.
         if (found.size() < 3 || strength / static_cast<double>(found.size()) < 10) return {};
         // A median of three against a stray speck.
         for (std::size_t i = 0; i < found.size(); ++i) {
@@ -264,24 +250,25 @@ class SymbolSampler {
             // The bottom-right alignment pattern fixes the perspective.
             const double last = rows.back() + 0.5;
             const Corner guess = affine(last, last);
-            std::optional<Found>& found = _lastAlignment[version];
-            if (!_lastAlignmentSought[version]) {
-                _lastAlignmentSought[version] = true;
+            const auto index = static_cast<std::size_t>(version);
+            std::optional<Found>& pattern = _lastAlignment[index];
+            if (!_lastAlignmentSought[index]) {
+                _lastAlignmentSought[index] = true;
                 for (const double reach : kFirstAlignmentReaches) {
                     const Found f = searchAlignment(_image, guess, right, down, reach);
                     if (f.score >= contrast() / 2) {
-                        found = f;
+                        pattern = f;
                         break;
                     }
                 }
             }
             // Found where the finder patterns put it, the grid without perspective is this one.
-            if (affineOnly && (!found || length(found->at - guess) < length(right)))
+            if (affineOnly && (!pattern || length(pattern->at - guess) < length(right)))
                 return std::nullopt;
             // Not found (glare, a stain, a maker that left it out): the estimate without
             // perspective, as zxing-cpp takes it.
             plane[2] = {last, last};
-            image[2] = found && !affineOnly ? found->at : guess;
+            image[2] = pattern && !affineOnly ? pattern->at : guess;
         }
         const Projective whole = Projective::quadToQuad(plane, image);
         std::vector<int> lines = rows.empty() ? std::vector<int>{3, d - 4} : rows;
@@ -291,7 +278,7 @@ class SymbolSampler {
         for (std::size_t j = 0; j < n; ++j)
             for (std::size_t i = 0; i < n; ++i)
                 nodes[j * n + i] = whole.map(lines[i] + 0.5, lines[j] + 0.5);
-        if (n > 2 || !rows.empty()) {
+        if (!rows.empty()) {
             // From the top-left outwards, each pattern looked for where its found neighbours
             // put it: a bend shifts neighbouring patterns alike.
             for (std::size_t sum = 0; sum <= 2 * (n - 1); ++sum)
