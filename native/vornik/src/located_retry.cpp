@@ -182,7 +182,7 @@ ScanResult retryLocated(const GreyImage& crop, const Corners& corners) {
 
 ScanResult sampleLocated(const GreyImage& crop, const Corners& corners) {
     // A crop may show parts of other symbols beside the located one; the largest trios first.
-    constexpr std::size_t kTriosTried = 3;
+    constexpr std::size_t kTriosTried = 2;
     // Each scale of the crop is searched and sampled in turn, down to modules of a pixel or two
     // for a version 1 symbol: the local threshold that finds finder patterns punches holes into
     // modules of a few dozen pixels, and stains and print texture inside a large module mislead
@@ -191,16 +191,16 @@ ScanResult sampleLocated(const GreyImage& crop, const Corners& corners) {
     for (double factor = 1;; factor *= 2, level = halved(level)) {
         const double side = std::min(level.width, level.height) * 2.0 / 3;
         if (side < 40) break;
-        // As the picture stands, then against local means of the reaches that the last look
-        // uses: glare and shade across a finder pattern defeat one threshold or the other. A trio
-        // that another threshold found too is sampled once.
+        // As the picture stands, then against the local mean of the last look's wider reach:
+        // glare and shade across a finder pattern defeat one threshold or the other. A trio that
+        // the other threshold found too is sampled once.
         std::vector<FinderTrio> tried;
-        for (std::size_t pass = 0; pass <= std::size(kReaches); ++pass) {
+        for (const bool binarized : {false, true}) {
             const std::vector<FinderTrio> trios =
-                pass == 0 ? finderTrios(level)
-                          : finderTrios(binarizedAgainstMean(
-                                level, std::max(2, static_cast<int>(std::lround(
-                                                       side * kReaches[pass - 1] / 2)))));
+                binarized ? finderTrios(binarizedAgainstMean(
+                                level,
+                                std::max(2, static_cast<int>(std::lround(side * kReaches[0] / 2)))))
+                          : finderTrios(level);
             for (std::size_t i = 0; i < std::min(trios.size(), kTriosTried); ++i) {
                 if (std::any_of(tried.begin(), tried.end(),
                                 [&](const FinderTrio& t) { return sameTrio(t, trios[i]); }))
