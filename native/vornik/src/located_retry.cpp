@@ -32,28 +32,36 @@ double sideOf(const Corners& c) {
 // it as it is.
 GreyImage binarizedAgainstMean(const GreyImage& image, int radius) {
     const int w = image.width, h = image.height;
-    std::vector<std::int64_t> sums(pixelCount(w + 1, h + 1), 0);
-    const auto at = [&](int x, int y) -> std::int64_t& { return sums[toSize(y * (w + 1) + x)]; };
-    for (int y = 0; y < h; ++y) {
-        std::int64_t row = 0;
-        for (int x = 0; x < w; ++x) {
-            row += image.row(y)[x];
-            at(x + 1, y + 1) = at(x + 1, y) + row;
-        }
-    }
     GreyImage out;
     out.width = w;
     out.height = h;
     out.pixels.resize(pixelCount(w, h));
+    // The square is summed as a window that slides: column sums over its rows, kept as it moves
+    // down, and their sum over its columns, kept as it moves across.
+    std::vector<std::uint32_t> columns(toSize(w), 0);
+    const auto addRow = [&](int y, int sign) {
+        const std::uint8_t* row = image.row(y);
+        for (int x = 0; x < w; ++x)
+            columns[toSize(x)] += static_cast<std::uint32_t>(sign * row[x]);
+    };
+    for (int y = 0; y < std::min(h, radius); ++y)
+        addRow(y, 1);
     for (int y = 0; y < h; ++y) {
-        const int y0 = std::max(0, y - radius), y1 = std::min(h, y + radius + 1);
+        if (y + radius < h) addRow(y + radius, 1);
+        if (y - radius - 1 >= 0) addRow(y - radius - 1, -1);
+        const std::uint64_t rows = toSize(std::min(h, y + radius + 1) - std::max(0, y - radius));
+        std::uint64_t sum = 0;
+        for (int x = 0; x < std::min(w, radius); ++x)
+            sum += columns[toSize(x)];
+        const std::uint8_t* in = image.row(y);
+        std::uint8_t* dst = out.row(y);
         for (int x = 0; x < w; ++x) {
-            const int x0 = std::max(0, x - radius), x1 = std::min(w, x + radius + 1);
-            const std::int64_t area = static_cast<std::int64_t>(x1 - x0) * (y1 - y0);
-            const std::int64_t sum = at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0);
+            if (x + radius < w) sum += columns[toSize(x + radius)];
+            if (x - radius - 1 >= 0) sum -= columns[toSize(x - radius - 1)];
+            const std::uint64_t area =
+                rows * toSize(std::min(w, x + radius + 1) - std::max(0, x - radius));
             // Dark by 2 % of the mean or more.
-            const bool dark = image.row(y)[x] * area * 50 < sum * 49;
-            out.row(y)[x] = dark ? 0 : 255;
+            dst[x] = in[x] * area * 50 < sum * 49 ? 0 : 255;
         }
     }
     return out;
