@@ -487,7 +487,7 @@ ScanResult readModuleByModule(const GreyImage& image, const FinderTrio& trio) {
     };
     // The versions near the estimate, those whose timing patterns stand out best first; the
     // others are not looked at.
-    constexpr std::size_t kVersionsTried = 1;
+    constexpr std::size_t kVersionsTried = 2;
     std::vector<std::pair<double, int>> versions;
     for (int version = std::max(1, estimate - 2); version <= std::min(40, estimate + 2); ++version)
         if (const auto grid = sampler.gridFor(version, false))
