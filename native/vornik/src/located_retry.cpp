@@ -1,6 +1,7 @@
 #include "located_retry.h"
 
 #include "code_candidates.h"
+#include "corner_arithmetic.h"
 #include "grey_scaling.h"
 #include "module_sampling.h"
 #include "projective.h"
@@ -119,9 +120,7 @@ GreyImage withFindersRedrawn(const GreyImage& binary, const Corners& corners, in
 // Whether two trios have their patterns within a module of each other's.
 bool sameTrio(const FinderTrio& a, const FinderTrio& b) {
     const double reach = std::max(a.module, b.module);
-    const auto near = [reach](Corner p, Corner q) {
-        return std::hypot(p.x - q.x, p.y - q.y) < reach;
-    };
+    const auto near = [reach](Corner p, Corner q) { return length(p - q) < reach; };
     return near(a.topLeft, b.topLeft) && near(a.topRight, b.topRight) &&
            near(a.bottomLeft, b.bottomLeft);
 }
@@ -215,8 +214,8 @@ ScanResult sampleLocated(const GreyImage& crop, const Corners& corners) {
                     continue;
                 tried.push_back(trios[i]);
                 if (ScanResult r = readModuleByModule(level, trios[i]); r.found) {
-                    const auto scaled = [factor](Corners& corners) {
-                        for (Corner& c : corners)
+                    const auto scaled = [factor](Corners& points) {
+                        for (Corner& c : points)
                             c = {c.x * factor, c.y * factor};
                     };
                     scaled(r.corners);

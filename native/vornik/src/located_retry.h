@@ -1,6 +1,7 @@
-// A last look at a symbol that was located but that no pass decoded: glare, shade or wear leave
+// The last looks at a symbol that was located but that no pass decoded: glare, shade or wear leave
 // parts of it at a contrast, or in a neighbourhood, that one threshold over the whole image gets
-// wrong, while a threshold of another reach gets right.
+// wrong, while a threshold of another reach gets right; a bent or foreshortened card leaves its
+// modules off the one map that zxing-cpp samples it through.
 #pragma once
 
 #include "grey_image.h"
@@ -8,16 +9,17 @@
 
 namespace vornik {
 
-// A crop of `image` round `corners` (in the image's pixels) with a quiet zone, ready for
-// retryLocated; `offset` receives where the crop starts in the image, `scale` how many image
-// pixels one crop pixel spans and `inCrop` the corners in the crop. Empty when the corners lie
-// outside the image.
-// The symbol's side in the crop is brought to between half `largestSide` and `largestSide`, and
-// to at least `smallestSide`.
+// How large a crop shows the symbol: its side between half `largestSide` and `largestSide`, and
+// at least `smallestSide`.
 struct CropSize {
     double largestSide;
     double smallestSide;
 };
+
+// A crop of `image` round `corners` (in the image's pixels) with a quiet zone, ready for the
+// looks below; `offset` receives where the crop starts in the image, `scale` how many image
+// pixels one crop pixel spans and `inCrop` the corners in the crop. Empty when the corners lie
+// outside the image.
 GreyImage cropAroundSymbol(const GreyImage& image, const Corners& corners, CropSize size,
                            Corner& offset, double& scale, Corners& inCrop);
 
