@@ -158,7 +158,7 @@ class Grid {
 
     static double shiftAt(const std::vector<double>& shifts, double at) {
         if (shifts.empty()) return 0;
-        const double k = std::clamp(at - 0.5, 0.0, shifts.size() - 1.0);
+        const double k = std::clamp(at - 0.5, 0.0, static_cast<double>(shifts.size() - 1));
         const auto i = static_cast<std::size_t>(k);
         const std::size_t j = std::min(i + 1, shifts.size() - 1);
         return shifts[i] + (shifts[j] - shifts[i]) * (k - static_cast<double>(i));
