@@ -5,6 +5,7 @@
 #include "grey_scaling.h"
 #include "module_sampling.h"
 #include "projective.h"
+#include "symbol_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,14 +67,6 @@ GreyImage binarizedAgainstMean(const GreyImage& image, int radius) {
         }
     }
     return out;
-}
-
-// A finder pattern's module at (row, column) of its 8 x 8 square with the separator: dark on
-// its outer ring and its 3 x 3 centre.
-bool finderModuleDark(int row, int column) {
-    if (row == 7 || column == 7) return false;
-    const int ring = std::min(std::min(row, column), std::min(6 - row, 6 - column));
-    return ring != 1;
 }
 
 // The three finder patterns of a symbol `modules` wide with these corners redrawn in `binary`:
@@ -180,7 +173,7 @@ ScanResult retryLocated(const GreyImage& crop, const Corners& corners) {
             turned[i] = corners[(i + turn) % corners.size()];
         for (int version = 1; version <= kLargestRepairedVersion; ++version)
             if (ScanResult r =
-                    scanForQr(withFindersRedrawn(first, turned, 17 + 4 * version), fixed);
+                    scanForQr(withFindersRedrawn(first, turned, dimensionOf(version)), fixed);
                 r.found)
                 return r;
     }
@@ -229,15 +222,12 @@ ScanResult sampleLocated(const GreyImage& crop, const Corners& corners) {
     // No three finder patterns stand out (glare over one, a bar of print touching another): the
     // located corners, for symbols of the smaller versions, say where they are.
     for (const int version : {3, 8, 13}) {
-        const double d = 17 + 4 * version, k = 3.5 / d;
+        const double d = dimensionOf(version), k = 3.5 / d;
         const auto centreAt = [&](std::size_t corner) {
-            const Corner c = corners[corner], next = corners[(corner + 1) % 4],
-                         previous = corners[(corner + 3) % 4];
-            return Corner{c.x + k * (next.x - c.x) + k * (previous.x - c.x),
-                          c.y + k * (next.y - c.y) + k * (previous.y - c.y)};
+            const Corner c = corners[corner];
+            return c + k * (corners[(corner + 1) % 4] - c) + k * (corners[(corner + 3) % 4] - c);
         };
-        const double module =
-            std::hypot(corners[1].x - corners[0].x, corners[1].y - corners[0].y) / d;
+        const double module = length(corners[1] - corners[0]) / d;
         if (ScanResult r =
                 readModuleByModule(crop, {centreAt(0), centreAt(1), centreAt(3), module});
             r.found)

@@ -2,6 +2,7 @@
 
 #include "corner_arithmetic.h"
 #include "projective.h"
+#include "symbol_layout.h"
 
 #include <algorithm>
 #include <array>
@@ -21,23 +22,6 @@ constexpr int kDrawnQuiet = 4;
 constexpr double kAlignmentReach = 2.5;
 // The bottom-right alignment pattern, from an estimate that ignores perspective.
 constexpr double kFirstAlignmentReaches[] = {3, 6, 10};
-
-int dimensionOf(int version) {
-    return 17 + 4 * version;
-}
-
-// The rows (and columns) of a version's alignment pattern centres, as the standard's table lists
-// them: evenly spaced from the last one back, the first always row 6.
-std::vector<int> alignmentRows(int version) {
-    if (version < 2) return {};
-    const int count = version / 7 + 2;
-    const int step = version == 32 ? 26 : (version * 4 + count * 2 + 1) / (count * 2 - 2) * 2;
-    std::vector<int> rows(static_cast<std::size_t>(count));
-    rows[0] = 6;
-    for (int i = count - 1, at = version * 4 + 10; i >= 1; --i, at -= step)
-        rows[static_cast<std::size_t>(i)] = at;
-    return rows;
-}
 
 // Grey at a point between pixels, bilinear; the nearest edge outside the image.
 double greyAt(const GreyImage& image, Corner at) {
@@ -273,11 +257,13 @@ class SymbolSampler {
         const Projective whole = Projective::quadToQuad(plane, image);
         std::vector<int> lines = rows.empty() ? std::vector<int>{3, d - 4} : rows;
         const std::size_t n = lines.size();
-        std::vector<Corner> nodes(n * n);
-        std::vector<bool> found(n * n, false);
+        // Where one projective map puts each pattern centre; `nodes` become where they are.
+        std::vector<Corner> predicted(n * n);
         for (std::size_t j = 0; j < n; ++j)
             for (std::size_t i = 0; i < n; ++i)
-                nodes[j * n + i] = whole.map(lines[i] + 0.5, lines[j] + 0.5);
+                predicted[j * n + i] = whole.map(lines[i] + 0.5, lines[j] + 0.5);
+        std::vector<Corner> nodes = predicted;
+        std::vector<bool> found(n * n, false);
         if (!rows.empty()) {
             // From the top-left outwards, each pattern looked for where its found neighbours
             // put it: a bend shifts neighbouring patterns alike.
@@ -288,14 +274,13 @@ class SymbolSampler {
                     const bool underFinder =
                         (i == 0 && j == 0) || (i == n - 1 && j == 0) || (i == 0 && j == n - 1);
                     if (underFinder) continue;
-                    Corner guess = nodes[j * n + i];
+                    Corner guess = predicted[j * n + i];
                     Corner shift{0, 0};
                     int neighbours = 0;
                     for (std::size_t b = j > 0 ? j - 1 : 0; b <= std::min(n - 1, j + 1); ++b)
                         for (std::size_t a = i > 0 ? i - 1 : 0; a <= std::min(n - 1, i + 1); ++a)
                             if (found[b * n + a]) {
-                                shift = shift + (nodes[b * n + a] -
-                                                 whole.map(lines[a] + 0.5, lines[b] + 0.5));
+                                shift = shift + (nodes[b * n + a] - predicted[b * n + a]);
                                 ++neighbours;
                             }
                     if (neighbours > 0) guess = guess + (1.0 / neighbours) * shift;
@@ -354,8 +339,7 @@ class SymbolSampler {
                 const double g = greyAt(_image, tl + double(i) * u + double(j) * v);
                 if (std::max(std::abs(i), std::abs(j)) == 2)
                     light += g, ++lightCount;
-                else if (std::max(std::abs(i), std::abs(j)) == 0 ||
-                         (std::abs(i) <= 1 && std::abs(j) <= 1))
+                else
                     dark += g, ++darkCount;
             }
         _contrast = std::max(8.0, light / lightCount - dark / darkCount);
@@ -369,9 +353,7 @@ class SymbolSampler {
 std::optional<bool> functionModule(int x, int y, int d, const std::vector<int>& rows) {
     const auto finder = [](int fx, int fy) -> std::optional<bool> {
         if (fx < 0 || fy < 0 || fx > 7 || fy > 7) return std::nullopt;
-        if (fx == 7 || fy == 7) return false;
-        const int ring = std::min(std::min(fx, fy), std::min(6 - fx, 6 - fy));
-        return ring != 1;
+        return finderModuleDark(fy, fx);
     };
     if (auto f = finder(x, y)) return f;
     if (auto f = finder(d - 1 - x, y)) return f;
@@ -488,22 +470,34 @@ ScanResult readModuleByModule(const GreyImage& image, const FinderTrio& trio) {
     // The versions near the estimate, those whose timing patterns stand out best first; the
     // others are not looked at.
     constexpr std::size_t kVersionsTried = 2;
-    std::vector<std::pair<double, int>> versions;
+    struct Candidate {
+        double timingContrast;
+        int version;
+        Grid grid;
+    };
+    std::vector<Candidate> candidates;
     for (int version = std::max(1, estimate - 2); version <= std::min(40, estimate + 2); ++version)
-        if (const auto grid = sampler.gridFor(version, false))
-            versions.emplace_back(-grid->timingContrast(image, dimensionOf(version)), version);
-    std::sort(versions.begin(), versions.end());
-    if (versions.size() > kVersionsTried) versions.resize(kVersionsTried);
-    for (const auto& [contrast, version] : versions) {
+        if (auto grid = sampler.gridFor(version, false))
+            candidates.push_back(
+                {grid->timingContrast(image, dimensionOf(version)), version, std::move(*grid)});
+    std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+        return a.timingContrast > b.timingContrast;
+    });
+    if (candidates.size() > kVersionsTried)
+        candidates.erase(candidates.begin() + kVersionsTried, candidates.end());
+    // Each grid as found, then with its columns and rows where its timing patterns show them.
+    const auto readEither = [&](const Grid& grid, int version) -> std::optional<ScanResult> {
+        if (auto r = readThrough(grid, version)) return r;
+        if (const auto timed = grid.followingTimingPatterns(image, dimensionOf(version)))
+            return readThrough(*timed, version);
+        return std::nullopt;
+    };
+    for (const Candidate& candidate : candidates) {
+        if (auto r = readEither(candidate.grid, candidate.version)) return *r;
         // A symbol of version 1 has no alignment pattern to go by.
-        for (const bool affineOnly : {false, true}) {
-            if (affineOnly && version == 1) continue;
-            const auto grid = sampler.gridFor(version, affineOnly);
-            if (!grid) continue;
-            if (auto r = readThrough(*grid, version)) return *r;
-            if (const auto timed = grid->followingTimingPatterns(image, dimensionOf(version)))
-                if (auto r = readThrough(*timed, version)) return *r;
-        }
+        if (candidate.version == 1) continue;
+        if (const auto affine = sampler.gridFor(candidate.version, true))
+            if (auto r = readEither(*affine, candidate.version)) return *r;
     }
     return {};
 }

@@ -145,26 +145,33 @@ class Search {
         for (std::size_t i = 0; i < inImage.size(); ++i)
             inImage[i] = {_locatedCorners[i].x / where.scale - where.x,
                           _locatedCorners[i].y / where.scale - where.y};
-        enum class Look { Thresholds, Modules, Zbar };
-        for (const Look look : {Look::Thresholds, Look::Modules, Look::Zbar}) {
+        struct Crop {
+            GreyImage image;
             Corner offset;
             double scale = 1;
-            Corners inCrop;
-            const GreyImage crop =
-                cropAroundSymbol(image, inImage, look == Look::Modules ? kSamplingCrop : kRetryCrop,
-                                 offset, scale, inCrop);
-            const ScanResult r = look == Look::Thresholds ? retryLocated(crop, inCrop)
-                                 : look == Look::Modules  ? sampleLocated(crop, inCrop)
-                                                          : scanWithZbar(crop);
-            if (!r.found) continue;
+            Corners corners; // the located corners, in the crop's pixels
+        };
+        const auto cropOf = [&](CropSize size) {
+            Crop crop;
+            crop.image =
+                cropAroundSymbol(image, inImage, size, crop.offset, crop.scale, crop.corners);
+            return crop;
+        };
+        const auto take = [&](const ScanResult& r, const Crop& crop) {
+            if (!r.found) return false;
             _found = true;
             _text = r.text;
-            const Placement fromCrop{where.scale * scale, offset.x / scale + where.x / scale,
-                                     offset.y / scale + where.y / scale};
+            const Placement fromCrop{where.scale * crop.scale,
+                                     crop.offset.x / crop.scale + where.x / crop.scale,
+                                     crop.offset.y / crop.scale + where.y / crop.scale};
             _corners = fromCrop.mapped(r.corners);
             return true;
-        }
-        return false;
+        };
+        const Crop small = cropOf(kRetryCrop);
+        if (take(retryLocated(small.image, small.corners), small)) return true;
+        const Crop large = cropOf(kSamplingCrop);
+        if (take(sampleLocated(large.image, large.corners), large)) return true;
+        return take(scanWithZbar(small.image), small);
     }
 
     bool sawCodeLike() const { return _codeLike; }
