@@ -14,6 +14,8 @@ packages=(
   # decoder: QR detection, camera raw, and the image formats
   libzxing-dev libraw-dev libturbojpeg0-dev libjpeg62-turbo-dev libpng-dev libtiff-dev
   libwebp-dev libgif-dev libstb-dev
+  # decoder: Reed-Solomon decoding with erasures, for codewords spoilt where the picture shows it
+  libfec-dev
   # decoder: the second QR engine, opened at run time where zxing-cpp cannot read a code
   libzbar-dev
   # HEIC/HEIF and AVIF: read by the decoder, written by the test fixtures

@@ -193,7 +193,7 @@ GifFrame gifFrame(const Picture& picture, int left = 0, int top = 0) {
 GreyImage expectedGif(int screenWidth, int screenHeight, const GifFrame& frame,
                       const Palette& palette) {
     GreyImage image{screenWidth, screenHeight,
-                    std::vector<std::uint8_t>(pixelCount(screenWidth, screenHeight), 255)};
+                    vornik::Pixels(pixelCount(screenWidth, screenHeight), 255)};
     for (int y = 0; y < frame.height; ++y) {
         for (int x = 0; x < frame.width; ++x) {
             const int index = frame.indices[pixelCount(frame.width, y) + toSize(x)];

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 namespace vornik {
@@ -17,10 +19,33 @@ constexpr std::size_t pixelCount(int width, int height) {
     return toSize(width) * toSize(height);
 }
 
+// The pixels' storage. A resize leaves the pixels it adds uncleared: every decoder and scaler
+// writes each pixel of the image it makes, and clearing a frame only to overwrite it is a wasted
+// pass over memory. Frames and levels are asked of the kernel in huge pages: faulting them in
+// 4 KiB at a time was about a twelfth of the time spent reading phone photographs.
+struct PixelAllocator {
+    using value_type = std::uint8_t;
+    template <class U> struct rebind {
+        static_assert(std::is_same_v<U, std::uint8_t>, "pixels are bytes");
+        using other = PixelAllocator;
+    };
+    PixelAllocator() = default;
+    std::uint8_t* allocate(std::size_t count);
+    void deallocate(std::uint8_t* pixels, std::size_t count) noexcept;
+    void construct(std::uint8_t* at) noexcept { ::new (static_cast<void*>(at)) std::uint8_t; }
+    void construct(std::uint8_t* at, std::uint8_t value) noexcept {
+        ::new (static_cast<void*>(at)) std::uint8_t(value);
+    }
+    bool operator==(const PixelAllocator&) const noexcept { return true; }
+};
+
+using Pixels = std::vector<std::uint8_t, PixelAllocator>;
+
 struct GreyImage {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> pixels; // row-major, stride == width
+    // Row-major, stride == width; a resize leaves the new pixels for the caller to write.
+    Pixels pixels;
 
     bool empty() const { return width <= 0 || height <= 0; }
     std::uint8_t* row(int y) { return pixels.data() + toSize(y) * toSize(width); }

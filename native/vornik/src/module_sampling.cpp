@@ -1,5 +1,6 @@
 #include "module_sampling.h"
 
+#include "codeword_correction.h"
 #include "corner_arithmetic.h"
 #include "projective.h"
 #include "symbol_layout.h"
@@ -347,42 +348,28 @@ class SymbolSampler {
     }
 };
 
-// Whether module (x, y) of a symbol `d` wide belongs to a finder pattern or its separator, a
-// timing pattern or an alignment pattern: modules that carry no data and are redrawn as the
-// standard draws them.
-std::optional<bool> functionModule(int x, int y, int d, const std::vector<int>& rows) {
-    const auto finder = [](int fx, int fy) -> std::optional<bool> {
-        if (fx < 0 || fy < 0 || fx > 7 || fy > 7) return std::nullopt;
-        return finderModuleDark(fy, fx);
-    };
-    if (auto f = finder(x, y)) return f;
-    if (auto f = finder(d - 1 - x, y)) return f;
-    if (auto f = finder(x, d - 1 - y)) return f;
-    for (const int ay : rows)
-        for (const int ax : rows) {
-            if ((ax == 6 && ay == 6) || (ax == 6 && ay == rows.back()) ||
-                (ax == rows.back() && ay == 6))
-                continue;
-            if (std::abs(x - ax) <= 2 && std::abs(y - ay) <= 2)
-                return std::max(std::abs(x - ax), std::abs(y - ay)) != 1;
-        }
-    if (y == 6 && x >= 8 && x < d - 8) return x % 2 == 0;
-    if (x == 6 && y >= 8 && y < d - 8) return y % 2 == 0;
-    if (x == 8 && y == d - 8) return true; // the dark module
-    return std::nullopt;
-}
-
 // Dark modules against the mean of the (2 reach + 1)^2 modules round each; a reach of 0 means the
-// whole symbol's midpoint between its darkest and lightest tenth.
-std::vector<bool> judged(const std::vector<double>& greys, int d, int reach, bool mirrored) {
-    std::vector<bool> dark(greys.size());
+// whole symbol's midpoint between its darkest and lightest tenth. Each module's certainty is how
+// far its grey stood from that.
+JudgedModules judged(const std::vector<double>& greys, int version, int reach, bool mirrored) {
+    const int d = dimensionOf(version);
+    JudgedModules out{version, std::vector<bool>(greys.size()), std::vector<double>(greys.size())};
+    const auto judge = [&](std::size_t at, double threshold) {
+        // A mirrored symbol is judged with its rows for columns.
+        const std::size_t to =
+            mirrored ? (at % static_cast<std::size_t>(d)) * static_cast<std::size_t>(d) +
+                           at / static_cast<std::size_t>(d)
+                     : at;
+        out.dark[to] = greys[at] < threshold;
+        out.certainty[to] = std::abs(greys[at] - threshold);
+    };
     if (reach == 0) {
         std::vector<double> sorted = greys;
         std::sort(sorted.begin(), sorted.end());
         const double threshold =
             (sorted[sorted.size() / 10] + sorted[sorted.size() - 1 - sorted.size() / 10]) / 2;
         for (std::size_t i = 0; i < greys.size(); ++i)
-            dark[i] = greys[i] < threshold;
+            judge(i, threshold);
     } else {
         for (int y = 0; y < d; ++y)
             for (int x = 0; x < d; ++x) {
@@ -391,19 +378,10 @@ std::vector<bool> judged(const std::vector<double>& greys, int d, int reach, boo
                 for (int b = std::max(0, y - reach); b <= std::min(d - 1, y + reach); ++b)
                     for (int a = std::max(0, x - reach); a <= std::min(d - 1, x + reach); ++a)
                         sum += greys[static_cast<std::size_t>(b * d + a)], ++count;
-                const auto at = static_cast<std::size_t>(y * d + x);
-                dark[at] = greys[at] < sum / count;
+                judge(static_cast<std::size_t>(y * d + x), sum / count);
             }
     }
-    if (mirrored) {
-        std::vector<bool> turned(dark.size());
-        for (int y = 0; y < d; ++y)
-            for (int x = 0; x < d; ++x)
-                turned[static_cast<std::size_t>(y * d + x)] =
-                    dark[static_cast<std::size_t>(x * d + y)];
-        return turned;
-    }
-    return dark;
+    return out;
 }
 
 GreyImage drawn(const std::vector<bool>& dark, int d, const std::vector<int>& rows) {
@@ -412,7 +390,7 @@ GreyImage drawn(const std::vector<bool>& dark, int d, const std::vector<int>& ro
     out.pixels.assign(pixelCount(out.width, out.height), 255);
     for (int y = 0; y < d; ++y)
         for (int x = 0; x < d; ++x) {
-            const auto function = functionModule(x, y, d, rows);
+            const auto function = patternModuleDark(x, y, d, rows);
             const bool isDark = function ? *function : dark[static_cast<std::size_t>(y * d + x)];
             if (!isDark) continue;
             for (int py = 0; py < kDrawnModule; ++py) {
@@ -444,10 +422,16 @@ ScanResult readModuleByModule(const GreyImage& image, const FinderTrio& trio) {
             for (const bool mirrored : {false, true}) {
                 // Mirrored symbols are rare: the first judgement only.
                 if (mirrored && reach != 3) continue;
+                const JudgedModules modules = judged(greys, version, reach, mirrored);
                 // A clean drawing needs no search of every third row.
-                ScanResult r =
-                    scanForQr(drawn(judged(greys, d, reach, mirrored), d, rows),
-                              {.binarization = Binarization::FixedThreshold, .tryHarder = false});
+                const ScanOptions clean{.binarization = Binarization::FixedThreshold,
+                                        .tryHarder = false};
+                ScanResult r = scanForQr(drawn(modules.dark, d, rows), clean);
+                // Too many codewords spoilt for zxing-cpp to correct unaided: the least certain
+                // taken for unknown.
+                if (!r.found)
+                    if (const auto corrected = correctedModules(modules))
+                        r = scanForQr(drawn(*corrected, d, rows), clean);
                 if (!r.found) continue;
                 // From the drawing's pixels to the module plane, and on through the grid; a
                 // mirrored symbol was drawn with its rows for columns.
