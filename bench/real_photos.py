@@ -5,8 +5,9 @@ category into bench/README.md: pictures read, wrong texts, total seconds.
 
 A picture counts as read when a reader's output holds one of the texts listed for it in
 expected.tsv (any of them where it holds several codes), or any text where the list is empty
-(nobody has read it yet: such texts are printed for a look by eye). A wrong text is one outside a
-non-empty list. ZXingReader and zbarimg print every code they find; vornik-read prints one."""
+(nobody has read it yet: such texts are printed for a look by eye). bench/realphotos_texts.tsv
+adds texts of frames with several codes that expected.tsv leaves out, each checked apart. A wrong
+text is one outside a non-empty list. ZXingReader and zbarimg print every code they find; vornik-read prints one."""
 
 import argparse
 import collections
@@ -100,6 +101,14 @@ def main():
     for line in listing.read_text(encoding="utf-8").splitlines():
         path, _, texts = line.split("\t", 2)
         entries.append((path, json.loads(texts)))
+    # Texts of frames with several codes that the listing leaves out, each checked apart.
+    more = collections.defaultdict(list)
+    for line in (Path(__file__).resolve().parent / "realphotos_texts.tsv").read_text(
+            encoding="utf-8").splitlines():
+        if line and not line.startswith("#"):
+            path, text, _ = line.split("\t", 2)
+            more[path].append(text)
+    entries = [(path, texts + more[path]) for path, texts in entries]
     load = os.getloadavg()[0]
     tally, unchecked = measure(args.photos, entries, vornik_read, args.timeout)
     categories = sorted({p.split("/", 1)[0] for p, _ in entries})

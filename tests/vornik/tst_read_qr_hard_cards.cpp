@@ -1,7 +1,7 @@
 // Cards that photographers' cameras see and the fast mode must still read, each the drawn
 // counterpart of a kind of real photograph it once missed: a code filling the frame, a large
 // card in perspective, a dense code, a dense code on a bent page, a card round a can, light modules
-// on a dark ground.
+// on a dark ground, a card out of focus.
 #include "photo_fixtures.h"
 #include "read_qr_call.h"
 
@@ -92,6 +92,12 @@ void TestReadQrHardCards::fastModeReads_data() {
     // look busy at the scales they see.
     QTest::addRow("inverted card in a 12 MP frame")
         << 4000 << 3000 << FileFormat::Jpeg << placement("INVERTED-0042", 0.25, 10, 0, -0.8) << 6.0;
+    // Blurred by over half a module (a sigma of 9 pixels, modules of 16): nothing looks busy
+    // enough to scan, and no pass reads it until its edges are steepened.
+    QrPlacement soft = placement("SOFT-0016", 0.12, 5, 0, 0.5);
+    soft.blurSigma = 9;
+    QTest::addRow("card out of focus in a 12 MP frame")
+        << 4000 << 3000 << FileFormat::Jpeg << soft << 6.0;
     QTest::addRow("inverted card in a 2 MP frame")
         << 1600 << 1067 << FileFormat::Png << placement("INVERTED-0043", 0.3, -20, 0.1, -0.6)
         << 6.0;

@@ -145,13 +145,24 @@ struct Tally {
 } // namespace
 
 // expected.tsv: path, number of codes, and the JSON list of every text known to be in the
-// picture. A text outside a non-empty list is wrong; one where the list is empty is unchecked
-// and only reported.
+// picture; bench/realphotos_texts.tsv adds texts it leaves out. A text outside a non-empty list is
+// wrong; one where the list is empty is unchecked and only reported.
 void TestSamples::readsTheRealPhotographsByCategory() {
     const QDir root(qEnvironmentVariable("BRINDLE_REALPHOTOS"));
     QFile list(root.filePath("expected.tsv"));
     if (qEnvironmentVariableIsEmpty("BRINDLE_REALPHOTOS") || !list.open(QIODevice::ReadOnly))
         QSKIP("no real photographs here (BRINDLE_REALPHOTOS)");
+
+    // Texts of frames with several codes that the listing leaves out, each checked apart.
+    QMultiMap<QString, QString> moreTexts;
+    QFile more(QStringLiteral(BRINDLE_REALPHOTOS_TEXTS));
+    QVERIFY(more.open(QIODevice::ReadOnly));
+    while (!more.atEnd()) {
+        const QString line = QString::fromUtf8(more.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith('#')) continue;
+        const QStringList fields = line.split('\t');
+        if (fields.size() >= 2) moreTexts.insert(fields[0], fields[1]);
+    }
 
     QMap<QString, Tally> tallies;
     QStringList wrong;
@@ -159,7 +170,9 @@ void TestSamples::readsTheRealPhotographsByCategory() {
         const QList<QByteArray> fields = list.readLine().trimmed().split('\t');
         if (fields.size() < 3) continue;
         const QString path = QString::fromUtf8(fields[0]);
-        const QJsonArray texts = QJsonDocument::fromJson(fields[2]).array();
+        QJsonArray texts = QJsonDocument::fromJson(fields[2]).array();
+        for (const QString& text : moreTexts.values(path))
+            texts.append(text);
         Tally& tally = tallies[path.section('/', 0, 0)];
         ++tally.pictures;
         const QString text = QString::fromUtf8(readQr(root.filePath(path)));

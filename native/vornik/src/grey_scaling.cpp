@@ -64,4 +64,53 @@ GreyImage enlarged(const GreyImage& image, int factor) {
     return out;
 }
 
+GreyImage sharpened(const GreyImage& image, int radius, double amount) {
+    if (image.empty() || radius < 1) return image;
+    const int w = image.width, h = image.height;
+    // The mean of the (2 radius + 1)^2 pixels round each: sums along each row, then down the
+    // columns by sums kept for a whole row at once, so that memory is read in order; the
+    // nearest edge pixel stands in beyond the image.
+    std::vector<std::uint16_t> across(image.pixels.size());
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* in = image.row(y);
+        std::uint16_t* out = across.data() + toSize(y) * toSize(w);
+        const auto at = [&](int x) { return in[std::clamp(x, 0, w - 1)]; };
+        unsigned sum = 0;
+        for (int x = -radius; x <= radius; ++x)
+            sum += at(x);
+        for (int x = 0; x < w; ++x) {
+            out[x] = static_cast<std::uint16_t>(sum);
+            sum = sum + at(x + radius + 1) - at(x - radius);
+        }
+    }
+    const auto rowOf = [&](int y) {
+        return across.data() + toSize(std::clamp(y, 0, h - 1)) * toSize(w);
+    };
+    std::vector<std::uint32_t> sums(toSize(w), 0);
+    for (int y = -radius; y <= radius; ++y) {
+        const std::uint16_t* in = rowOf(y);
+        for (int x = 0; x < w; ++x)
+            sums[toSize(x)] += in[x];
+    }
+    GreyImage out;
+    out.width = w;
+    out.height = h;
+    out.pixels.resize(image.pixels.size());
+    const float k = static_cast<float>(amount);
+    const float scale = 1.0f / static_cast<float>((2 * radius + 1) * (2 * radius + 1));
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* in = image.row(y);
+        std::uint8_t* to = out.row(y);
+        const std::uint16_t* entering = rowOf(y + radius + 1);
+        const std::uint16_t* leaving = rowOf(y - radius);
+        for (int x = 0; x < w; ++x) {
+            const float p = in[x];
+            const float mean = static_cast<float>(sums[toSize(x)]) * scale;
+            to[x] = static_cast<std::uint8_t>(std::clamp(p + k * (p - mean), 0.0f, 255.0f));
+            sums[toSize(x)] = sums[toSize(x)] + entering[x] - leaving[x];
+        }
+    }
+    return out;
+}
+
 } // namespace vornik

@@ -31,6 +31,10 @@ constexpr int kSmallestSide = 350;
 constexpr int kWorkingSide = 1400;
 // Below this many pixels every extra pass together costs less than one decode of a photograph.
 constexpr std::int64_t kCheapPixels = 2'500'000;
+// The unsharp mask of the last look at a soft card: the mean it subtracts spans 5 x 5 pixels of
+// the half level, and the difference is doubled.
+constexpr int kSharpenRadius = 2;
+constexpr double kSharpenAmount = 2;
 // Codes in images this small are enlarged before a last attempt.
 constexpr int kTinySide = 480;
 
@@ -323,6 +327,12 @@ ReadAnswer readLevels(const Picture& picture, ReadMode mode, std::string& damage
     const bool evidence = cheap || search.thorough() || search.sawCodeLike() || !regions.empty() ||
                           !wider.empty() || busyAtSmallerLevels(levels);
     if (evidence && search.take(scanPyramidByEvidence(levels), levelAt(workingDenominator)))
+        return search.answer();
+    // A soft card, out of focus or in the dark, may show no busy region nor any pass a code:
+    // the half level once more with its edges steepened, at about the blur of a module there.
+    const std::size_t half = std::min<std::size_t>(1, levels.size() - 1);
+    if (search.scan(sharpened(levels[half], kSharpenRadius, kSharpenAmount), false,
+                    levelAt(workingDenominator << half)))
         return search.answer();
     // Where only busy regions of the working level were scanned, a blurred card's finder patterns
     // may have fallen outside them: the level is looked at whole for a symbol to read module by
