@@ -428,8 +428,8 @@ ScanResult readModuleByModule(const GreyImage& image, const FinderTrio& trio) {
                                         .tryHarder = false};
                 ScanResult r = scanForQr(drawn(modules.dark, d, rows), clean);
                 // Too many codewords spoilt for zxing-cpp to correct unaided: the least certain
-                // taken for unknown.
-                if (!r.found)
+                // taken for unknown, in the first judgement only (they read alike).
+                if (!r.found && reach == 3 && !mirrored)
                     if (const auto corrected = correctedModules(modules))
                         r = scanForQr(drawn(*corrected, d, rows), clean);
                 if (!r.found) continue;
