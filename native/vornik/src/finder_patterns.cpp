@@ -44,6 +44,15 @@ class Thresholds {
         return image.row(y)[x] < _values[toSize((y / _block) * _cols + x / _block)];
     }
 
+    // The threshold of every pixel of row `y`, for a scan along it: without a division by the
+    // block side at each pixel, the scan of a level for finder patterns takes half the time.
+    void rowThresholds(int y, int width, std::vector<std::uint8_t>& out) const {
+        out.resize(toSize(width));
+        const std::uint8_t* blocks = _values.data() + toSize((y / _block) * _cols);
+        for (int x = 0; x < width; ++x)
+            out[toSize(x)] = blocks[x / _block];
+    }
+
   private:
     int _block, _cols, _rows;
     std::vector<std::uint8_t> _values;
@@ -144,11 +153,14 @@ std::vector<Pattern> findPatterns(const GreyImage& image, const Thresholds& t) {
     const int limit = std::max(image.width, image.height) / 4;
     // Every second row: a finder pattern's centre is three modules tall, so a pattern with modules
     // of two pixels or more is still crossed at least twice.
+    std::vector<std::uint8_t> thresholds;
     for (int y = 0; y < image.height; y += 2) {
+        t.rowThresholds(y, image.width, thresholds);
+        const std::uint8_t* row = image.row(y);
         std::array<int, 5> runs{};
         int phase = 0; // index of the run being counted; even runs are dark
         for (int x = 0; x <= image.width; ++x) {
-            const bool dark = x < image.width && t.dark(image, x, y);
+            const bool dark = x < image.width && row[x] < thresholds[toSize(x)];
             if (dark == (phase % 2 == 0)) {
                 ++runs[toSize(phase)];
                 continue;

@@ -12,7 +12,7 @@ namespace {
 // From a quarter of a megapixel on (a frame decoded at an eighth of its side, a level of the
 // search), whole huge pages; below it the ordinary heap, where small crops come and go.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-constexpr std::size_t kHugeFrom = kHugePage;
+constexpr std::size_t kHugeFrom = kHugePage / 4;
 
 std::size_t hugePagesFor(std::size_t bytes) {
     return (bytes + kHugePage - 1) / kHugePage * kHugePage;

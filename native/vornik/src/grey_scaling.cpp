@@ -64,16 +64,17 @@ GreyImage enlarged(const GreyImage& image, int factor) {
     return out;
 }
 
-GreyImage sharpened(const GreyImage& image, int radius, double amount) {
-    if (image.empty() || radius < 1) return image;
-    const int w = image.width, h = image.height;
-    // The mean of the (2 radius + 1)^2 pixels round each: sums along each row, then down the
-    // columns by sums kept for a whole row at once, so that memory is read in order; the
-    // nearest edge pixel stands in beyond the image.
-    std::vector<std::uint16_t> across(image.pixels.size());
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t* in = image.row(y);
-        std::uint16_t* out = across.data() + toSize(y) * toSize(w);
+void sharpen(GreyImage& image, int radius, double amount) {
+    if (image.empty() || radius < 1) return;
+    const int w = image.width, h = image.height, span = 2 * radius + 1;
+    // The mean of the span x span pixels round each: sums along each row, kept for the span of
+    // rows round the one being written (which the rows above it no longer hold as they were),
+    // and their running sums down each column. The nearest edge pixel stands in beyond the
+    // image.
+    std::vector<std::uint16_t> across(toSize(span) * toSize(w));
+    const auto sumRow = [&](int y) {
+        const std::uint8_t* in = image.row(std::clamp(y, 0, h - 1));
+        std::uint16_t* out = across.data() + toSize((y + span) % span) * toSize(w);
         const auto at = [&](int x) { return in[std::clamp(x, 0, w - 1)]; };
         unsigned sum = 0;
         for (int x = -radius; x <= radius; ++x)
@@ -82,35 +83,34 @@ GreyImage sharpened(const GreyImage& image, int radius, double amount) {
             out[x] = static_cast<std::uint16_t>(sum);
             sum = sum + at(x + radius + 1) - at(x - radius);
         }
-    }
-    const auto rowOf = [&](int y) {
-        return across.data() + toSize(std::clamp(y, 0, h - 1)) * toSize(w);
     };
-    std::vector<std::uint32_t> sums(toSize(w), 0);
+    const auto summed = [&](int y) {
+        return across.data() + toSize((y + span) % span) * toSize(w);
+    };
+    std::vector<std::uint32_t> down(toSize(w), 0);
     for (int y = -radius; y <= radius; ++y) {
-        const std::uint16_t* in = rowOf(y);
+        sumRow(y);
+        const std::uint16_t* row = summed(y);
         for (int x = 0; x < w; ++x)
-            sums[toSize(x)] += in[x];
+            down[toSize(x)] += row[x];
     }
-    GreyImage out;
-    out.width = w;
-    out.height = h;
-    out.pixels.resize(image.pixels.size());
     const float k = static_cast<float>(amount);
-    const float scale = 1.0f / static_cast<float>((2 * radius + 1) * (2 * radius + 1));
+    const float scale = 1.0f / static_cast<float>(span * span);
     for (int y = 0; y < h; ++y) {
-        const std::uint8_t* in = image.row(y);
-        std::uint8_t* to = out.row(y);
-        const std::uint16_t* entering = rowOf(y + radius + 1);
-        const std::uint16_t* leaving = rowOf(y - radius);
+        std::uint8_t* pixels = image.row(y);
         for (int x = 0; x < w; ++x) {
-            const float p = in[x];
-            const float mean = static_cast<float>(sums[toSize(x)]) * scale;
-            to[x] = static_cast<std::uint8_t>(std::clamp(p + k * (p - mean), 0.0f, 255.0f));
-            sums[toSize(x)] = sums[toSize(x)] + entering[x] - leaving[x];
+            const float p = pixels[x];
+            const float mean = static_cast<float>(down[toSize(x)]) * scale;
+            pixels[x] = static_cast<std::uint8_t>(std::clamp(p + k * (p - mean), 0.0f, 255.0f));
         }
+        // The window moves down a row: the row above it leaves, the row below it enters (summed
+        // before this row was overwritten, as the rows below still are).
+        const std::vector<std::uint16_t> leaving(summed(y - radius), summed(y - radius) + w);
+        sumRow(y + radius + 1);
+        const std::uint16_t* entering = summed(y + radius + 1);
+        for (int x = 0; x < w; ++x)
+            down[toSize(x)] = down[toSize(x)] + entering[x] - leaving[toSize(x)];
     }
-    return out;
 }
 
 } // namespace vornik

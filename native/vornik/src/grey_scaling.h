@@ -12,9 +12,8 @@ GreyImage halved(const GreyImage& image);
 // Bilinear enlargement by a whole factor.
 GreyImage enlarged(const GreyImage& image, int factor);
 
-// The image with its edges steepened (an unsharp mask): each pixel moved away from the mean of
-// the pixels round it, `amount` times its difference from that mean. The mean is a Gaussian of
-// about `radius` pixels, made of three box means.
-GreyImage sharpened(const GreyImage& image, int radius, double amount);
+// The image with its edges steepened in place (an unsharp mask): each pixel moved away from the
+// mean of the (2 radius + 1)^2 pixels round it, `amount` times its difference from that mean.
+void sharpen(GreyImage& image, int radius, double amount);
 
 } // namespace vornik

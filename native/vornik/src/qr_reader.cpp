@@ -184,6 +184,14 @@ class Search {
 
     // A symbol that no pass decoded may still show its finder patterns. What is found here only
     // tells the caller, it does not steer the search.
+    // zxing-cpp's quick look, along every few dozen rows rather than every third, then the
+    // locator: for a last look at a whole level, which costs every frame without a code.
+    bool glance(const GreyImage& image, const Placement& where) {
+        if (attempt(image, {.tryHarder = false}, where)) return true;
+        locate(image, where);
+        return false;
+    }
+
     void locate(const GreyImage& image, const Placement& where) {
         if (const auto corners = locateQrSymbol(image)) noteLocated(where.mapped(*corners));
     }
@@ -330,10 +338,11 @@ ReadAnswer readLevels(const Picture& picture, ReadMode mode, std::string& damage
         return search.answer();
     // A soft card, out of focus or in the dark, may show no busy region nor any pass a code:
     // the half level once more with its edges steepened, at about the blur of a module there.
-    const std::size_t half = std::min<std::size_t>(1, levels.size() - 1);
-    if (search.scan(sharpened(levels[half], kSharpenRadius, kSharpenAmount), false,
-                    levelAt(workingDenominator << half)))
-        return search.answer();
+    // Nothing below looks at the half level again, so it is sharpened where it stands.
+    if (levels.size() > 1) {
+        sharpen(levels[1], kSharpenRadius, kSharpenAmount);
+        if (search.glance(levels[1], levelAt(workingDenominator << 1))) return search.answer();
+    }
     // Where only busy regions of the working level were scanned, a blurred card's finder patterns
     // may have fallen outside them: the level is looked at whole for a symbol to read module by
     // module.
