@@ -21,8 +21,8 @@ constexpr std::size_t pixelCount(int width, int height) {
 
 // The pixels' storage. A resize leaves the pixels it adds uncleared: every decoder and scaler
 // writes each pixel of the image it makes, and clearing a frame only to overwrite it is a wasted
-// pass over memory. Frames and levels are asked of the kernel in huge pages: faulting them in
-// 4 KiB at a time was about a twelfth of the time spent reading phone photographs.
+// pass over memory. Frames and levels are asked of the kernel in huge pages: clearing them and
+// faulting them in 4 KiB at a time was about 7 % of the time spent reading phone photographs.
 struct PixelAllocator {
     using value_type = std::uint8_t;
     template <class U> struct rebind {
