@@ -50,6 +50,10 @@ constexpr std::array<std::array<Level, 4>, 40> kLevels{{
     {{{30, 24}, {28, 47}, {30, 65}, {30, 77}}}, {{{30, 25}, {28, 49}, {30, 68}, {30, 81}}},
 }};
 
+// A level's two bits in the format information (01 for L, 00 for M, 11 for Q, 10 for H) from its
+// place in kLevels, and that place from the bits: the exchange is its own inverse.
+constexpr std::array<int, 4> kLevelBits{1, 0, 3, 2};
+
 // The remainder of `value` times x^degree divided by `generator`, a polynomial of that degree over
 // GF(2): the check bits of the format (15, 5) and version (18, 6) BCH codes.
 int bchCheckBits(int value, int generator, int degree) {
@@ -139,7 +143,7 @@ std::vector<std::pair<int, int>> codewordModules(int version) {
 }
 
 // The level (L, M, Q, H as 0 to 3) and mask of the format information closest to either copy,
-// within three bits: the format code's copies stand 7 bits apart.
+// within three bits: any two formats' codes differ in seven bits or more.
 std::optional<std::pair<int, int>> readFormat(const JudgedModules& modules, int d) {
     const auto copies = formatPositions(d);
     std::array<int, 2> read{0, 0};
@@ -153,9 +157,7 @@ std::optional<std::pair<int, int>> readFormat(const JudgedModules& modules, int 
             if (distance < bestDistance) best = format, bestDistance = distance;
         }
     if (best < 0) return std::nullopt;
-    // The level's two bits: 01 for L, 00 for M, 11 for Q, 10 for H.
-    constexpr std::array<int, 4> kLevelOfBits{1, 0, 3, 2};
-    return std::pair{kLevelOfBits[static_cast<std::size_t>(best >> 3)], best & 7};
+    return std::pair{kLevelBits[static_cast<std::size_t>(best >> 3)], best & 7};
 }
 
 struct CodecDeleter {
@@ -258,9 +260,7 @@ std::optional<std::vector<bool>> correctedModules(const JudgedModules& modules) 
         const bool bit = (placed[i / 8] >> (7 - i % 8)) & 1;
         out[static_cast<std::size_t>(y * d + x)] = bit != masked(mask, x, y);
     }
-    // The level's bits back from its index, for the redrawn format information.
-    constexpr std::array<int, 4> kBitsOfLevel{1, 0, 3, 2};
-    const int printed = formatBits((kBitsOfLevel[static_cast<std::size_t>(level)] << 3) | mask);
+    const int printed = formatBits((kLevelBits[static_cast<std::size_t>(level)] << 3) | mask);
     for (const Positions& copy : formatPositions(d))
         for (std::size_t i = 0; i < copy.size(); ++i)
             out[static_cast<std::size_t>(copy[i].second * d + copy[i].first)] =

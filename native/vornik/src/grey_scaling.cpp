@@ -103,13 +103,15 @@ void sharpen(GreyImage& image, int radius, double amount) {
             const float mean = static_cast<float>(down[toSize(x)]) * scale;
             pixels[x] = static_cast<std::uint8_t>(std::clamp(p + k * (p - mean), 0.0f, 255.0f));
         }
-        // The window moves down a row: the row above it leaves, the row below it enters (summed
-        // before this row was overwritten, as the rows below still are).
-        const std::vector<std::uint16_t> leaving(summed(y - radius), summed(y - radius) + w);
+        // The window moves down a row: its top row leaves, then the row below it enters in the
+        // place that row's sums held (summed from pixels not yet overwritten).
+        const std::uint16_t* leaving = summed(y - radius);
+        for (int x = 0; x < w; ++x)
+            down[toSize(x)] -= leaving[x];
         sumRow(y + radius + 1);
         const std::uint16_t* entering = summed(y + radius + 1);
         for (int x = 0; x < w; ++x)
-            down[toSize(x)] = down[toSize(x)] + entering[x] - leaving[toSize(x)];
+            down[toSize(x)] += entering[x];
     }
 }
 
