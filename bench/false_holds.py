@@ -25,7 +25,6 @@ vornik-read runs in the fast mode, many files a process: this counts answers, it
 import argparse
 import collections
 import datetime
-import json
 import os
 import subprocess
 import sys
@@ -33,8 +32,8 @@ import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from run_bench import (ROOT, build, cpu_model, read_manifest, run, source_revision, unescape,
-                       write_readme)
+from run_bench import (ROOT, build, cpu_model, read_manifest, real_photo_texts, run,
+                       source_revision, unescape, write_readme)
 
 BEGIN = "<!-- false-holds:begin -->"
 END = "<!-- false-holds:end -->"
@@ -227,9 +226,7 @@ def main():
 
     listing = []
     if (args.photos / "expected.tsv").exists():
-        for line in (args.photos / "expected.tsv").read_text(encoding="utf-8").splitlines():
-            path, _, texts = line.split("\t", 2)
-            listing.append((path, json.loads(texts)))
+        listing = real_photo_texts(args.photos)
         with tempfile.TemporaryDirectory(prefix="false-holds-") as scratch:
             print("painting over the real photographs' codes", file=sys.stderr)
             frames, skipped = painted_frames(args.photos, listing, Path(scratch))

@@ -12,14 +12,13 @@ text is one outside a non-empty list. ZXingReader and zbarimg print every code t
 import argparse
 import collections
 import datetime
-import json
 import os
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from run_bench import (ROOT, build, cpu_model, package_version, parse_vornik, source_revision,
-                       timed_run, write_readme)
+from run_bench import (ROOT, build, cpu_model, package_version, parse_vornik, real_photo_texts,
+                       source_revision, timed_run, write_readme)
 
 BEGIN = "<!-- real-photos:begin -->"
 END = "<!-- real-photos:end -->"
@@ -97,18 +96,7 @@ def main():
     if not listing.exists():
         raise SystemExit(f"no real photographs at {args.photos}; nothing to measure")
     vornik_read, _ = build(args.build_dir, args.jobs)
-    entries = []
-    for line in listing.read_text(encoding="utf-8").splitlines():
-        path, _, texts = line.split("\t", 2)
-        entries.append((path, json.loads(texts)))
-    # Texts of frames with several codes that the listing leaves out, each checked apart.
-    more = collections.defaultdict(list)
-    for line in (Path(__file__).resolve().parent / "realphotos_texts.tsv").read_text(
-            encoding="utf-8").splitlines():
-        if line and not line.startswith("#"):
-            path, text, _ = line.split("\t", 2)
-            more[path].append(text)
-    entries = [(path, texts + more[path]) for path, texts in entries]
+    entries = real_photo_texts(args.photos)
     load = os.getloadavg()[0]
     tally, unchecked = measure(args.photos, entries, vornik_read, args.timeout)
     categories = sorted({p.split("/", 1)[0] for p, _ in entries})

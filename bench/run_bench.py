@@ -7,7 +7,9 @@ Every reader gets one process per image, so each pays its start-up the same way;
 of each process is taken around it here, not reported by the reader itself."""
 
 import argparse
+import collections
 import datetime
+import json
 import os
 import platform
 import shlex
@@ -131,6 +133,22 @@ def read_manifest(corpus):
                 continue
             name, _, text = line.partition("\t")
             entries.append((name, unescape(text).encode("utf-8")))
+    return entries
+
+
+def real_photo_texts(photos):
+    """The real photographs' listing: (path, texts) in expected.tsv's order, each list with the
+    texts of bench/realphotos_texts.tsv added: texts of frames with several codes that the
+    listing leaves out, each checked apart from libvornik."""
+    more = collections.defaultdict(list)
+    for line in (ROOT / "bench" / "realphotos_texts.tsv").read_text(encoding="utf-8").splitlines():
+        if line and not line.startswith("#"):
+            path, text, _ = line.split("\t", 2)
+            more[path].append(text)
+    entries = []
+    for line in (photos / "expected.tsv").read_text(encoding="utf-8").splitlines():
+        path, _, texts = line.split("\t", 2)
+        entries.append((path, json.loads(texts) + more[path]))
     return entries
 
 
