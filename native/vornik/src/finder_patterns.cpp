@@ -44,8 +44,8 @@ class Thresholds {
         return image.row(y)[x] < _values[toSize((y / _block) * _cols + x / _block)];
     }
 
-    // The threshold of every pixel of row `y`, for a scan along it: without a division by the
-    // block side at each pixel, the scan of a level for finder patterns takes half the time.
+    // The threshold of every pixel of row `y`, for a scan along it without a division by the
+    // block side at each pixel.
     void rowThresholds(int y, int width, std::vector<std::uint8_t>& out) const {
         out.resize(toSize(width));
         const std::uint8_t* blocks = _values.data() + toSize((y / _block) * _cols);

@@ -9,8 +9,8 @@
 namespace vornik {
 namespace {
 
-// From a quarter of a megapixel on (a frame decoded at an eighth of its side, a level of the
-// search), whole huge pages; below it the ordinary heap, where small crops come and go.
+// From half a megapixel on (a frame, a level of the search), whole huge pages; below it the
+// ordinary heap, where small crops come and go.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kHugeFrom = kHugePage / 4;
 

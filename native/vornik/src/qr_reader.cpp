@@ -182,8 +182,6 @@ class Search {
     bool located() const { return _located; }
     bool thorough() const { return _thorough; }
 
-    // A symbol that no pass decoded may still show its finder patterns. What is found here only
-    // tells the caller, it does not steer the search.
     // zxing-cpp's quick look, along every few dozen rows rather than every third, then the
     // locator: for a last look at a whole level, which costs every frame without a code.
     bool glance(const GreyImage& image, const Placement& where) {
@@ -192,6 +190,8 @@ class Search {
         return false;
     }
 
+    // A symbol that no pass decoded may still show its finder patterns. What is found here only
+    // tells the caller, it does not steer the search.
     void locate(const GreyImage& image, const Placement& where) {
         if (const auto corners = locateQrSymbol(image)) noteLocated(where.mapped(*corners));
     }
