@@ -163,15 +163,19 @@ std::optional<std::pair<int, int>> readFormat(const JudgedModules& modules, int 
 struct CodecDeleter {
     void operator()(void* codec) const { free_rs_char(codec); }
 };
+using Codec = std::unique_ptr<void, CodecDeleter>;
 
-// One block corrected in place, its least certain codewords erased first, as few of them as
-// will do; false when no count of erasures leaves the spare check codewords.
-bool correctBlock(std::vector<std::uint8_t>& block, const std::vector<double>& certainty,
-                  int checkCodewords) {
+// The Reed-Solomon code of QR blocks `length` codewords long with `checkCodewords` of them:
+// GF(256) over x^8 + x^4 + x^3 + x^2 + 1, the generator's roots from alpha^0 on.
+Codec codecFor(int length, int checkCodewords) {
+    return Codec(init_rs_char(8, 0x11d, 0, 1, checkCodewords, 255 - length));
+}
+
+// One block corrected in place by `codec`, its least certain codewords erased first, as few of
+// them as will do; false when no count of erasures leaves the spare check codewords.
+bool correctBlock(void* codec, std::vector<std::uint8_t>& block,
+                  const std::vector<double>& certainty, int checkCodewords) {
     const int n = static_cast<int>(block.size());
-    const std::unique_ptr<void, CodecDeleter> codec(
-        init_rs_char(8, 0x11d, 0, 1, checkCodewords, 255 - n));
-    if (!codec) return false;
     std::vector<int> leastCertain(static_cast<std::size_t>(n));
     std::iota(leastCertain.begin(), leastCertain.end(), 0);
     std::stable_sort(leastCertain.begin(), leastCertain.end(), [&](int a, int b) {
@@ -181,7 +185,7 @@ bool correctBlock(std::vector<std::uint8_t>& block, const std::vector<double>& c
         std::vector<std::uint8_t> trial = block;
         std::vector<int> positions(static_cast<std::size_t>(checkCodewords));
         std::copy_n(leastCertain.begin(), erased, positions.begin());
-        const int corrected = decode_rs_char(codec.get(), trial.data(), positions.data(), erased);
+        const int corrected = decode_rs_char(codec, trial.data(), positions.data(), erased);
         if (corrected < 0) continue;
         // Corrections where no erasure was: errors, which cost two check codewords each.
         int errors = 0;
@@ -242,14 +246,22 @@ std::optional<std::vector<bool>> correctedModules(const JudgedModules& modules) 
         for (std::size_t b = 0; b < count; ++b)
             placeOf[b].push_back(next++);
 
+    // One code for the short blocks and one for the long, each made once: a version 40 symbol
+    // has 81 blocks.
+    const Codec shortCodec = codecFor(static_cast<int>(shortData + checks), blocks.checkCodewords);
+    const Codec longCodec =
+        longBlocks > 0 ? codecFor(static_cast<int>(shortData + 1 + checks), blocks.checkCodewords)
+                       : nullptr;
     for (const std::vector<std::size_t>& block : placeOf) {
+        void* codec = block.size() == shortData + checks ? shortCodec.get() : longCodec.get();
+        if (!codec) return std::nullopt;
         std::vector<std::uint8_t> codewords;
         std::vector<double> certainty;
         for (const std::size_t at : block) {
             codewords.push_back(placed[at]);
             certainty.push_back(placedCertainty[at]);
         }
-        if (!correctBlock(codewords, certainty, blocks.checkCodewords)) return std::nullopt;
+        if (!correctBlock(codec, codewords, certainty, blocks.checkCodewords)) return std::nullopt;
         for (std::size_t i = 0; i < block.size(); ++i)
             placed[block[i]] = codewords[i];
     }
